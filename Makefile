@@ -1,0 +1,28 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+BUILD_DIR   ?= build
+BENCH_DIR   ?= build-bench
+DIARY_HOME  ?= $(HOME)/Pagewren
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build test bench clean
+
+deps:
+	@./scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DPAGEWREN_WERROR=ON $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR)
+	cd $(BENCH_DIR) && ./bench/pagewren_bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(BENCH_DIR)
