@@ -1,10 +1,13 @@
-// Window tests need one QApplication for the whole run.
+// Window tests need one QApplication for the whole run, and never a display:
+// they run on the offscreen platform unless told otherwise.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
