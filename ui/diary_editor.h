@@ -8,15 +8,32 @@
 // The entry editor. Qt's document forgets which line break ended each line;
 // this editor remembers it, so a loaded entry is saved back with its own
 // breaks, and every break the user types or pastes becomes CR LF.
+//
+// Each block's userState holds the kind of the break that ends it (see
+// BreakKind in the .cpp). Qt gives a block created by a split the state -1 and
+// leaves the split block's state on the first part; after every change the
+// editor moves that state to the last part of the split and marks the breaks
+// in front of it as typed (CR LF). Only the blocks in the changed range are
+// visited, so a keystroke costs the same in a short entry and a 10 MB one.
 class DiaryEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DiaryEditor(QWidget* parent = nullptr);
 
     // Replaces the whole text with a loaded entry (valid UTF-8); LF, CR LF and
-    // lone CR each end a line and are remembered per line.
+    // lone CR each end a line and are remembered per line. Clears the undo
+    // history: the load itself cannot be undone.
     void setEntryText(std::string_view utf8);
 
     // The whole text as UTF-8 with every line break in its kind.
     std::string entryText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void recordBreaksOfNewBlocks(int position, int charsRemoved, int charsAdded);
+
+    bool loading_ = false;
 };

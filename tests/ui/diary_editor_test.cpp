@@ -1,0 +1,320 @@
+// The editor must hand back exactly the bytes it was given, with each line's
+// own break, and make every break the user adds CR LF, through edits, undo
+// and redo. All results are compared as bytes.
+#include "ui/diary_editor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+// "one" LF "two" CR "three" CR LF "four": every kind once.
+const std::string kMixed = "one\ntwo\rthree\r\nfour";
+
+class DiaryEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor.resize(400, 300);
+        editor.show();
+    }
+
+    int positionOf(int block, int column)
+    {
+        return editor.document()->findBlockByNumber(block).position() + column;
+    }
+
+    void placeCursor(int block, int column)
+    {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(positionOf(block, column));
+        editor.setTextCursor(cursor);
+    }
+
+    void selectRange(int fromBlock, int fromColumn, int toBlock, int toColumn)
+    {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(positionOf(fromBlock, fromColumn));
+        cursor.setPosition(positionOf(toBlock, toColumn), QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+    }
+
+    void undoAll()
+    {
+        while (editor.document()->isUndoAvailable())
+            editor.undo();
+    }
+
+    void redoAll()
+    {
+        while (editor.document()->isRedoAvailable())
+            editor.redo();
+    }
+
+    void paste(const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    DiaryEditor editor;
+};
+
+TEST_F(DiaryEditorTest, LoadedTextComesBackByteForByte)
+{
+    const std::string cases[] = {
+        ""s,
+        "a"s,
+        "a\nb"s,
+        "a\r\nb"s,
+        "a\rb"s,
+        kMixed,
+        "a\r\n"s,                               // the file's final break is part of the text
+        "a\r"s,                                 // lone CR at the very end
+        "\n\r\n\r\r\n\n"s,                      // only breaks: LF, CR LF, CR, CR LF, LF
+        "\r"s,
+        "z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC\r\n\xF0\x9F\x98\x80\n"s, // 2-, 3- and 4-byte sequences
+        "\xEF\xBB\xBF" "a\r\nb"s,               // U+FEFF at the start
+        "a\xC2\xA0" "b\n\xC2\xA0"s,             // no-break spaces stay no-break spaces
+        "a\xE2\x80\xA8" "b\r\nc"s,              // U+2028 inside a line
+        "a\xE2\x80\xA9" "b\nc\xE2\x80\xA9"s,    // U+2029, which the document treats as a break
+        "a\xEF\xB7\x90" "b\xEF\xB7\x91" "c\r"s, // U+FDD0 and U+FDD1, the same
+        "tab\there\x0C" "formfeed"s,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        editor.setEntryText(text);
+        EXPECT_EQ(editor.entryText(), text);
+        EXPECT_FALSE(editor.document()->isUndoAvailable()) << "the load must not be undoable";
+    }
+}
+
+TEST_F(DiaryEditorTest, LoadingReplacesTheWholePreviousEntry)
+{
+    editor.setEntryText("old\rtext\n");
+    editor.setEntryText("new\ntext");
+    EXPECT_EQ(editor.entryText(), "new\ntext");
+    EXPECT_EQ(editor.document()->blockCount(), 2);
+}
+
+// Enter splits a line: the first part ends with the typed CR LF, the second
+// keeps the line's own break. Undo joins them back to the loaded bytes.
+TEST_F(DiaryEditorTest, EnterKeepsTheSplitLinesBreakOnItsSecondPart)
+{
+    struct Case {
+        const char* name;
+        std::string loaded;
+        int block;
+        int column;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"CR LF line", "a\nb1b2\r\nc", 1, 2, "a\nb1\r\nb2\r\nc"},
+        {"LF line", "a\r\nb1b2\nc", 1, 2, "a\r\nb1\r\nb2\nc"},
+        {"CR line", "b1b2\rc", 0, 2, "b1\r\nb2\rc"},
+        {"start of line", "a\nbb\rc", 1, 0, "a\n\r\nbb\rc"},
+        {"end of line", "a\nbb\rc", 1, 2, "a\nbb\r\n\rc"},
+        {"start of text", "a\rb", 0, 0, "\r\na\rb"},
+        {"end of text", "a\nb", 1, 1, "a\nb\r\n"},
+        {"empty last line", "a\n", 1, 0, "a\n\r\n"},
+        {"empty text", "", 0, 0, "\r\n"},
+        {"line ended by U+2029", "a\xE2\x80\xA9" "b", 0, 1, "a\r\n\xE2\x80\xA9" "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setEntryText(c.loaded);
+        placeCursor(c.block, c.column);
+        QTest::keyClick(&editor, Qt::Key_Return);
+        EXPECT_EQ(editor.entryText(), c.expected);
+        editor.undo();
+        EXPECT_EQ(editor.entryText(), c.loaded);
+        editor.redo();
+        EXPECT_EQ(editor.entryText(), c.expected);
+    }
+}
+
+TEST_F(DiaryEditorTest, RepeatedEnterMakesOnlyCrLfAndKeepsTheOriginalBreakLast)
+{
+    editor.setEntryText("a\nxy\rb");
+    placeCursor(1, 1);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(editor.entryText(), "a\nx\r\n\r\n\r\ny\rb");
+    undoAll();
+    EXPECT_EQ(editor.entryText(), "a\nxy\rb");
+    redoAll();
+    EXPECT_EQ(editor.entryText(), "a\nx\r\n\r\n\r\ny\rb");
+}
+
+// Joining keeps the second line's break. Undo brings the deleted break back
+// as a typed one (CR LF): Qt's undo recreates the line without its state.
+TEST_F(DiaryEditorTest, JoiningLinesKeepsTheSecondLinesBreak)
+{
+    struct Case {
+        const char* name;
+        int block;
+        int column;
+        Qt::Key key;
+        std::string expected;
+        std::string afterUndo;
+    };
+    const Case cases[] = {
+        {"Backspace deletes a CR", 2, 0, Qt::Key_Backspace, "one\ntwothree\r\nfour",
+         "one\ntwo\r\nthree\r\nfour"},
+        {"Delete deletes an LF", 0, 3, Qt::Key_Delete, "onetwo\rthree\r\nfour",
+         "one\r\ntwo\rthree\r\nfour"},
+        {"Backspace deletes a CR LF", 3, 0, Qt::Key_Backspace, "one\ntwo\rthreefour", kMixed},
+        {"Delete before the last line", 2, 5, Qt::Key_Delete, "one\ntwo\rthreefour", kMixed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setEntryText(kMixed);
+        placeCursor(c.block, c.column);
+        QTest::keyClick(&editor, c.key);
+        EXPECT_EQ(editor.entryText(), c.expected);
+        editor.undo();
+        EXPECT_EQ(editor.entryText(), c.afterUndo);
+        editor.redo();
+        EXPECT_EQ(editor.entryText(), c.expected);
+    }
+}
+
+TEST_F(DiaryEditorTest, BackspaceOnAnEmptyLastLineRemovesTheTrailingBreak)
+{
+    editor.setEntryText("a\nb\r");
+    placeCursor(2, 0);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor.entryText(), "a\nb");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.entryText(), "a\nb\r\n");
+}
+
+TEST_F(DiaryEditorTest, TypedTextAndShiftEnterGiveCrLf)
+{
+    editor.setEntryText("ab\ncd");
+    placeCursor(0, 1);
+    QTest::keyClicks(&editor, "X");
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&editor, "Y");
+    const std::string expected = "aX\r\nYb\ncd";
+    EXPECT_EQ(editor.entryText(), expected);
+    EXPECT_EQ(editor.document()->blockCount(), 3) << "Shift+Enter must not leave a U+2028";
+    undoAll();
+    EXPECT_EQ(editor.entryText(), "ab\ncd");
+    redoAll();
+    EXPECT_EQ(editor.entryText(), expected);
+}
+
+TEST_F(DiaryEditorTest, EveryPastedBreakIsCrLf)
+{
+    struct Case {
+        const char* name;
+        QString clipboard;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"LF", QStringLiteral("x\ny"), "ax\r\nyb\ncd"},
+        {"CR LF", QStringLiteral("x\r\ny"), "ax\r\nyb\ncd"},
+        {"CR", QStringLiteral("x\ry"), "ax\r\nyb\ncd"},
+        {"U+2028", QStringLiteral("x\u2028y"), "ax\r\nyb\ncd"},
+        {"U+2029", QStringLiteral("x\u2029y"), "ax\r\nyb\ncd"},
+        {"trailing and mixed", QStringLiteral("x\n\r\ny\r"), "ax\r\n\r\ny\r\nb\ncd"},
+        {"no break, no-break space", QStringLiteral("x\u00A0y"), "ax\xC2\xA0yb\ncd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setEntryText("ab\ncd");
+        placeCursor(0, 1);
+        paste(c.clipboard);
+        EXPECT_EQ(editor.entryText(), c.expected);
+        editor.undo();
+        EXPECT_EQ(editor.entryText(), "ab\ncd");
+        editor.redo();
+        EXPECT_EQ(editor.entryText(), c.expected);
+    }
+}
+
+TEST_F(DiaryEditorTest, ReplacingASelectionAcrossLinesKeepsTheLastLinesBreak)
+{
+    // Selection "ne" LF "t" in "one" LF "two" CR ...: what follows "two"
+    // (its CR) ends the line that receives the rest.
+    editor.setEntryText(kMixed);
+    selectRange(0, 1, 1, 1);
+    paste(QStringLiteral("X\nY"));
+    EXPECT_EQ(editor.entryText(), "oX\r\nYwo\rthree\r\nfour");
+    editor.undo();
+    EXPECT_EQ(editor.entryText(), "one\r\ntwo\rthree\r\nfour") << "the deleted LF returns typed";
+    editor.redo();
+    EXPECT_EQ(editor.entryText(), "oX\r\nYwo\rthree\r\nfour");
+
+    // Typing over three lines leaves one line ending with the last one's break.
+    editor.setEntryText("a1\na2\ra3\na4");
+    selectRange(0, 1, 2, 1);
+    QTest::keyClicks(&editor, "Z");
+    EXPECT_EQ(editor.entryText(), "aZ3\na4");
+    editor.undo();
+    EXPECT_EQ(editor.entryText(), "a1\r\na2\r\na3\na4");
+
+    // Deleting everything and typing starts a fresh, all-typed text.
+    editor.setEntryText(kMixed);
+    QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QTest::keyClicks(&editor, "p");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "q");
+    EXPECT_EQ(editor.entryText(), "p\r\nq");
+}
+
+// One edit that joins two lines near the top and splits one at the bottom is
+// reported as a single change spanning both: the lines between must keep
+// their own breaks.
+TEST_F(DiaryEditorTest, LinesBetweenTwoEditsOfOneChangeKeepTheirBreaks)
+{
+    editor.setEntryText("a\nb\nc\rd\nee");
+    QTextCursor cursor(editor.document());
+    cursor.beginEditBlock();
+    cursor.setPosition(positionOf(0, 1));
+    cursor.deleteChar();
+    cursor.setPosition(positionOf(3, 1));
+    cursor.insertText(QStringLiteral("\n"));
+    cursor.endEditBlock();
+    EXPECT_EQ(editor.entryText(), "ab\nc\rd\ne\r\ne");
+    editor.undo();
+    EXPECT_EQ(editor.entryText(), "a\r\nb\nc\rd\nee");
+}
+
+TEST_F(DiaryEditorTest, ClearedEditorStartsWithTypedBreaks)
+{
+    editor.setEntryText(kMixed);
+    editor.clear();
+    QTest::keyClicks(&editor, "p");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "q");
+    EXPECT_EQ(editor.entryText(), "p\r\nq");
+}
+
+TEST_F(DiaryEditorTest, LongLinesWrapAtTheEdgeWithoutHorizontalScrolling)
+{
+    editor.resize(200, 100);
+    editor.setEntryText(std::string(3000, 'w') + "\n" + std::string(40, 'x') + " " +
+                        std::string(40, 'y'));
+    QApplication::processEvents();
+    EXPECT_EQ(editor.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(editor.document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_GT(editor.verticalScrollBar()->maximum(), 0);
+}
+
+} // namespace
