@@ -1,15 +1,43 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
 
 // The about window: usage notes and the project's web pages.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
 
     // Shows the window, or raises it when it is already showing.
     void showAbout();
+
+    void Button2Click(); // "share": the home page
+    void Button1Click(); // "donate": the donation page
+
+    // The 23 lines the window shows.
+    static QStringList aboutLines();
+    // Where the two buttons lead; set when the program is built.
+    static QString homePageAddress();
+    static QString donationPageAddress();
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    static constexpr int kClientWidth = 573;
+    static constexpr int kClientHeight = 502;
+    static constexpr int kFirstLeft = 395;
+    static constexpr int kFirstTop = 197;
+
+private:
+    void createControls();
+    void applyDesignedGeometry();
+    void connectHandlers();
 };
 
 extern TForm3* Form3;

@@ -5,22 +5,83 @@
 
 #include <QWidget>
 
+#include <string>
+
+class ColorPicker;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 // The settings window: colours, font size, diary folder and start mode, each
-// applied at once to the main window and the shared settings record.
+// applied at once to the main window and the shared settings record. There is
+// no OK or Cancel: every change counts the moment it is made.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` receives every colour and font change the user makes.
     TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWindow,
            QWidget* parent = nullptr);
+    ~TForm2() override;
 
     // What the main window's "?" button does: shows (or raises) the window and
     // fills its controls from the settings record.
     void openFromMainWindow();
 
+    // The user-change handlers. Each acts on the main window and the settings
+    // record at once; they run only for changes (see connectHandlers).
+    void ColorBox1Change();
+    void ColorBox2Change();
+    void ColorBox3Change();
+    void ComboBox1Change();
+    void Edit1Change();
+    void CheckBox1Change();
+    void Button3Click();
+    // Text typed into the font size field (the list's own text field).
+    void ComboBox1Typed(const QString& text);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    ColorPicker* ColorBox1 = nullptr; // main window colour
+    ColorPicker* ColorBox2 = nullptr; // editor background
+    ColorPicker* ColorBox3 = nullptr; // editor text colour
+    QComboBox* ComboBox1 = nullptr;   // editor font size, picked or typed
+    QLineEdit* Edit1 = nullptr;       // diary folder, used as typed
+    QPushButton* Button3 = nullptr;   // "about"
+    QCheckBox* CheckBox1 = nullptr;   // start hidden in the tray
+
+    static constexpr int kClientWidth = 417;
+    static constexpr int kClientHeight = 329;
+    static constexpr int kSmallestTypedFontSize = 1;
+    static constexpr int kLargestTypedFontSize = 200;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void createControls();
+    void applyDesignedGeometry();
+    void connectHandlers();
+    void centreOnPrimaryScreen();
+
+    // Runs `handler` for a pick whose row differs from what the settings
+    // record holds; re-picking the row already in effect changes nothing.
+    void colorPicked(const ColorPicker* box, std::int32_t storedIndex,
+                     pagewren::ColorValue storedColor, void (TForm2::*handler)());
+    void fontSizePicked(int row);
+
     pagewren::AppSettings& settings_;
     pagewren::SettingsTarget& mainWindow_;
+
+    // The folder as the settings record held it when the window last filled
+    // the field: kept as bytes so a name that is not valid UTF-8 is not
+    // replaced by its decoded look-alike unless the user edits it.
+    std::string folderBytesShown_;
+    QString folderTextShown_;
 };
 
 extern TForm2* Form2;
