@@ -15,6 +15,8 @@
 // editor moves that state to the last part of the split and marks the breaks
 // in front of it as typed (CR LF). Only the blocks in the changed range are
 // visited, so a keystroke costs the same in a short entry and a 10 MB one.
+// Undo puts a deleted break back as CR LF: Qt recreates the line without
+// any state, so its kind is not known any more.
 class DiaryEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
