@@ -1,0 +1,694 @@
+// The diary driven as a user drives it, on a real X server with a window
+// manager (openbox) and, where a case needs one, a tray host (trayer). Results
+// are read back from the files on disk and from the X server.
+
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace desktop;
+
+namespace {
+
+// ---- files ------------------------------------------------------------------
+
+std::optional<std::string> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Shows CR and LF, so a failure message tells the break kinds apart.
+std::string visible(const std::optional<std::string>& bytes) {
+    if (!bytes) return "(no file)";
+    std::string out = "\"";
+    for (char c : *bytes) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+// A file the program has not touched since we wrote it carries this mtime,
+// so a later save is visible even when it writes the same bytes.
+constexpr std::time_t kOldTime = 946684800; // 2000-01-01
+
+void makeOld(const fs::path& path) {
+    timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + path.string());
+}
+
+bool rewrittenSince(const fs::path& path, std::time_t when) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && st.st_mtim.tv_sec != when;
+}
+
+std::vector<fs::path> filesUnder(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(it->path());
+    }
+    return files;
+}
+
+// ---- the settings file --------------------------------------------------------
+
+// The twelve values in file order; the defaults are the designed ones.
+struct SettingsLines {
+    std::string startMode = "normal";
+    int width = 709;
+    int height = 344;
+    long formColor = 65280;
+    int formColorIndex = 10;
+    long memoColor = -2147483643; // clWindow
+    int memoColorIndex = 28;
+    long fontColor = -2147483640; // clWindowText
+    int fontColorIndex = 30;
+    int fontSize = 10;
+    int fontSizeIndex = 0;
+    std::string folder;
+
+    // Twelve CR LF lines and the final empty line, as the program writes them.
+    std::string bytes() const {
+        std::ostringstream out;
+        out << startMode << "\r\n"
+            << width << "\r\n"
+            << height << "\r\n"
+            << formColor << "\r\n"
+            << formColorIndex << "\r\n"
+            << memoColor << "\r\n"
+            << memoColorIndex << "\r\n"
+            << fontColor << "\r\n"
+            << fontColorIndex << "\r\n"
+            << fontSize << "\r\n"
+            << fontSizeIndex << "\r\n"
+            << folder << "\r\n"
+            << "\r\n";
+        return out.str();
+    }
+};
+
+// ---- dates and entry paths ------------------------------------------------------
+
+struct Day {
+    int year = 0, month = 0, day = 0;
+    auto operator<=>(const Day&) const = default;
+};
+
+// The local date, as the program's calendar takes it at start-up.
+Day localToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+}
+
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// Written out here rather than taken from the storage code, so that a wrong
+// folder name in the program shows up as a missing file.
+fs::path entryFile(const std::string& folder, Day d) {
+    static const char* const months[] = {"01-january", "02-february", "03-march",     "04-april",
+                                         "05-may",     "06-june",     "07-july",      "08-august",
+                                         "09-september", "10-octobar", "11-november", "12-december"};
+    const std::string year = std::to_string(d.year);
+    return folder + year + "/" + months[d.month - 1] + "/" + year + "-" + twoDigits(d.month) + "-" +
+           twoDigits(d.day) + ".txt";
+}
+
+// ---- layout of the main window ----------------------------------------------------
+
+// Client-area points of the main window's controls for a client size W x H,
+// following the window's layout rule (everything right of the editor sits in a
+// column 270 px from the right edge; the buttons hang from the bottom).
+struct MainLayout {
+    int width, height;
+    int memoX() const { return 16 + 40; }
+    int memoY() const { return 20 + 40; }
+    int dotX() const { return width - 270 + 20; }  // "." button centre
+    int dotY() const { return height - 45 + 12; }
+    int helpX() const { return width - 70 + 20; }  // "?" button centre
+    int helpY() const { return height - 45 + 12; }
+    int calendarX() const { return width - 270; }
+    int calendarY() const { return 20; }
+};
+
+// The calendar is 197 by 160: a navigation bar 23 px high (Qt's default style
+// with the DejaVu fonts of install-deps), then seven equal rows (day names and
+// six weeks) of seven columns. Aiming at a cell's middle leaves several pixels
+// of slack either way.
+constexpr int kCalendarWidth = 197;
+constexpr int kCalendarHeight = 160;
+constexpr int kCalendarNavigationBar = 23;
+
+// Centre of week row `week` (0-5), column `column` (0-6) of the calendar.
+std::pair<int, int> calendarCell(const MainLayout& layout, int week, int column) {
+    const double rowHeight = (kCalendarHeight - kCalendarNavigationBar) / 7.0;
+    const double columnWidth = kCalendarWidth / 7.0;
+    int x = layout.calendarX() + static_cast<int>((column + 0.5) * columnWidth);
+    int y = layout.calendarY() + kCalendarNavigationBar + static_cast<int>((week + 1.5) * rowHeight);
+    return {x, y};
+}
+
+const char* programPath() {
+    if (const char* override = std::getenv("PAGEWREN_DESKTOP_PROGRAM")) return override;
+    return PAGEWREN_PROGRAM;
+}
+
+constexpr Rgb kLime{0, 255, 0};
+constexpr Rgb kRed{255, 0, 0};
+
+// ---- fixture ------------------------------------------------------------------
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/pagewren-desktop-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) FAIL() << "mkdtemp failed for " << pattern;
+        work_ = pattern;
+        fs::create_directories(work_ / "session");
+        session_.emplace(work_ / "session");
+        programLog_ = work_ / "session" / "pagewren.log";
+        folder_ = (work_ / "diary").string() + "/";
+
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const fs::path artifacts = PAGEWREN_DESKTOP_ARTIFACTS;
+        fs::create_directories(artifacts);
+        screenshotArtifact_ = artifacts / (name + ".png");
+        logArtifact_ = artifacts / (name + ".log");
+        fs::remove(screenshotArtifact_);
+        fs::remove(logArtifact_);
+        trace_.emplace(__FILE__, __LINE__,
+                       "on failure see " + screenshotArtifact_.string() + " and " + logArtifact_.string());
+    }
+
+    void TearDown() override {
+        // PAGEWREN_DESKTOP_KEEP=1 keeps them for passing cases too, to look at.
+        const char* keep = std::getenv("PAGEWREN_DESKTOP_KEEP");
+        if (HasFailure() || (keep && std::string(keep) == "1")) keepArtifacts();
+        program_.stop();
+        if (session_) session_->stop();
+        session_.reset();
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+        trace_.reset();
+    }
+
+    void keepArtifacts() {
+        if (session_ && !session_->display().empty()) session_->screenshot(screenshotArtifact_);
+        std::ofstream log(logArtifact_, std::ios::binary);
+        log << "== pagewren (" << program_.describe() << ") ==\n"
+            << readBytes(programLog_).value_or("(no output)\n") << "\n== X session (Xvfb, openbox, trayer, tools) ==\n"
+            << (session_ ? readBytes(session_->logFile()).value_or("") : "");
+    }
+
+    XSession& x() { return *session_; }
+
+    void startDesktop(bool withTrayHost) { x().start(withTrayHost); }
+
+    void writeSettings(const SettingsLines& settings) { writeBytes(settingsFile(), settings.bytes()); }
+    fs::path settingsFile() const { return work_ / "PagewrenSettings.txt"; }
+
+    void startProgram() {
+        todayAtStart_ = localToday();
+        program_.start({programPath()}, x().environment(), work_, programLog_);
+    }
+
+    // The entry file of today, or of tomorrow when the run crossed midnight.
+    std::set<fs::path> todaysEntryFiles() const {
+        return {entryFile(folder_, todayAtStart_), entryFile(folder_, localToday())};
+    }
+
+    // The viewable window titled exactly `title` (case included; xdotool's
+    // search ignores case) that the window manager manages (the tray icon's own
+    // window may carry the program's name too).
+    WindowId waitForWindow(const std::string& title) {
+        WindowId found = 0;
+        waitFor([&] {
+            for (WindowId id : x().findWindows("^" + title + "$", true)) {
+                if (x().windowName(id) == title && x().wmState(id) == "Normal") {
+                    found = id;
+                    return true;
+                }
+            }
+            return !program_.running();
+        });
+        return found;
+    }
+
+    WindowId waitForMainWindow() { return waitForWindow("Pagewren"); }
+
+    std::optional<WindowId> waitForTrayIcon() {
+        std::optional<WindowId> icon;
+        waitFor([&] {
+            icon = x().trayIcon("pagewren");
+            if (!icon) return !program_.running();
+            auto g = x().geometry(*icon);
+            return g && g->viewable;
+        });
+        return icon;
+    }
+
+    // A destroyed window counts as not viewable.
+    bool waitViewable(WindowId id, bool viewable) {
+        return waitFor([&] {
+            auto g = x().geometry(id);
+            return g ? g->viewable == viewable : !viewable;
+        });
+    }
+
+    bool waitWmState(WindowId id, const std::string& state) {
+        return waitFor([&] { return x().wmState(id) == state; });
+    }
+
+    // Keys go to the active window: make it the main window first, as a user
+    // would by clicking it.
+    ::testing::AssertionResult activateAndWait(WindowId id) {
+        x().activate(id);
+        if (waitFor([&] { return x().activeWindow() == id; })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "window " << id << " never became active";
+    }
+
+    // Waits until the file holds exactly `expected`.
+    ::testing::AssertionResult waitForBytes(const fs::path& file, const std::string& expected) {
+        if (waitFor([&] { return readBytes(file) == expected; })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << file << " holds " << visible(readBytes(file)) << ", expected "
+                                             << visible(expected);
+    }
+
+    // Waits until one of `files` holds exactly `expected`.
+    ::testing::AssertionResult waitForBytesInOneOf(const std::set<fs::path>& files, const std::string& expected) {
+        bool ok = waitFor([&] {
+            for (const auto& f : files)
+                if (readBytes(f) == expected) return true;
+            return false;
+        });
+        if (ok) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "expected " << visible(expected) << " in one of:";
+        for (const auto& f : files) failure << "\n  " << f << " holding " << visible(readBytes(f));
+        return failure;
+    }
+
+    // The client size as given, and the window centred on the 1280x1024 screen:
+    // the client area's offset from the exactly centred position may only be
+    // what the frame (title bar, borders) accounts for.
+    ::testing::AssertionResult isCentredWithSize(WindowId id, int width, int height) {
+        std::optional<WindowGeometry> g;
+        waitFor([&] {
+            g = x().geometry(id);
+            return g && g->viewable && g->width == width && g->height == height;
+        });
+        if (!g || !g->viewable) return ::testing::AssertionFailure() << "window " << id << " is not viewable";
+        if (g->width != width || g->height != height)
+            return ::testing::AssertionFailure() << "client size " << g->width << "x" << g->height << ", expected "
+                                                 << width << "x" << height;
+        FrameExtents frame = x().frameExtents(id).value_or(FrameExtents{});
+        const int centredX = (XSession::kScreenWidth - width) / 2;
+        const int centredY = (XSession::kScreenHeight - height) / 2;
+        const int slackX = std::max(frame.left, frame.right) + 1;
+        const int slackY = frame.top + frame.bottom + 1;
+        if (std::abs(g->x - centredX) > slackX || std::abs(g->y - centredY) > slackY)
+            return ::testing::AssertionFailure() << "client area at " << g->x << "," << g->y << ", centred would be "
+                                                 << centredX << "," << centredY << " (frame " << frame.left << ","
+                                                 << frame.right << "," << frame.top << "," << frame.bottom << ")";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Every listed client-area point of the window shows `colour` on screen.
+    ::testing::AssertionResult waitForColour(WindowId id, const std::vector<std::pair<int, int>>& points, Rgb colour) {
+        std::string seen;
+        bool ok = waitFor([&] {
+            auto g = x().geometry(id);
+            if (!g) return false;
+            seen.clear();
+            bool all = true;
+            for (auto [px, py] : points) {
+                Rgb c = x().pixel(g->x + px, g->y + py);
+                seen += " (" + std::to_string(px) + "," + std::to_string(py) + ")=" + toString(c);
+                all = all && c == colour;
+            }
+            return all;
+        });
+        if (ok) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected " << toString(colour) << ", saw" << seen;
+    }
+
+    ::testing::AssertionResult exitsWithZero() {
+        if (!program_.waitExit(30s)) return ::testing::AssertionFailure() << "the program did not end";
+        if (program_.exitCode() != 0) return ::testing::AssertionFailure() << "the program ended with " << program_.describe();
+        return ::testing::AssertionSuccess();
+    }
+
+    fs::path work_;
+    std::string folder_;
+    std::optional<XSession> session_;
+    Process program_;
+    fs::path programLog_;
+    Day todayAtStart_;
+
+private:
+    fs::path screenshotArtifact_;
+    fs::path logArtifact_;
+    std::optional<::testing::ScopedTrace> trace_;
+};
+
+// ---- cases ------------------------------------------------------------------------
+
+TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.width = 800;
+    settings.height = 400;
+    settings.folder = folder_;
+    writeSettings(settings);
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    EXPECT_TRUE(isCentredWithSize(main, 800, 400));
+
+    // The first focus is on "?": the user clicks into the editor to write.
+    MainLayout layout{800, 400};
+    ASSERT_TRUE(activateAndWait(main));
+    x().click(main, layout.memoX(), layout.memoY());
+    x().type("first line");
+    x().key({"Return"});
+    x().type("second line");
+    x().key({"ctrl+s"});
+
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "first line\r\nsecond line\r\n"));
+    EXPECT_EQ(filesUnder(work_ / "diary").size(), 1u) << "the save wrote more than the entry file";
+}
+
+TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.folder = folder_;
+    writeSettings(settings);
+
+    // Today's entry, and one for a day the keyboard can reach without
+    // knowing the calendar's layout (Home = first of the month, End = last).
+    const Day today = localToday();
+    const bool todayIsFirst = today.day == 1;
+    const Day other{today.year, today.month, todayIsFirst ? daysInMonth(today.year, today.month) : 1};
+    const std::string todayText = "first line\r\nsecond line\r\n";
+    const std::string otherText = "older\nentry with an LF\r\nend\r\n";
+    const fs::path todayFile = entryFile(folder_, today);
+    const fs::path otherFile = entryFile(folder_, other);
+    writeBytes(todayFile, todayText);
+    writeBytes(otherFile, otherText);
+    makeOld(todayFile);
+    makeOld(otherFile);
+    startProgram();
+    if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_TRUE(activateAndWait(main));
+    MainLayout layout{709, 344};
+
+    // Click a day of this month two weeks away from today: weeks 1 and 3 of
+    // the grid always lie inside the month (days 1-14 and 15-28).
+    auto [cellX, cellY] = calendarCell(layout, today.day >= 15 ? 1 : 3, 3);
+    x().click(main, cellX, cellY);
+    x().key({"ctrl+s"});
+    // The clicked day has no entry: the editor was emptied, so its new file
+    // holds only the final line break, and today's file was not touched.
+    std::optional<fs::path> clickedFile;
+    bool saved = waitFor([&] {
+        for (const auto& f : filesUnder(work_ / "diary"))
+            if (f != todayFile && f != otherFile) clickedFile = f;
+        return clickedFile.has_value();
+    });
+    ASSERT_TRUE(saved) << "no entry saved for the clicked day";
+    EXPECT_TRUE(waitForBytes(*clickedFile, "\r\n"));
+    EXPECT_FALSE(rewrittenSince(todayFile, kOldTime)) << "today's entry was saved instead of the clicked day's";
+
+    // A day with an entry loads it: saving it unchanged gives the same bytes,
+    // the LF inside included.
+    x().key({todayIsFirst ? "End" : "Home"});
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(otherFile, kOldTime); })) << "no save for " << otherFile;
+    EXPECT_TRUE(waitForBytes(otherFile, otherText));
+
+    // Back to today: its text is loaded again and a save leaves it byte-identical.
+    if (todayIsFirst) {
+        x().key({"Home"});
+    } else {
+        x().key(std::vector<std::string>(static_cast<size_t>(today.day - 1), "Right"));
+    }
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); })) << "no save for " << todayFile;
+    EXPECT_TRUE(waitForBytes(todayFile, todayText));
+    EXPECT_EQ(filesUnder(work_ / "diary").size(), 3u);
+}
+
+TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
+    startDesktop(true);
+    SettingsLines settings;
+    settings.folder = folder_;
+    writeSettings(settings);
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    std::optional<WindowId> icon = waitForTrayIcon();
+    ASSERT_TRUE(icon) << "no tray icon of the program inside trayer's panel";
+    ASSERT_TRUE(activateAndWait(main));
+    MainLayout layout{709, 344};
+    x().click(main, layout.memoX(), layout.memoY());
+    x().type("kept while hidden");
+
+    // Moved away by the user: the way back from the tray centres it again.
+    x().check({"xdotool", "windowmove", std::to_string(main), "20", "30"});
+    ASSERT_TRUE(waitFor([&] {
+        auto g = x().geometry(main);
+        return g && g->x < 100 && g->y < 100;
+    })) << "the window manager did not move the window";
+
+    x().click(main, layout.dotX(), layout.dotY());
+    ASSERT_TRUE(waitViewable(main, false)) << "\".\" did not hide the window";
+    EXPECT_NE(x().wmState(main), "Iconic") << "\".\" minimised the window although a tray host is there";
+    auto iconGeometry = x().geometry(*icon);
+    ASSERT_TRUE(iconGeometry && iconGeometry->viewable) << "the tray icon went away with the window";
+
+    x().click(*icon, iconGeometry->width / 2, iconGeometry->height / 2);
+    ASSERT_TRUE(waitViewable(main, true)) << "a tray click did not bring the window back";
+    EXPECT_TRUE(isCentredWithSize(main, 709, 344));
+
+    // The text survived the trip: saving it writes it.
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "kept while hidden\r\n"));
+
+    x().key({"ctrl+m"});
+    EXPECT_TRUE(waitViewable(main, false)) << "Ctrl+M did not hide the window";
+    auto iconAfter = x().geometry(*icon);
+    EXPECT_TRUE(iconAfter && iconAfter->viewable) << "the tray icon went away with the window";
+    EXPECT_TRUE(program_.running()) << program_.describe();
+}
+
+TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
+    startDesktop(true);
+    SettingsLines settings;
+    settings.startMode = "minimizedintray";
+    settings.folder = folder_;
+    writeSettings(settings);
+    const Day today = localToday();
+    const std::string todayText = "written before the start\r\n";
+    const fs::path todayFile = entryFile(folder_, today);
+    writeBytes(todayFile, todayText);
+    makeOld(todayFile);
+    startProgram();
+    if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
+
+    std::optional<WindowId> icon = waitForTrayIcon();
+    ASSERT_TRUE(icon) << "no tray icon of the program inside trayer's panel (program: " << program_.describe() << ")";
+    // Had the window been shown as well, the click below would hide it and the
+    // window would not come up afterwards.
+    EXPECT_TRUE(x().findWindows("^Pagewren$", true).empty()) << "a window is showing after a start in the tray";
+
+    auto iconGeometry = x().geometry(*icon);
+    ASSERT_TRUE(iconGeometry);
+    x().click(*icon, iconGeometry->width / 2, iconGeometry->height / 2);
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "a tray click did not show the window";
+    EXPECT_TRUE(isCentredWithSize(main, 709, 344));
+
+    // Today's entry is in the editor: saving it unchanged rewrites the same bytes.
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); })) << "no save for " << todayFile;
+    EXPECT_TRUE(waitForBytes(todayFile, todayText));
+
+    // The start mode stays, so the next start is in the tray again.
+    x().closeWindow(main);
+    ASSERT_TRUE(exitsWithZero());
+    EXPECT_EQ(visible(readBytes(settingsFile())), visible(settings.bytes()));
+}
+
+TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.folder = folder_;
+    writeSettings(settings);
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    MainLayout layout{709, 344};
+    ASSERT_TRUE(activateAndWait(main));
+
+    x().click(main, layout.dotX(), layout.dotY());
+    EXPECT_TRUE(waitWmState(main, "Iconic")) << "\".\" left the window in state \"" << x().wmState(main) << "\"";
+
+    x().activate(main);
+    ASSERT_TRUE(waitWmState(main, "Normal")) << "the minimised window could not be restored";
+    EXPECT_TRUE(waitViewable(main, true));
+
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+m"});
+    EXPECT_TRUE(waitWmState(main, "Iconic")) << "Ctrl+M left the window in state \"" << x().wmState(main) << "\"";
+    x().activate(main);
+    EXPECT_TRUE(waitWmState(main, "Normal")) << "the minimised window could not be restored";
+    EXPECT_TRUE(program_.running()) << program_.describe();
+}
+
+TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.startMode = "Minimizedintray"; // not the tray value: a normal start, written back as "normal"
+    settings.formColor = 16777215;
+    settings.formColorIndex = 15;
+    settings.memoColor = 12632256;
+    settings.memoColorIndex = 8;
+    settings.fontColor = 8388608;
+    settings.fontColorIndex = 4;
+    settings.fontSize = 14;
+    settings.fontSizeIndex = 4;
+    settings.folder = folder_ + "  ";
+    writeSettings(settings);
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_TRUE(activateAndWait(main));
+    x().click(main, MainLayout{709, 344}.memoX(), MainLayout{709, 344}.memoY());
+    x().type("never saved");
+
+    x().check({"xdotool", "windowsize", std::to_string(main), "900", "500"});
+    ASSERT_TRUE(waitFor([&] {
+        auto g = x().geometry(main);
+        return g && g->width == 900 && g->height == 500;
+    })) << "the window manager did not resize the window";
+
+    x().closeWindow(main);
+    ASSERT_TRUE(exitsWithZero());
+
+    SettingsLines expected = settings;
+    expected.startMode = "normal";
+    expected.width = 900;
+    expected.height = 500;
+    expected.folder = folder_;
+    EXPECT_EQ(visible(readBytes(settingsFile())), visible(expected.bytes()));
+    EXPECT_TRUE(filesUnder(work_ / "diary").empty()) << "closing saved the entry";
+}
+
+TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.folder = folder_;
+    writeSettings(settings);
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    MainLayout layout{709, 344};
+    // Margins of the window left and below the editor, clear of the settings
+    // window, which opens centred over the middle of the screen.
+    const std::vector<std::pair<int, int>> margins{{8, 10}, {8, 334}, {100, 336}};
+    ASSERT_TRUE(waitForColour(main, margins, kLime)) << "the designed lime does not show";
+
+    ASSERT_TRUE(activateAndWait(main));
+    x().click(main, layout.helpX(), layout.helpY());
+    WindowId settingsWindow = waitForWindow("Settings");
+    ASSERT_NE(settingsWindow, 0u) << "\"?\" did not open the settings window";
+
+    // The form colour picker: open it, type the colour's name, take it.
+    ASSERT_TRUE(activateAndWait(settingsWindow));
+    x().click(settingsWindow, 112 + 72, 24 + 15);
+    x().type("clRed");
+    x().key({"Return"});
+    EXPECT_TRUE(waitForColour(main, margins, kRed)) << "the main window did not turn red";
+
+    x().closeWindow(settingsWindow);
+    EXPECT_TRUE(waitViewable(settingsWindow, false)) << "the settings window did not close";
+    EXPECT_TRUE(program_.running()) << "closing the settings window ended the program: " << program_.describe();
+    EXPECT_TRUE(waitForColour(main, margins, kRed)) << "the red went away with the settings window";
+
+    x().closeWindow(main);
+    ASSERT_TRUE(exitsWithZero());
+    SettingsLines expected = settings;
+    expected.formColor = 255;
+    expected.formColorIndex = 9;
+    EXPECT_EQ(visible(readBytes(settingsFile())), visible(expected.bytes()));
+}
+
+TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSettings) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.folder = (work_ / "missing-parent" / "diary").string() + "/";
+    writeSettings(settings);
+    const std::string settingsBefore = settings.bytes();
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+s"});
+
+    // The error report: a box captioned with the program file's name.
+    WindowId report = waitForWindow("pagewren");
+    ASSERT_NE(report, 0u) << "no error report appeared (program: " << program_.describe() << ")";
+    EXPECT_TRUE(program_.running()) << "the program ended before the report was answered";
+
+    ASSERT_TRUE(activateAndWait(report));
+    x().key({"Escape"});
+    ASSERT_TRUE(exitsWithZero());
+    EXPECT_EQ(visible(readBytes(settingsFile())), visible(settingsBefore)) << "Cancel wrote the settings";
+    EXPECT_FALSE(fs::exists(work_ / "missing-parent")) << "the save created folders below a missing parent";
+}
+
+} // namespace

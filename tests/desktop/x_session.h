@@ -1,0 +1,155 @@
+#pragma once
+
+// A private X11 desktop for end-to-end tests: an Xvfb server, a window manager,
+// optionally a tray host, and the helpers that drive and inspect it through the
+// usual command-line tools (xdotool, xwininfo, xprop, wmctrl, ImageMagick).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// Polls `condition` every `step` until it holds or `timeout` has passed.
+// Returns whether it held. The condition is checked once more at the deadline.
+bool waitFor(const std::function<bool()>& condition, Millis timeout = 30s, Millis step = 75ms);
+
+// One child process we started and therefore must stop.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    // Starts argv[0] (searched in PATH) with exactly `env`, in `cwd`, stdout and
+    // stderr appended to `log`. `inheritFd` stays open in the child (for
+    // Xvfb's -displayfd). Throws std::runtime_error when fork or exec fails.
+    void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::filesystem::path& cwd, const std::filesystem::path& log,
+               int inheritFd = -1);
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // True while the child has not exited (reaps it when it has).
+    bool running();
+
+    // Waits up to `timeout` for the child to exit; true when it has.
+    bool waitExit(Millis timeout);
+
+    // After the child exited: its exit code, or nullopt when a signal ended it.
+    std::optional<int> exitCode() const;
+    // "exit code N" / "killed by signal N" / "still running" / "never started".
+    std::string describe() const;
+
+    // SIGTERM, up to `grace` to exit, then SIGKILL; always reaps. Idempotent.
+    void stop(Millis grace = 5s);
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
+struct CommandResult {
+    int exitCode = -1; // -1 when the command could not run, timed out or was killed
+    std::string out;   // stdout; stderr goes to the session's log
+};
+
+struct WindowGeometry {
+    int x = 0; // client area's top-left corner on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false; // mapped and all its ancestors mapped
+};
+
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    bool operator==(const Rgb&) const = default;
+};
+std::string toString(const Rgb& c);
+
+using WindowId = unsigned long;
+
+class XSession {
+public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1024;
+
+    // `dir` holds the session's home, runtime folder and logs; it must exist.
+    explicit XSession(std::filesystem::path dir);
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+    ~XSession();
+
+    // Starts Xvfb on a free display, then openbox, then (when asked) trayer,
+    // each only once the previous one is ready. Throws std::runtime_error with
+    // the reason when one does not come up in time.
+    void start(bool withTrayHost);
+    // Stops what start() started, the last started first.
+    void stop();
+
+    const std::string& display() const { return display_; }
+    // A clean environment for programs on this desktop: no inherited desktop,
+    // session bus or Qt platform settings that could change what is tested.
+    std::vector<std::string> environment() const;
+    // Where the session's own processes write their output.
+    std::filesystem::path logFile() const { return dir_ / "session.log"; }
+
+    // Runs a short helper command on this display and collects its stdout.
+    CommandResult run(const std::vector<std::string>& argv, Millis timeout = 15s) const;
+    // run(), failing with std::runtime_error on a non-zero exit.
+    std::string check(const std::vector<std::string>& argv, Millis timeout = 15s) const;
+
+    // Windows whose name matches the regular expression (xdotool's matching).
+    std::vector<WindowId> findWindows(const std::string& nameRegex, bool onlyViewable) const;
+    std::optional<WindowGeometry> geometry(WindowId id) const;
+    // The window's title as the window manager shows it.
+    std::string windowName(WindowId id) const;
+    // The ICCCM WM_STATE ("Normal", "Iconic", "Withdrawn"), or "" when the
+    // window has none (never managed, or withdrawn by its program).
+    std::string wmState(WindowId id) const;
+    std::optional<FrameExtents> frameExtents(WindowId id) const;
+    std::optional<WindowId> activeWindow() const;
+    // The window the tray host embedded for a program whose WM_CLASS contains
+    // `programClass` (case-insensitive), if any.
+    std::optional<WindowId> trayIcon(const std::string& programClass) const;
+
+    // Input, as a user would give it.
+    void click(WindowId id, int x, int y) const; // relative to the window's client area
+    void key(const std::vector<std::string>& keys) const;
+    void type(const std::string& text) const;
+    // Asks the window manager to activate the window (raises and focuses it).
+    void activate(WindowId id) const;
+    // Asks the window manager to close the window, as its close button does.
+    void closeWindow(WindowId id) const;
+
+    // Saves the whole screen as a PNG; false when that failed.
+    bool screenshot(const std::filesystem::path& png) const;
+    // The colour of one screen pixel in a screenshot taken now.
+    Rgb pixel(int x, int y) const;
+
+private:
+    void startXvfb();
+    std::filesystem::path dir_;
+    std::string display_;
+    Process xvfb_;
+    Process windowManager_;
+    Process trayHost_;
+};
+
+} // namespace desktop
