@@ -1,9 +1,500 @@
 #include "ui/main_window.h"
 
+#include "storage/file_error.h"
+#include "ui/app_icon.h"
+#include "ui/color_table.h"
+#include "ui/diary_editor.h"
+#include "ui/handler_guard.h"
+#include "ui/settings_window.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// The date the calendar holds until start-up sets it to today.
+const QDate kDesignedCalendarDate(2012, 8, 30);
+
+void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorValue color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, pagewren::toQColor(color));
+    widget->setPalette(palette);
+}
+
+} // namespace
 
 TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings)
 {
     Form1 = this;
+    endProcess_ = [] { QCoreApplication::exit(0); };
+    trayHostAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    createControls();
+    applyDesignedGeometry();
+    connectHandlers();
+}
+
+void TForm1::createControls()
+{
+    setWindowTitle(QStringLiteral("Pagewren"));
+    setWindowIcon(pagewren::builtInIcon());
+    setAutoFillBackground(true);
+    setWindowColor(65280); // lime
+
+    Calendar1 = new QCalendarWidget(this);
+    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Whole day names do not fit the designed 197 pixels.
+    Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    setCalendarDate(kDesignedCalendarDate);
+    // The calendar takes the focus only when clicked, never by Tab.
+    Calendar1->setFocusPolicy(Qt::ClickFocus);
+    for (QWidget* part : Calendar1->findChildren<QWidget*>()) {
+        if (part->focusPolicy() & Qt::TabFocus)
+            part->setFocusPolicy(static_cast<Qt::FocusPolicy>(part->focusPolicy() & ~Qt::TabFocus));
+    }
+
+    Memo1 = new DiaryEditor(this);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab walks the window's tab order instead of typing a tab character.
+    Memo1->setTabChangesFocus(true);
+
+    Button3 = new QPushButton(QStringLiteral("Save"), this);
+
+    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    QFont labelFont = Label1->font();
+    labelFont.setPixelSize(12);
+    Label1->setFont(labelFont);
+    Label1->hide();
+
+    Button2 = new QPushButton(QStringLiteral("."), this);
+    Button2->setToolTip(QStringLiteral("minimize to systemtray"));
+
+    Button1 = new QPushButton(QStringLiteral("?"), this);
+
+    for (QPushButton* button : {Button1, Button2, Button3}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Memo1);
+    setTabOrder(Memo1, Button3);
+    // The first tab stop has the focus when the window first appears.
+    Button1->setFocus();
+
+    pagewren_TrayIcon1 = new QSystemTrayIcon(this);
+    pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
+}
+
+void TForm1::applyDesignedGeometry()
+{
+    resize(kDesignedWidth, kDesignedHeight);
+    Calendar1->setGeometry(488, 20, 197, 160);
+    Memo1->setGeometry(16, 20, 450, 300);
+    Button3->setGeometry(488, 200, 75, 25);
+    Label1->move(488, 232);
+    Label1->adjustSize();
+    Button2->setGeometry(488, 295, 40, 25);
+    Button1->setGeometry(645, 295, 40, 25);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
+            &TForm1::calendarSelectionChanged);
+    connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
+            &TForm1::calendarPageChanged);
+    connect(Memo1, &QPlainTextEdit::textChanged, this,
+            [this] { pagewren::guarded([this] { Memo1Change(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { pagewren::guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { pagewren::guarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { pagewren::guarded([this] { Button3Click(); }); });
+    connect(pagewren_TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    pagewren::guarded([this] { pagewren_TrayIcon1Click(); });
+            });
+
+    // The shortcuts work from each of these, before the control sees the key.
+    for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
+                             static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
+                             static_cast<QWidget*>(Calendar1)})
+        watchKeysOf(control);
+}
+
+void TForm1::watchKeysOf(QWidget* control)
+{
+    control->installEventFilter(this);
+    // The calendar's keys arrive at its inner day table or year field.
+    for (QWidget* part : control->findChildren<QWidget*>())
+        part->installEventFilter(this);
+}
+
+void TForm1::setProcessExit(std::function<void()> endProcess)
+{
+    endProcess_ = std::move(endProcess);
+}
+
+void TForm1::setTrayHostProbe(std::function<bool()> probe)
+{
+    trayHostAvailable_ = std::move(probe);
+}
+
+// ---- start-up and shut-down ----
+
+void TForm1::FormCreate()
+{
+    readSettingsAtStart();
+    setCalendarDate(QDate::currentDate());
+    Calendar1Change();
+    loadTrayPicture();
+    pagewren_TrayIcon1->show();
+    if (settings_.StartMode == pagewren::kStartMinimizedInTray) {
+        HideToTray();
+    } else {
+        showRequested_ = true;
+        settings_.StartMode = pagewren::kStartNormal;
+    }
+}
+
+void TForm1::readSettingsAtStart()
+{
+    // The record starts from the designed values; the window shows them
+    // until the file says otherwise. A first start has no file, and that is
+    // no error.
+    setWindowWidth(settings_.WindowWidth);
+    setWindowHeight(settings_.WindowHeight);
+    setWindowColor(settings_.FormColor);
+    setEditorColor(settings_.MemoColor);
+    setEditorFontColor(settings_.FontColor);
+    setEditorFontSize(settings_.FontSize);
+    const QFileInfo file(QString::fromUtf8(pagewren::kSettingsFileName));
+    if (!file.exists() && !file.isSymLink())
+        return;
+    pagewren::readSettings(settings_, *this);
+}
+
+void TForm1::loadTrayPicture()
+{
+    const QString fileName = QString::fromLatin1(kTrayPictureFileName);
+    QIcon picture;
+    const QFileInfo file(fileName);
+    // A picture that cannot be used is reported, and the built-in one keeps
+    // the way back to the window open.
+    if (file.exists() || file.isSymLink())
+        pagewren::guarded([&] { picture = loadIconFile(fileName); });
+    pagewren_TrayIcon1->setIcon(picture.isNull() ? pagewren::builtInIcon() : picture);
+}
+
+QIcon loadIconFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
+        throw pagewren::FileError("Unable to open file \"" + fileName.toStdString() + "\"");
+    QImageReader reader(&file, "ico");
+    QIcon icon;
+    if (reader.canRead()) {
+        do {
+            const QImage image = reader.read();
+            if (image.isNull())
+                break;
+            icon.addPixmap(QPixmap::fromImage(image));
+        } while (reader.jumpToNextImage());
+    }
+    if (icon.isNull())
+        throw pagewren::FileError("Stream is not an Icon type");
+    return icon;
+}
+
+void TForm1::FormClose()
+{
+    pagewren::writeSettings(settings_);
+    endProcess_();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The window never closes by itself: either the settings are written and
+    // the process ends, or the write failed and the window stays.
+    event->ignore();
+    pagewren::guarded([this] { FormClose(); });
+}
+
+// ---- tray ----
+
+bool TForm1::trayReachable() const
+{
+    return pagewren_TrayIcon1->isVisible() && trayHostAvailable_();
+}
+
+void TForm1::HideToTray()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (trayReachable()) {
+        hide();
+        return;
+    }
+    // Hidden with no tray icon to click, the window could never come back:
+    // the taskbar is the way back instead.
+    showMinimized();
+}
+
+void TForm1::ShowFromTray()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    showCentredAndRaise();
+}
+
+void TForm1::showCentredAndRaise()
+{
+    show(); // centres when it was hidden, see showEvent
+    raise();
+    activateWindow();
+}
+
+void TForm1::pagewren_TrayIcon1Click()
+{
+    if (isVisible())
+        HideToTray();
+    else
+        ShowFromTray();
+}
+
+void TForm1::centreOnPrimaryScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    // A spontaneous show is the desktop mapping the window again (after a
+    // minimise); only a show from hidden centres the window.
+    if (!event->spontaneous())
+        centreOnPrimaryScreen();
+    QWidget::showEvent(event);
+    layOutIfSizeChanged();
+}
+
+// ---- layout ----
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A size set while hidden is laid out when the window shows.
+    if (isVisible())
+        layOutIfSizeChanged();
+}
+
+void TForm1::layOutIfSizeChanged()
+{
+    if (size() == laidOutSize_)
+        return;
+    laidOutSize_ = size();
+    pagewren::guarded([this] { FormResize(); });
+}
+
+void TForm1::FormResize()
+{
+    const int w = width();
+    const int h = height();
+    Memo1->resize(Memo1->width(), h - 40);
+    Memo1->resize(w - 300, Memo1->height());
+    Calendar1->move(w - 270, Calendar1->y());
+    Button1->move(w - 70, Button1->y());
+    Button1->move(Button1->x(), h - 45);
+    Button2->move(w - 270, Button2->y());
+    Button2->move(Button2->x(), h - 45);
+    Button3->move(w - 270, Button3->y());
+    Button3->move(Button3->x(), h - 144);
+    Label1->move(w - 270, Label1->y());
+    Label1->move(Label1->x(), h - 112);
+    settings_.WindowWidth = w;
+    settings_.WindowHeight = h;
+}
+
+// ---- settings target ----
+
+void TForm1::setWindowWidth(std::int32_t width)
+{
+    resize(width, height());
+}
+
+void TForm1::setWindowHeight(std::int32_t height)
+{
+    resize(width(), height);
+}
+
+void TForm1::setWindowColor(pagewren::ColorValue color)
+{
+    setPaletteColor(this, QPalette::Window, color);
+    update();
+}
+
+void TForm1::setEditorColor(pagewren::ColorValue color)
+{
+    setPaletteColor(Memo1, QPalette::Base, color);
+}
+
+void TForm1::setEditorFontColor(pagewren::ColorValue color)
+{
+    setPaletteColor(Memo1, QPalette::Text, color);
+}
+
+void TForm1::setEditorFontSize(std::int32_t points)
+{
+    QFont font = Memo1->font();
+    if (points > 0) {
+        font.setPointSize(points);
+    } else {
+        const QFont standard = QApplication::font(Memo1);
+        if (standard.pointSizeF() > 0)
+            font.setPointSizeF(standard.pointSizeF());
+        else
+            font.setPixelSize(standard.pixelSize());
+    }
+    Memo1->setFont(font);
+}
+
+// ---- entry view ----
+
+void TForm1::clearText()
+{
+    Memo1->clear();
+}
+
+void TForm1::setLoadedText(const std::string& text)
+{
+    Memo1->setEntryText(text);
+}
+
+std::string TForm1::text() const
+{
+    return Memo1->entryText();
+}
+
+void TForm1::hideSaveConfirmation()
+{
+    Label1->hide();
+}
+
+void TForm1::showSaveConfirmation(const std::string& message)
+{
+    Label1->setText(QString::fromStdString(message));
+    Label1->adjustSize();
+    Label1->show();
+}
+
+// ---- calendar ----
+
+pagewren::EntryDate TForm1::entryDate() const
+{
+    const QDate date = Calendar1->selectedDate();
+    return {static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
+            static_cast<std::uint16_t>(date.day())};
+}
+
+void TForm1::setCalendarDate(const QDate& date)
+{
+    const QSignalBlocker quiet(Calendar1);
+    Calendar1->setSelectedDate(date);
+    calendarDate_ = Calendar1->selectedDate();
+}
+
+void TForm1::calendarSelectionChanged()
+{
+    const QDate selected = Calendar1->selectedDate();
+    if (selected == calendarDate_)
+        return;
+    calendarDate_ = selected;
+    pagewren::guarded([this] { Calendar1Change(); });
+}
+
+void TForm1::calendarPageChanged(int year, int month)
+{
+    // Paging to another month or year takes the selection along: the same
+    // day there, or the month's last day when it is shorter.
+    const QDate selected = Calendar1->selectedDate();
+    if (selected.year() == year && selected.month() == month)
+        return; // the selection already moved there (keyboard, click on a neighbour's day)
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return;
+    Calendar1->setSelectedDate(QDate(year, month, std::min(selected.day(), first.daysInMonth())));
+}
+
+// ---- handlers ----
+
+void TForm1::Calendar1Change()
+{
+    pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this);
+}
+
+void TForm1::Button1Click()
+{
+    if (Form2)
+        Form2->openFromMainWindow();
+}
+
+void TForm1::Button2Click()
+{
+    HideToTray();
+}
+
+void TForm1::Button3Click()
+{
+    pagewren::saveEntry(settings_.DiaryFolder, entryDate(), *this);
+}
+
+void TForm1::Memo1Change()
+{
+    Label1->hide();
+}
+
+bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Exactly Ctrl: AltGr (Ctrl with Alt, or a group switch) is typing, not a shortcut.
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    if (key == Qt::Key_M) {
+        HideToTray();
+        return true;
+    }
+    if (key == Qt::Key_S) {
+        Button3Click();
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    bool used = false;
+    pagewren::guarded([&] { used = Memo1KeyDown(key->key(), key->modifiers()); });
+    return used;
 }
