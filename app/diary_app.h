@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/error_report.h"
+#include "storage/app_settings.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TForm1;
+class TForm2;
+class TForm3;
+
+namespace pagewren {
+
+// The Qt application object of the diary. Handlers go through the guard; this
+// is only the backstop that keeps an escaped error out of Qt's dispatch.
+class PagewrenApplication : public QApplication {
+public:
+    PagewrenApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// One run of the diary: the settings record, the three windows and the
+// start-up order. The QApplication must exist first.
+class DiaryApplication {
+public:
+    struct Options {
+        // Answers the error report: true for OK. Empty: the real message box.
+        std::function<bool(const std::string&)> askIgnore;
+        // The exit step after a normal close or Cancel. Empty: exitProcess.
+        std::function<void()> endProcess;
+        // Whether a tray host is there. Empty: ask Qt at the moment it matters.
+        std::function<bool()> trayHostAvailable;
+    };
+
+    explicit DiaryApplication(Options options = {});
+    ~DiaryApplication();
+    DiaryApplication(const DiaryApplication&) = delete;
+    DiaryApplication& operator=(const DiaryApplication&) = delete;
+
+    // Everything before the event loop: the application's icon and error
+    // report, the main window with its start-up work, the start-mode flag,
+    // the settings and about windows, and the first show.
+    void start();
+    // start(), then the event loop; returns only if the loop is told to stop.
+    int run();
+
+    AppSettings& settings() { return settings_; }
+    TForm1& mainWindow() { return *form1_; }
+    // Whether the event loop begins by showing the main window.
+    bool showsMainWindow() const { return showMainWindow_; }
+
+private:
+    Options options_;
+    AppSettings settings_ = designedSettings();
+    MessageBoxErrorReport report_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    bool showMainWindow_ = true;
+};
+
+} // namespace pagewren

@@ -1,0 +1,333 @@
+// Start-up and shut-down of the whole diary in a temporary working
+// directory: the settings file, today's entry, the tray picture, the start
+// mode, and the close that writes the settings.
+#include "app/diary_app.h"
+#include "storage/entry_store.h"
+#include "ui/diary_editor.h"
+#include "ui/about_window.h"
+#include "ui/main_window.h"
+#include "ui/settings_window.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QPushButton>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSettings = "PagewrenSettings.txt";
+
+// The record a first start writes back when nothing was changed.
+const std::string kDesignedFile = "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
+                                  "-2147483640\r\n30\r\n10\r\n0\r\n\r\n\r\n";
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string settingsFile(const std::string& startMode, const std::string& folder = "diary/")
+{
+    return startMode + "\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n-2147483640\r\n30\r\n"
+                       "10\r\n0\r\n" +
+           folder + "\r\n\r\n";
+}
+
+std::string todaysEntryPath(const std::string& folder = "diary/")
+{
+    const QDate today = QDate::currentDate();
+    return pagewren::entryPath(folder, {static_cast<std::uint16_t>(today.year()),
+                                          static_cast<std::uint16_t>(today.month()),
+                                          static_cast<std::uint16_t>(today.day())});
+}
+
+// Holds another open file's exclusive lock, as a second program would.
+class HeldLock {
+public:
+    explicit HeldLock(const char* path) : fd_(::open(path, O_RDWR | O_CREAT, 0644))
+    {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~HeldLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        previousDir_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    }
+
+    void TearDown() override
+    {
+        diary_.reset();
+        QDir::setCurrent(previousDir_);
+    }
+
+    pagewren::DiaryApplication& start()
+    {
+        pagewren::DiaryApplication::Options options;
+        options.askIgnore = [this](const std::string& message) {
+            reports_.push_back(message);
+            return answerOk_;
+        };
+        options.endProcess = [this] { ++exits_; };
+        options.trayHostAvailable = [this] { return trayHost_; };
+        diary_ = std::make_unique<pagewren::DiaryApplication>(options);
+        diary_->start();
+        return *diary_;
+    }
+
+    TForm1& window() { return diary_->mainWindow(); }
+
+    QTemporaryDir dir_;
+    QString previousDir_;
+    std::unique_ptr<pagewren::DiaryApplication> diary_;
+    std::vector<std::string> reports_;
+    bool answerOk_ = true;
+    bool trayHost_ = true;
+    int exits_ = 0;
+};
+
+TEST_F(StartupTest, FirstStartUsesTheDesignedValuesSilentlyAndWritesThemAtClose)
+{
+    // No settings file means no diary folder: entries live in the working directory.
+    writeBytes(todaysEntryPath(""), "today's words\r\n");
+    start();
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().size(), QSize(709, 344));
+    EXPECT_EQ(window().palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(window().Calendar1->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(window().Memo1->entryText(), "today's words");
+    EXPECT_TRUE(window().pagewren_TrayIcon1->isVisible());
+
+    window().close();
+    EXPECT_EQ(exits_, 1);
+    EXPECT_EQ(readBytes(kSettings), kDesignedFile);
+}
+
+TEST_F(StartupTest, NormalStartLoadsTodaysEntryAndNormalisesTheStartMode)
+{
+    struct Case {
+        const char* startMode;
+    };
+    for (const Case c : {Case{"Minimizedintray"}, Case{"minimizedintray "}, Case{""}, Case{"normal"}}) {
+        SCOPED_TRACE(c.startMode);
+        writeBytes(kSettings, settingsFile(c.startMode));
+        writeBytes(todaysEntryPath(), "today's words\r\n");
+        start();
+        EXPECT_TRUE(reports_.empty());
+        EXPECT_TRUE(diary_->showsMainWindow());
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_EQ(window().Memo1->entryText(), "today's words");
+        EXPECT_EQ(diary_->settings().StartMode, "normal");
+        window().close();
+        EXPECT_EQ(readBytes(kSettings), settingsFile("normal"));
+        diary_.reset();
+    }
+}
+
+TEST_F(StartupTest, MinimizedInTrayStartsHiddenWithTheTrayIconAndComesBackLoaded)
+{
+    writeBytes(kSettings, settingsFile("minimizedintray"));
+    writeBytes(todaysEntryPath(), "today's words\r\n");
+    start();
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_FALSE(diary_->showsMainWindow());
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_EQ(diary_->settings().StartMode, "minimizedintray");
+
+    emit window().pagewren_TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().Memo1->entryText(), "today's words");
+    window().close();
+    EXPECT_EQ(readBytes(kSettings), settingsFile("minimizedintray"));
+}
+
+TEST_F(StartupTest, MinimizedInTrayWithoutATrayHostStartsMinimised)
+{
+    trayHost_ = false;
+    writeBytes(kSettings, settingsFile("minimizedintray"));
+    start();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndTheDesignedValuesStay)
+{
+    writeBytes(kSettings, settingsFile("minimizedintray", "elsewhere/"));
+    const HeldLock lock(kSettings);
+    ASSERT_TRUE(lock.held());
+    start();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], "Access denied");
+
+    // The rest of the creation work is abandoned: no date, no entry, no tray
+    // icon; the window still shows, and a hide cannot lose it.
+    EXPECT_EQ(window().Calendar1->selectedDate(), QDate(2012, 8, 30));
+    EXPECT_FALSE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(diary_->settings(), pagewren::designedSettings());
+    window().Button2->click();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(StartupTest, TrayPictureFileOrTheBuiltInIcon)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        std::vector<std::string> reports;
+        QRgb trayPixel; // 0: the built-in picture
+    };
+    const Case cases[] = {
+        {"missing", [] {}, {}, 0},
+        {"an icon",
+         [] {
+             QImage red(16, 16, QImage::Format_ARGB32);
+             red.fill(QColor(255, 0, 0));
+             QImageWriter writer(QStringLiteral("pagewren.ico"), "ico");
+             writer.write(red);
+         },
+         {},
+         qRgb(255, 0, 0)},
+        {"not an icon", [] { writeBytes("pagewren.ico", "just some text\n"); },
+         {"Stream is not an Icon type"}, 0},
+        {"a folder", [] { std::filesystem::create_directory("pagewren.ico"); },
+         {"Unable to open file \"pagewren.ico\""}, 0},
+    };
+    const QImage builtIn = QIcon(QStringLiteral(":/icons/pagewren-16.png")).pixmap(16).toImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("pagewren.ico");
+        c.prepare();
+        writeBytes(kSettings, settingsFile("Normal"));
+        reports_.clear();
+        start();
+        EXPECT_EQ(reports_, c.reports);
+        // Start-up went on: the tray icon shows and the start mode was decided.
+        EXPECT_TRUE(window().pagewren_TrayIcon1->isVisible());
+        EXPECT_EQ(diary_->settings().StartMode, "normal");
+        const QImage shown = window().pagewren_TrayIcon1->icon().pixmap(16).toImage();
+        if (c.trayPixel)
+            EXPECT_EQ(shown.pixel(8, 8), c.trayPixel);
+        else
+            EXPECT_EQ(shown.convertToFormat(builtIn.format()), builtIn);
+        diary_.reset();
+    }
+}
+
+// The settings file cannot grow past a few bytes: a full disk for the write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(StartupTest, FailingSettingsWriteAtCloseOkKeepsTheWindowCancelEndsWithoutWriting)
+{
+    const std::string before = settingsFile("normal", "a folder name long enough to not fit/");
+    writeBytes(kSettings, before);
+    start();
+    ASSERT_TRUE(reports_.empty());
+
+    {
+        const FileSizeLimit full(16);
+        window().close();
+    }
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], "Disk Full");
+    EXPECT_EQ(exits_, 0);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(readBytes(kSettings), before);
+
+    answerOk_ = false;
+    {
+        const FileSizeLimit full(16);
+        window().close();
+    }
+    EXPECT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(exits_, 1) << "Cancel ends the process once, and nothing after it does again";
+    EXPECT_EQ(readBytes(kSettings), before);
+
+    // Once the disk has room the next close writes and ends.
+    answerOk_ = true;
+    window().close();
+    EXPECT_EQ(exits_, 2);
+    EXPECT_EQ(readBytes(kSettings), settingsFile("normal", "a folder name long enough to not fit/"));
+}
+
+TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)
+{
+    start();
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    window().HideToTray();
+    QWidget* others[] = {Form2, Form3};
+    for (QWidget* other : others) {
+        ASSERT_NE(other, nullptr);
+        other->show();
+        other->close();
+    }
+    EXPECT_EQ(exits_, 0);
+    EXPECT_FALSE(std::filesystem::exists(kSettings));
+}
+
+} // namespace
