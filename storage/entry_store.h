@@ -18,7 +18,11 @@ class EntryView {
 public:
     virtual ~EntryView() = default;
     virtual void clearText() = 0;
+    // Always valid UTF-8 (a byte-order mark arrives as U+FEFF), holding the
+    // file's line breaks as they are, minus the file's one final break.
     virtual void setLoadedText(const std::string& text) = 0;
+    // The whole text; every break is saved as it stands except a lone CR,
+    // which becomes CR LF.
     virtual std::string text() const = 0;
     virtual void hideSaveConfirmation() = 0;
     virtual void showSaveConfirmation(const std::string& message) = 0;
@@ -33,14 +37,20 @@ std::string entryPath(std::string_view folder, EntryDate date);
 
 // Clears the view and hides the confirmation, then loads the entry file of
 // `date` if one exists. The final line break of the file is left out of the
-// text (a save puts it back). Throws FileError("Unable to open file \"path\"")
-// when the file exists but cannot be read.
+// text (a save puts it back), so a file this program wrote loads and saves
+// byte for byte. Takes a shared lock while reading. A missing file or a folder
+// of that name leaves the view empty. Throws FileError("Unable to open file
+// \"path\"") when the file exists but cannot be read or another process holds
+// it for writing.
 void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 
-// Creates the year and month folders as needed, repairs lone CRs and writes
-// the view's text plus CR LF to the entry file, replacing it atomically, then
-// shows "YYYY-MM-DD.txt saved". On failure throws FileError and the old file is
-// left as it was.
+// Creates the diary, year and month folders one level at a time as needed
+// (failures there surface when the file is written), repairs lone CRs and
+// writes the view's text plus CR LF to the entry file at its full path,
+// replacing it atomically under an exclusive lock, then shows
+// "YYYY-MM-DD.txt saved". On failure throws FileError ("Invalid filename" for
+// a missing folder, "Access denied", "Disk Full", ...), shows nothing, and the
+// old file is left byte for byte as it was.
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view);
 
 // Puts an LF after every CR that is not already followed by one.

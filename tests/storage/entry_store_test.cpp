@@ -1,0 +1,446 @@
+#include "storage/entry_store.h"
+#include "storage/file_error.h"
+
+#include "storage_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pagewren {
+namespace {
+
+using testing::TempDir;
+using testing::readBytes;
+using testing::writeBytes;
+
+// The main window as the entry store sees it: the editor's text, the save
+// confirmation, and the order of calls.
+class RecordingView : public EntryView {
+public:
+    std::string editor;
+    std::optional<std::string> confirmation;
+    std::vector<std::string> calls;
+
+    void clearText() override
+    {
+        calls.push_back("clear");
+        editor.clear();
+    }
+    void setLoadedText(const std::string& text) override
+    {
+        calls.push_back("setLoadedText");
+        editor = text;
+    }
+    std::string text() const override { return editor; }
+    void hideSaveConfirmation() override
+    {
+        calls.push_back("hide");
+        confirmation.reset();
+    }
+    void showSaveConfirmation(const std::string& message) override
+    {
+        calls.push_back("show");
+        confirmation = message;
+    }
+};
+
+constexpr EntryDate kSept5{2012, 9, 5};
+const std::string kSept5File = "2012/09-september/2012-09-05.txt";
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(EntryPath, BuildsFolderYearMonthFolderAndFileName)
+{
+    const struct {
+        std::string folder;
+        EntryDate date;
+        std::string expected;
+    } cases[] = {
+        {"D:/notes/", {2013, 1, 1}, "D:/notes/2013/01-january/2013-01-01.txt"},
+        {"C:/diary/", {2012, 9, 5}, "C:/diary/2012/09-september/2012-09-05.txt"},
+        {"/home/me/diary/", {2024, 10, 31}, "/home/me/diary/2024/10-octobar/2024-10-31.txt"},
+        {"/d/", {999, 1, 1}, "/d/999/01-january/999-01-01.txt"},
+        {"/d/", {10000, 12, 25}, "/d/10000/12-december/10000-12-25.txt"},
+        {"C:/diary", {2012, 9, 5}, "C:/diary2012/09-september/2012-09-05.txt"},
+        {"", {2012, 9, 5}, "2012/09-september/2012-09-05.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entryPath(c.folder, c.date), c.expected);
+
+    const char* months[] = {"01-january", "02-february", "03-march",     "04-april",   "05-may",      "06-june",
+                            "07-july",    "08-august",   "09-september", "10-octobar", "11-november", "12-december"};
+    for (int month = 1; month <= 12; ++month)
+        EXPECT_EQ(monthFolderName(month), months[month - 1]);
+    EXPECT_THROW(monthFolderName(0), std::out_of_range);
+    EXPECT_THROW(monthFolderName(13), std::out_of_range);
+}
+
+TEST(NormalizeLineBreaks, PutsAnLfAfterEveryLoneCr)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {"a\rb", "a\r\nb"},
+        {"a\r", "a\r\n"},
+        {"\r", "\r\n"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\nb", "a\nb"},
+        {"\n\r", "\n\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"a\r\rb\r\n\rc", "a\r\n\r\nb\r\n\r\nc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizeLineBreaks(c.text), c.expected);
+}
+
+TEST(DecodeUtf8Lossy, ReplacesEachInvalidSequenceAndDropsAnIncompleteEnd)
+{
+    const std::string ascii40 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"ascii", ascii40, ascii40},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"edges of the ranges", "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+         "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+        {"byte-order mark kept", "\xef\xbb\xbfhi", "\xef\xbb\xbfhi"},
+        {"lone continuation bytes", "a\x80\xbf" "b", "a??b"},
+        {"never a lead byte", "\xc0\xaf\xc1\xbf\xf5\x80\xff", "???????"},
+        {"overlong three bytes", "\xe0\x80\x80", "???"},
+        {"surrogate", "\xed\xa0\x80", "???"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
+        {"cut short before ASCII", "\xe2\x82" "A", "?A"},
+        {"cut short before another lead", "\xf0\x9f\xc3\xa9", "?\xc3\xa9"},
+        {"cut short at the very end", "A\xe2\x82", "A"},
+        {"four bytes cut at the end", "A\xf0\x9f\x98", "A"},
+        {"lead alone at the end", "A\xc3", "A"},
+        {"invalid byte at the end stays", "A\xff", "A?"},
+        {"invalid inside long ASCII runs", ascii40 + "\x80" + ascii40 + "\xc3\xa9" + ascii40,
+         ascii40 + "?" + ascii40 + "\xc3\xa9" + ascii40},
+        {"cut short before a line end", "x\xe2\x82\r\n", "x?\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeUtf8Lossy(c.bytes), c.expected) << c.name;
+}
+
+TEST(LoadEntry, ClearsThenLoadsTheTextWithoutTheFinalLineBreak)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    ::mkdir((dir / "2012").c_str(), 0755);
+    ::mkdir((dir / "2012/09-september").c_str(), 0755);
+    writeBytes(dir / kSept5File, "first\r\nsecond\r\n");
+
+    RecordingView view;
+    view.editor = "unsaved text";
+    view.confirmation = "2012-09-04.txt saved";
+    loadEntry(folder, kSept5, view);
+
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"clear", "hide", "setLoadedText"}));
+    EXPECT_EQ(view.editor, "first\r\nsecond");
+    EXPECT_FALSE(view.confirmation);
+}
+
+TEST(LoadEntry, NoFileOrAFolderOfThatNameLeavesTheEditorEmpty)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    for (bool folderNamedLikeEntry : {false, true}) {
+        if (folderNamedLikeEntry) {
+            ::mkdir((dir / "2012").c_str(), 0755);
+            ::mkdir((dir / "2012/09-september").c_str(), 0755);
+            ::mkdir((dir / kSept5File).c_str(), 0755);
+        }
+        RecordingView view;
+        view.editor = "unsaved text";
+        loadEntry(folder, kSept5, view);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"clear", "hide"}));
+        EXPECT_EQ(view.editor, "");
+    }
+    // Loading creates nothing.
+    EXPECT_EQ(testing::folderEntries(dir.path()), std::vector<std::string>{"2012"});
+    RecordingView view;
+    loadEntry(dir / "absent/", kSept5, view);
+    EXPECT_FALSE(testing::exists(dir / "absent"));
+}
+
+TEST(LoadAndSave, RoundTripsProgramWrittenFilesByteForByte)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string loaded;
+        std::string savedAgain;
+    } cases[] = {
+        {"empty entry", "\r\n", "", "\r\n"},
+        {"lines", "first\r\nsecond\r\n", "first\r\nsecond", "first\r\nsecond\r\n"},
+        {"ends with an empty line", "a\r\n\r\n", "a\r\n", "a\r\n\r\n"},
+        {"kept LF breaks", "a\nb\r\n", "a\nb", "a\nb\r\n"},
+        {"byte-order mark", "\xef\xbb\xbfhi\r\n", "\xef\xbb\xbfhi", "\xef\xbb\xbfhi\r\n"},
+        {"no final break", "a", "a", "a\r\n"},
+        {"final LF", "a\nb\n", "a\nb", "a\nb\r\n"},
+        {"final lone CR", "a\r", "a", "a\r\n"},
+        {"only one final break is dropped", "a\n\n", "a\n", "a\n\r\n"},
+        {"file of no bytes", "", "", "\r\n"},
+        {"invalid UTF-8", "caf\xe9\r\n", "caf?", "caf?\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string folder = dir.path() + "/";
+        ::mkdir((dir / "2012").c_str(), 0755);
+        ::mkdir((dir / "2012/09-september").c_str(), 0755);
+        writeBytes(dir / kSept5File, c.file);
+
+        RecordingView view;
+        loadEntry(folder, kSept5, view);
+        EXPECT_EQ(view.editor, c.loaded) << c.name;
+        saveEntry(folder, kSept5, view);
+        EXPECT_EQ(readBytes(dir / kSept5File), c.savedAgain) << c.name;
+        // The second round trip never changes the file.
+        loadEntry(folder, kSept5, view);
+        saveEntry(folder, kSept5, view);
+        EXPECT_EQ(readBytes(dir / kSept5File), c.savedAgain) << c.name;
+        EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"})
+            << c.name;
+    }
+}
+
+TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
+{
+    const struct {
+        std::string text;
+        std::string file;
+    } cases[] = {
+        {"", "\r\n"},
+        {"a\rb", "a\r\nb\r\n"},
+        {"a\r", "a\r\n\r\n"},
+        {"a\r\nb\nc", "a\r\nb\nc\r\n"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        RecordingView view;
+        view.editor = c.text;
+        saveEntry(dir.path() + "/", kSept5, view);
+        EXPECT_EQ(readBytes(dir / kSept5File), c.file);
+        EXPECT_EQ(view.calls, std::vector<std::string>{"show"});
+        EXPECT_EQ(view.confirmation, "2012-09-05.txt saved");
+        EXPECT_EQ(view.editor, c.text) << "the editor keeps its text";
+    }
+}
+
+TEST(SaveEntry, CreatesMissingFoldersOneLevelAtATime)
+{
+    TempDir dir;
+    RecordingView view;
+    view.editor = "x";
+
+    // The diary folder itself is created when its parent exists.
+    saveEntry(dir / "diary/", {2013, 1, 1}, view);
+    EXPECT_EQ(readBytes(dir / "diary/2013/01-january/2013-01-01.txt"), "x\r\n");
+
+    // The folder is used as given: without a final "/" the year is glued on.
+    saveEntry(dir / "notes", {2013, 10, 2}, view);
+    EXPECT_EQ(readBytes(dir / "notes2013/10-octobar/2013-10-02.txt"), "x\r\n");
+    EXPECT_TRUE(testing::isDirectory(dir / "notes"));
+
+    // An empty folder works relative to the working directory.
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    saveEntry("", {999, 1, 1}, view);
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(readBytes(dir / "999/01-january/999-01-01.txt"), "x\r\n");
+
+    EXPECT_EQ(testing::folderEntries(dir.path()), (std::vector<std::string>{"999", "diary", "notes", "notes2013"}));
+}
+
+TEST(SaveEntry, UsesTheFullPathBeyond255Characters)
+{
+    TempDir dir;
+    std::string folder = dir.path();
+    for (int level = 0; level < 4; ++level) {
+        folder += "/" + std::string(100, static_cast<char>('a' + level));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    }
+    folder += "/";
+    ASSERT_GT(entryPath(folder, kSept5).size(), 400u);
+
+    RecordingView view;
+    view.editor = "far away";
+    saveEntry(folder, kSept5, view);
+    EXPECT_EQ(readBytes(folder + kSept5File), "far away\r\n");
+    loadEntry(folder, kSept5, view);
+    EXPECT_EQ(view.editor, "far away");
+
+    // A name the system refuses is reported, not shortened.
+    view.confirmation.reset();
+    const std::string tooLong = dir / (std::string(300, 'n') + "/");
+    EXPECT_EQ(errorOf([&] { saveEntry(tooLong, kSept5, view); }), "Invalid filename");
+    EXPECT_FALSE(view.confirmation);
+}
+
+TEST(SaveEntry, FailuresKeepTheOldFileAndShowNothing)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    ::mkdir((dir / "2012").c_str(), 0755);
+    ::mkdir((dir / "2012/09-september").c_str(), 0755);
+    writeBytes(dir / kSept5File, "old entry\r\n");
+    ::mkdir((dir / "2012/09-september/2012-09-06.txt").c_str(), 0755);
+
+    RecordingView view;
+    view.editor = "new text";
+    EXPECT_EQ(errorOf([&] { saveEntry(dir / "missing/parent/", kSept5, view); }), "Invalid filename");
+    EXPECT_EQ(errorOf([&] { saveEntry(folder, {2012, 9, 6}, view); }), "Access denied");
+    for (int lock : {LOCK_SH, LOCK_EX}) {
+        testing::LockHolder holder(dir / kSept5File, lock);
+        ASSERT_TRUE(holder.holding());
+        EXPECT_EQ(errorOf([&] { saveEntry(folder, kSept5, view); }), "Access denied");
+    }
+    EXPECT_FALSE(view.confirmation);
+    EXPECT_EQ(readBytes(dir / kSept5File), "old entry\r\n");
+    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"),
+              (std::vector<std::string>{"2012-09-05.txt", "2012-09-06.txt"}));
+    EXPECT_FALSE(testing::exists(dir / "missing"));
+}
+
+TEST(SaveEntry, KeepsThePermissionBitsOfTheEntry)
+{
+    TempDir dir;
+    RecordingView view;
+    view.editor = "first";
+    saveEntry(dir.path() + "/", kSept5, view);
+    ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0600), 0);
+    view.editor = "second";
+    saveEntry(dir.path() + "/", kSept5, view);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / kSept5File).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(readBytes(dir / kSept5File), "second\r\n");
+}
+
+TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    ::mkdir((dir / "2012").c_str(), 0755);
+    ::mkdir((dir / "2012/09-september").c_str(), 0755);
+    std::string old;
+    for (int i = 0; old.size() < 10000; ++i)
+        old += "line " + std::to_string(i) + " of the old entry\r\n";
+    writeBytes(dir / kSept5File, old);
+
+    // The child may write only 64 KiB per file; the new text is 1 MB, so the
+    // write stops part-way with EFBIG.
+    const std::string message = testing::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("setrlimit failed");
+        RecordingView view;
+        view.editor = std::string(1000 * 1000, 'n');
+        std::string result = errorOf([&] { saveEntry(folder, kSept5, view); });
+        return view.confirmation ? result + " and confirmed" : result;
+    });
+
+    EXPECT_EQ(message, "Disk Full");
+    EXPECT_EQ(readBytes(dir / kSept5File), old);
+    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
+}
+
+TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    ::mkdir((dir / "2012").c_str(), 0755);
+    ::mkdir((dir / "2012/09-september").c_str(), 0755);
+    ::mkdir((dir / "2012/10-octobar").c_str(), 0755);
+    // September: a writable folder holding a read-only entry. October: a
+    // folder nobody may write to, holding an entry everybody may write to
+    // (an in-place save would succeed; a safe one cannot).
+    ASSERT_EQ(::chown((dir / "2012/09-september").c_str(), testing::kNobody, testing::kNobody), 0);
+    writeBytes(dir / kSept5File, "read-only\r\n");
+    ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0444), 0);
+    const std::string octoberFile = dir / "2012/10-octobar/2012-10-01.txt";
+    writeBytes(octoberFile, "theirs\r\n");
+    ASSERT_EQ(::chmod(octoberFile.c_str(), 0666), 0);
+
+    const auto child = testing::runUnprivileged([&] {
+        RecordingView view;
+        view.editor = "new";
+        std::string september = errorOf([&] { saveEntry(folder, kSept5, view); });
+        std::string october = errorOf([&] { saveEntry(folder, {2012, 10, 1}, view); });
+        std::string newInOctober = errorOf([&] { saveEntry(folder, {2012, 10, 2}, view); });
+        return september + "|" + october + "|" + newInOctober;
+    });
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+    EXPECT_EQ(child.output, "Access denied|Access denied|Access denied");
+    EXPECT_EQ(readBytes(dir / kSept5File), "read-only\r\n");
+    EXPECT_EQ(readBytes(octoberFile), "theirs\r\n");
+    EXPECT_EQ(testing::folderEntries(dir / "2012/10-octobar"), std::vector<std::string>{"2012-10-01.txt"});
+    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
+}
+
+TEST(LoadEntry, OtherReadersMayShareButAWriterOrNoPermissionRefuses)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    ::mkdir((dir / "2012").c_str(), 0755);
+    ::mkdir((dir / "2012/09-september").c_str(), 0755);
+    writeBytes(dir / kSept5File, "entry\r\n");
+    const std::string expectedError = "Unable to open file \"" + folder + kSept5File + "\"";
+
+    {
+        testing::LockHolder reader(dir / kSept5File, LOCK_SH);
+        ASSERT_TRUE(reader.holding());
+        RecordingView view;
+        loadEntry(folder, kSept5, view);
+        EXPECT_EQ(view.editor, "entry");
+    }
+    {
+        testing::LockHolder writer(dir / kSept5File, LOCK_EX);
+        ASSERT_TRUE(writer.holding());
+        RecordingView view;
+        view.editor = "unsaved";
+        view.confirmation = "2012-09-05.txt saved";
+        EXPECT_EQ(errorOf([&] { loadEntry(folder, kSept5, view); }), expectedError);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"clear", "hide"}));
+        EXPECT_EQ(view.editor, "");
+    }
+
+    ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0200), 0);
+    const auto child = testing::runUnprivileged([&] {
+        RecordingView view;
+        return errorOf([&] { loadEntry(folder, kSept5, view); });
+    });
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+    EXPECT_EQ(child.output, expectedError);
+}
+
+} // namespace
+} // namespace pagewren

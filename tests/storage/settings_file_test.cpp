@@ -1,0 +1,459 @@
+#include "storage/file_error.h"
+#include "storage/settings_file.h"
+
+#include "storage_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pagewren {
+namespace {
+
+using testing::TempDir;
+using testing::readBytes;
+using testing::writeBytes;
+
+// A settings file exactly as the program writes it.
+const std::string kWrittenExample =
+    "normal\r\n709\r\n344\r\n65280\r\n10\r\n16777215\r\n15\r\n0\r\n0\r\n12\r\n2\r\nC:/diary/\r\n\r\n";
+
+AppSettings exampleSettings()
+{
+    AppSettings s;
+    s.StartMode = "normal";
+    s.WindowWidth = 709;
+    s.WindowHeight = 344;
+    s.FormColor = 65280;
+    s.FormColorIndex = 10;
+    s.MemoColor = 16777215;
+    s.MemoColorIndex = 15;
+    s.FontColor = 0;
+    s.FontColorIndex = 0;
+    s.FontSize = 12;
+    s.FontSizeIndex = 2;
+    s.DiaryFolder = "C:/diary/";
+    return s;
+}
+
+// Records every operation in order; can be told to fail at one of them.
+class RecordingTarget : public SettingsTarget {
+public:
+    std::vector<std::string> calls;
+    std::string failAt;
+
+    void setWindowWidth(std::int32_t v) override { record("width", v); }
+    void setWindowHeight(std::int32_t v) override { record("height", v); }
+    void setWindowColor(ColorValue v) override { record("windowColor", v); }
+    void setEditorColor(ColorValue v) override { record("editorColor", v); }
+    void setEditorFontColor(ColorValue v) override { record("fontColor", v); }
+    void setEditorFontSize(std::int32_t v) override { record("fontSize", v); }
+
+private:
+    void record(const std::string& name, std::int32_t value)
+    {
+        if (name == failAt)
+            throw std::runtime_error("target refused " + name);
+        calls.push_back(name + "=" + std::to_string(value));
+    }
+};
+
+// A record whose every field differs from what any test file holds, to show
+// which fields a read touched.
+AppSettings untouchedSettings()
+{
+    AppSettings s;
+    s.StartMode = "untouched";
+    s.WindowWidth = s.WindowHeight = s.FormColor = s.FormColorIndex = -7;
+    s.MemoColor = s.MemoColorIndex = s.FontColor = s.FontColorIndex = -7;
+    s.FontSize = s.FontSizeIndex = -7;
+    s.DiaryFolder = "untouched";
+    return s;
+}
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(ParseSettingsInteger, FollowsEveryRuleOfTheConversion)
+{
+    const struct {
+        std::string line;
+        std::int32_t expected;
+    } cases[] = {
+        {"", 0},
+        {"   ", 0},
+        {"65280", 65280},
+        {"  65280", 65280},
+        {"\t 12", 12},
+        {"65280 ", 0},
+        {"abc", 0},
+        {"12a", 0},
+        {"1e3", 0},
+        {"2147483647", 2147483647},
+        {"+2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-2147483643", -2147483643},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", 0},
+        {"00000000000000000000042", 42},
+        {"-0", 0},
+        {"$FF", 255},
+        {"$ff", 255},
+        {"xFF", 255},
+        {"X1f", 31},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"-$FF", -255},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT_MIN},
+        {"-$80000000", INT_MIN},
+        {"$0000000000FF", 255},
+        {"$100000000", 0},
+        {"$FG", 0},
+        {"$ FF", 0},
+        {"%101", 5},
+        {"%102", 0},
+        {"&17", 15},
+        {"&8", 0},
+        {"0x", 0},
+        {"$", 0},
+        {"-", 0},
+        {"+", 0},
+        {"--5", 0},
+        {"+-5", 0},
+        {"-+5", 0},
+        {"5-", 0},
+        {"0x-1", 0},
+        {std::string(254, '0') + "7", 7},
+        {std::string(255, '0') + "7", 0},
+        {std::string(254, ' ') + "7", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseSettingsInteger(c.line), c.expected)
+            << "line \"" << c.line << "\" (" << c.line.size() << " characters)";
+}
+
+TEST(TrimControlAndSpace, RemovesCodesUpTo32FromBothEndsOnly)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n\x01 ", ""},
+        {"normal", "normal"},
+        {" \x01normal\t\x1f ", "normal"},
+        {"C:/my diary/  ", "C:/my diary/"},
+        {"\x7f", "\x7f"},
+        {"\xc3\xa9 ", "\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimControlAndSpace(c.text), c.expected) << "text \"" << c.text << "\"";
+}
+
+TEST(ReadSettings, AppliesEachValueInFileOrderAndStoresAll)
+{
+    TempDir dir;
+    const std::string file = dir / "PagewrenSettings.txt";
+    writeBytes(file, kWrittenExample);
+    AppSettings settings;
+    RecordingTarget target;
+
+    readSettings(settings, target, file);
+
+    EXPECT_EQ(settings, exampleSettings());
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"width=709", "height=344", "windowColor=65280",
+                                                      "editorColor=16777215", "fontColor=0", "fontSize=12"}));
+}
+
+TEST(ReadSettings, LineEndsCtrlZAndFileLength)
+{
+    AppSettings full = exampleSettings();
+    AppSettings firstTwo;
+    firstTwo.StartMode = "normal";
+    firstTwo.WindowWidth = 709;
+    AppSettings shifted; // an LF then a CR is two line ends, so every value moves down a line
+    shifted.StartMode = "normal";
+    shifted.WindowHeight = 709;
+    shifted.FormColor = 344;
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        AppSettings expected;
+    } cases[] = {
+        {"CR LF", kWrittenExample, full},
+        {"LF only", "normal\n709\n344\n65280\n10\n16777215\n15\n0\n0\n12\n2\nC:/diary/\n", full},
+        {"CR only", "normal\r709\r344\r65280\r10\r16777215\r15\r0\r0\r12\r2\rC:/diary/\r", full},
+        {"mixed, no final line end", "normal\r\n709\n344\r65280\r\n10\n16777215\r15\n0\r0\r\n12\n2\rC:/diary/",
+         full},
+        {"more than twelve lines", kWrittenExample + "extra\r\n99\r\n", full},
+        {"LF then CR", "normal\n\r709\r\n344\r\n", shifted},
+        {"short file", "normal\r\n709", firstTwo},
+        {"empty file", "", AppSettings{}},
+        {"Ctrl-Z ends the file mid-line", "normal\r\n709\x1a" "344\r\n65280\r\n", firstTwo},
+        {"Ctrl-Z at a line start", "normal\r\n709\r\n\x1a" "344\r\n", firstTwo},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeBytes(dir / "s.txt", c.bytes);
+        AppSettings settings = untouchedSettings();
+        RecordingTarget target;
+        readSettings(settings, target, dir / "s.txt");
+        EXPECT_EQ(settings, c.expected) << c.name;
+        EXPECT_EQ(target.calls.size(), 6u) << c.name << ": every applied value is applied, even a missing one";
+    }
+}
+
+TEST(ReadSettings, KeepsTabsControlsAndSpacesInsideTextValues)
+{
+    TempDir dir;
+    writeBytes(dir / "s.txt", "minimizedintray \r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\tD:/a\x01" "b/  \r\n");
+    AppSettings settings;
+    RecordingTarget target;
+    readSettings(settings, target, dir / "s.txt");
+    EXPECT_EQ(settings.StartMode, "minimizedintray ");
+    EXPECT_EQ(settings.DiaryFolder, "\tD:/a\x01" "b/  ");
+}
+
+TEST(ReadSettings, ReadsLinesLongerThanItsReadBuffer)
+{
+    // A first line that ends with its CR exactly at a 64 KiB boundary, the LF
+    // after it beyond: the pair is still one line end. The folder line is
+    // longer than the buffer.
+    const std::string longMode(64 * 1024 - 1, 'm');
+    const std::string longFolder(200 * 1000, 'f');
+    TempDir dir;
+    writeBytes(dir / "s.txt", longMode + "\r\n709\r\n344\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + longFolder + "\r\n\r\n");
+    AppSettings settings;
+    RecordingTarget target;
+    readSettings(settings, target, dir / "s.txt");
+    EXPECT_EQ(settings.StartMode, longMode);
+    EXPECT_EQ(settings.WindowWidth, 709);
+    EXPECT_EQ(settings.FontSizeIndex, 8);
+    EXPECT_EQ(settings.DiaryFolder, longFolder);
+}
+
+TEST(ReadSettings, StopsAtTheFailingStepKeepingWhatCameBefore)
+{
+    const struct {
+        std::string failAt;
+        std::size_t appliedBefore;
+        AppSettings expected;
+    } cases[] = {
+        {"width", 0,
+         [] {
+             AppSettings s = untouchedSettings();
+             s.StartMode = "normal";
+             return s;
+         }()},
+        {"editorColor", 3,
+         [] {
+             AppSettings s = untouchedSettings();
+             s.StartMode = "normal";
+             s.WindowWidth = 709;
+             s.WindowHeight = 344;
+             s.FormColor = 65280;
+             s.FormColorIndex = 10;
+             return s;
+         }()},
+        {"fontSize", 5,
+         [] {
+             AppSettings s = exampleSettings();
+             s.FontSize = -7;
+             s.FontSizeIndex = -7;
+             s.DiaryFolder = "untouched";
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeBytes(dir / "s.txt", kWrittenExample);
+        AppSettings settings = untouchedSettings();
+        RecordingTarget target;
+        target.failAt = c.failAt;
+        EXPECT_THROW(readSettings(settings, target, dir / "s.txt"), std::runtime_error) << c.failAt;
+        EXPECT_EQ(settings, c.expected) << "failing at " << c.failAt;
+        EXPECT_EQ(target.calls.size(), c.appliedBefore) << "failing at " << c.failAt;
+    }
+}
+
+TEST(ReadSettings, FailuresAtTheOpenApplyNothing)
+{
+    TempDir dir;
+    writeBytes(dir / "locked.txt", kWrittenExample);
+    ::mkdir((dir / "folder.txt").c_str(), 0755);
+    testing::LockHolder sharedReader(dir / "locked.txt", LOCK_SH);
+    ASSERT_TRUE(sharedReader.holding());
+
+    const struct {
+        const char* name;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"missing file", dir / "missing.txt", "File not found"},
+        {"missing folder", dir / "nowhere/s.txt", "File not found"},
+        {"held by another process", dir / "locked.txt", "Access denied"},
+        {"a folder of that name", dir / "folder.txt", "Access denied"},
+    };
+    for (const auto& c : cases) {
+        AppSettings settings = untouchedSettings();
+        RecordingTarget target;
+        EXPECT_EQ(errorOf([&] { readSettings(settings, target, c.path); }), c.message) << c.name;
+        EXPECT_EQ(settings, untouchedSettings()) << c.name;
+        EXPECT_TRUE(target.calls.empty()) << c.name;
+    }
+}
+
+TEST(ReadSettings, UnreadableFileIsAccessDenied)
+{
+    TempDir dir;
+    writeBytes(dir / "s.txt", kWrittenExample);
+    ::chmod((dir / "s.txt").c_str(), 0200);
+    const auto child = testing::runUnprivileged([&] {
+        AppSettings settings;
+        RecordingTarget target;
+        return errorOf([&] { readSettings(settings, target, dir / "s.txt"); });
+    });
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+    EXPECT_EQ(child.output, "Access denied");
+}
+
+TEST(WriteSettings, WritesTheExactBytesAndReadsBackUnchanged)
+{
+    TempDir dir;
+    writeSettings(exampleSettings(), dir / "s.txt");
+    EXPECT_EQ(readBytes(dir / "s.txt"), kWrittenExample);
+
+    AppSettings extremes;
+    extremes.StartMode = " \tminimizedintray\x01 ";
+    extremes.WindowWidth = INT_MIN;
+    extremes.WindowHeight = INT_MAX;
+    extremes.FormColor = -2147483633;
+    extremes.FontSizeIndex = -1;
+    extremes.DiaryFolder = "  /home/me/my diary/\t";
+    writeSettings(extremes, dir / "s.txt");
+    EXPECT_EQ(readBytes(dir / "s.txt"), "minimizedintray\r\n-2147483648\r\n2147483647\r\n-2147483633\r\n0\r\n0\r\n0\r\n"
+                                        "0\r\n0\r\n0\r\n-1\r\n/home/me/my diary/\r\n\r\n");
+}
+
+TEST(WriteSettings, RewritesAProgramWrittenFileByteForByte)
+{
+    TempDir dir;
+    writeBytes(dir / "s.txt", kWrittenExample);
+    AppSettings settings;
+    RecordingTarget target;
+    readSettings(settings, target, dir / "s.txt");
+    writeSettings(settings, dir / "s.txt");
+    EXPECT_EQ(readBytes(dir / "s.txt"), kWrittenExample);
+    EXPECT_EQ(testing::folderEntries(dir.path()), std::vector<std::string>{"s.txt"});
+}
+
+TEST(WriteSettings, UsesTheWorkingDirectoryByDefault)
+{
+    TempDir dir;
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    writeSettings(exampleSettings());
+    AppSettings settings;
+    RecordingTarget target;
+    readSettings(settings, target);
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(readBytes(dir / "PagewrenSettings.txt"), kWrittenExample);
+    EXPECT_EQ(settings, exampleSettings());
+}
+
+TEST(WriteSettings, KeepsPermissionBitsAndFollowsSymbolicLinks)
+{
+    TempDir dir;
+    writeBytes(dir / "real.txt", "old");
+    ::chmod((dir / "real.txt").c_str(), 0640);
+    ASSERT_EQ(::symlink("real.txt", (dir / "link.txt").c_str()), 0);
+
+    writeSettings(exampleSettings(), dir / "link.txt");
+
+    struct stat link {};
+    ASSERT_EQ(::lstat((dir / "link.txt").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readBytes(dir / "real.txt"), kWrittenExample);
+    struct stat real {};
+    ASSERT_EQ(::stat((dir / "real.txt").c_str(), &real), 0);
+    EXPECT_EQ(real.st_mode & 07777, 0640u);
+}
+
+TEST(WriteSettings, FailuresLeaveTheOldFileAndNoTemporaryFile)
+{
+    TempDir dir;
+    writeBytes(dir / "locked.txt", "old settings\r\n");
+    ::mkdir((dir / "folder.txt").c_str(), 0755);
+    for (int lock : {LOCK_SH, LOCK_EX}) {
+        testing::LockHolder holder(dir / "locked.txt", lock);
+        ASSERT_TRUE(holder.holding());
+        EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "locked.txt"); }), "Access denied");
+        EXPECT_EQ(readBytes(dir / "locked.txt"), "old settings\r\n");
+    }
+    EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "folder.txt"); }), "Access denied");
+    EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "nowhere/s.txt"); }), "Invalid filename");
+    EXPECT_EQ(testing::folderEntries(dir.path()), (std::vector<std::string>{"folder.txt", "locked.txt"}));
+    EXPECT_TRUE(testing::folderEntries(dir / "folder.txt").empty());
+}
+
+TEST(WriteSettings, ReadOnlyFileIsAccessDeniedEvenInAWritableFolder)
+{
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), testing::kNobody, testing::kNobody), 0);
+    writeBytes(dir / "s.txt", "old settings\r\n");
+    ::chmod((dir / "s.txt").c_str(), 0444);
+    const auto child = testing::runUnprivileged(
+        [&] { return errorOf([&] { writeSettings(exampleSettings(), dir / "s.txt"); }); });
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+    EXPECT_EQ(child.output, "Access denied");
+    EXPECT_EQ(readBytes(dir / "s.txt"), "old settings\r\n");
+    EXPECT_EQ(testing::folderEntries(dir.path()), std::vector<std::string>{"s.txt"});
+}
+
+TEST(FileErrorMessage, MapsErrnoToTheUserMessages)
+{
+    const struct {
+        int error;
+        FileOperation operation;
+        const char* expected;
+    } cases[] = {
+        {ENOENT, FileOperation::Read, "File not found"},
+        {ENOENT, FileOperation::Write, "Invalid filename"},
+        {ENOTDIR, FileOperation::Write, "Invalid filename"},
+        {ENAMETOOLONG, FileOperation::Read, "Invalid filename"},
+        {EACCES, FileOperation::Read, "Access denied"},
+        {EROFS, FileOperation::Write, "Access denied"},
+        {EISDIR, FileOperation::Write, "Access denied"},
+        {EWOULDBLOCK, FileOperation::Write, "Access denied"},
+        {ENOSPC, FileOperation::Write, "Disk Full"},
+        {EFBIG, FileOperation::Write, "Disk Full"},
+        {EDQUOT, FileOperation::Write, "Disk Full"},
+        {EIO, FileOperation::Write, "Unknown Run-Time error : 005"},
+        {EILSEQ, FileOperation::Write, "Unknown Run-Time error : 084"},
+        {EHWPOISON, FileOperation::Read, "Unknown Run-Time error : 133"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileErrorMessage(c.error, c.operation), c.expected) << "errno " << c.error;
+}
+
+} // namespace
+} // namespace pagewren

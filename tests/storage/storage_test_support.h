@@ -1,0 +1,71 @@
+#pragma once
+
+// Small real-file fixtures for the storage tests: temporary folders, byte
+// access, a second process holding a lock, and running code as an
+// unprivileged user.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pagewren::testing {
+
+// A fresh folder under the system's temporary folder, removed with all its
+// contents afterwards. Searchable by everyone, so a child that dropped its
+// privileges can reach what the test puts inside.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path() + "/" + name
+    std::string operator/(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+bool isDirectory(const std::string& path);
+bool exists(const std::string& path);
+// Names in a folder, sorted, without "." and "..".
+std::vector<std::string> folderEntries(const std::string& path);
+
+// Another process that holds a flock() lock (LOCK_SH or LOCK_EX) on `path`
+// until this object is destroyed.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int lockOperation);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool holding() const { return holding_; }
+
+private:
+    int pid_ = -1;
+    int releaseFd_ = -1;
+    bool holding_ = false;
+};
+
+inline constexpr unsigned kNobody = 65534;
+
+struct ChildResult {
+    bool ran = false;      // false: privileges could not be dropped (see skipReason)
+    std::string skipReason;
+    std::string output;    // what the child's function returned
+};
+
+// Runs `body` in a forked child that, when started as root, first drops to
+// user and group nobody (65534) so that permission bits apply. The child's
+// returned text comes back in `output`.
+ChildResult runUnprivileged(const std::function<std::string()>& body);
+
+// Runs `body` in a forked child (for setrlimit and other process-wide
+// changes) and returns its text.
+std::string runInChild(const std::function<std::string()>& body);
+
+} // namespace pagewren::testing
