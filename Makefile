@@ -4,7 +4,7 @@ BENCH_DIR   ?= build-bench
 DIARY_HOME  ?= $(HOME)/Pagewren
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test bench clean
+.PHONY: deps configure build run test bench clean
 
 deps:
 	@./scripts/install-deps
@@ -14,6 +14,11 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR)
+
+# The diary keeps its settings file in its working directory.
+run: build
+	mkdir -p "$(DIARY_HOME)"
+	cd "$(DIARY_HOME)" && "$(abspath $(BUILD_DIR))/app/pagewren"
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
