@@ -6,11 +6,13 @@
 #include "ui/color_picker.h"
 #include "ui/color_table.h"
 #include "ui/handler_guard.h"
+#include "ui/main_window.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +203,30 @@ TEST_F(SettingsWindowTest, PickingAColourActsAtOnceOnTheMainWindowAndTheRecord)
     EXPECT_EQ(settings.FormColorIndex, 9);
     EXPECT_EQ(target.calls.size(), 1u);
     EXPECT_TRUE(report.messages.empty());
+}
+
+TEST(SettingsWindowOnTheMainWindow, RedFormColourPaintsTheMainWindowAtOnceAndStays)
+{
+    AppSettings settings = pagewren::designedSettings();
+    TForm1 mainWindow(settings);
+    mainWindow.show();
+    TForm2 form(settings, mainWindow);
+    form.openFromMainWindow();
+
+    // A spot of the main window's own background, not covered by a control.
+    QPoint spot(1, 1);
+    while (mainWindow.childAt(spot) && spot.x() < mainWindow.width())
+        spot += QPoint(1, 1);
+    ASSERT_EQ(mainWindow.childAt(spot), nullptr);
+    const QColor red(255, 0, 0);
+    ASSERT_NE(mainWindow.grab().toImage().pixelColor(spot), red);
+
+    pickRow(form.ColorBox1, 9);
+    EXPECT_EQ(mainWindow.grab().toImage().pixelColor(spot), red);
+    form.close();
+    EXPECT_EQ(mainWindow.grab().toImage().pixelColor(spot), red);
+    EXPECT_EQ(settings.FormColor, 255);
+    EXPECT_EQ(settings.FormColorIndex, 9);
 }
 
 TEST_F(SettingsWindowTest, RePickingOnlyActsWhenTheRecordHoldsSomethingElse)
