@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -187,17 +188,31 @@ void XSession::start(bool withTrayHost) {
     });
     if (!managed) throw std::runtime_error("openbox did not take over the screen on " + display_);
 
-    if (withTrayHost) {
-        trayHost_.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                         "100", "--height", "24", "--transparent", "false"},
+    if (withTrayHost) startTrayHost();
+}
+
+void XSession::startTrayHost() {
+    auto panelShown = [this] {
+        auto panels = treeLinesContaining(run({"xwininfo", "-root", "-tree"}).out, "(\"panel\" \"trayer\")");
+        if (panels.empty()) return false;
+        auto g = geometry(panels.front());
+        return g && g->viewable;
+    };
+    // Now and then trayer starts without ever showing its panel (seen on a
+    // loaded machine, with and without a window manager); a fresh one does.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        trayHost_.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
+                         "--height", "24", "--transparent", "false"},
                         environment(), dir_, logFile());
-        bool panelShown = waitFor([this] {
-            auto panels = treeLinesContaining(run({"xwininfo", "-root", "-tree"}).out, "(\"panel\" \"trayer\")");
-            if (panels.empty()) return false;
-            auto g = geometry(panels.front());
-            return g && g->viewable;
-        });
-        if (!panelShown) throw std::runtime_error("trayer's panel did not appear on " + display_);
+        if (waitFor(panelShown, 10s)) return;
+        std::string state = trayHost_.describe();
+        trayHost_.stop();
+        if (attempt == kAttempts)
+            throw std::runtime_error("trayer's panel did not appear on " + display_ + " after " +
+                                     std::to_string(kAttempts) + " tries (last trayer: " + state + ")");
+        std::ofstream(logFile(), std::ios::app) << "desktop test: trayer showed no panel (" << state
+                                                << "), starting another\n";
     }
 }
 
@@ -207,9 +222,12 @@ void XSession::startXvfb() {
     try {
         // -displayfd: the server picks a free display and writes its number once
         // it accepts connections, so parallel sessions never collide.
+        // -noreset: by default the server resets whenever its last client
+        // leaves, and a client connecting meanwhile (the window manager while
+        // we poll for it) is refused.
         xvfb_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                      std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-                     "-nolisten", "tcp"},
+                     "-nolisten", "tcp", "-noreset"},
                     environment(), dir_, logFile(), fds[1]);
     } catch (...) {
         close(fds[0]);

@@ -145,6 +145,7 @@ public:
 
 private:
     void startXvfb();
+    void startTrayHost();
     std::filesystem::path dir_;
     std::string display_;
     Process xvfb_;
