@@ -2,6 +2,7 @@
 
 #include "storage/file_error.h"
 #include "storage/file_io.h"
+#include "storage/utf8.h"
 
 #include <array>
 #include <cerrno>
@@ -35,89 +36,6 @@ void createFolderIfMissing(const std::string& path)
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return;
     (void)::mkdir(path.c_str(), 0777);
-}
-
-bool eightAsciiBytes(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080u) == 0;
-}
-
-// The lossy decoding, done in place: the output is never longer than the
-// input, and for the usual valid file nothing is moved at all.
-void decodeUtf8LossyInPlace(std::string& text)
-{
-    char* const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t read = 0;
-    std::size_t write = 0;
-    auto keep = [&](std::size_t count) {
-        if (write != read)
-            std::memmove(data + write, data + read, count);
-        write += count;
-        read += count;
-    };
-
-    while (read < size) {
-        const auto lead = static_cast<unsigned char>(data[read]);
-        if (lead < 0x80) {
-            std::size_t end = read + 1;
-            while (end + 8 <= size && eightAsciiBytes(data + end))
-                end += 8;
-            while (end < size && static_cast<unsigned char>(data[end]) < 0x80)
-                ++end;
-            keep(end - read);
-            continue;
-        }
-
-        // Well-formed sequences: the lead byte fixes the length and the range
-        // of the second byte (no overlong forms, surrogates or values past
-        // U+10FFFF); later bytes are 80-BF.
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead == 0xE0) {
-            length = 3;
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            length = 3;
-            high = 0x9F;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead == 0xF0) {
-            length = 4;
-            low = 0x90;
-        } else if (lead == 0xF4) {
-            length = 4;
-            high = 0x8F;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            length = 4;
-        }
-
-        std::size_t valid = length == 0 ? 0 : 1;
-        while (valid < length) {
-            if (read + valid == size) {
-                // A sequence cut off by the end of the file is dropped.
-                text.resize(write);
-                return;
-            }
-            const auto next = static_cast<unsigned char>(data[read + valid]);
-            if (next < (valid == 1 ? low : 0x80) || next > (valid == 1 ? high : 0xBF))
-                break;
-            ++valid;
-        }
-        if (length != 0 && valid == length) {
-            keep(length);
-        } else {
-            // One "?" for the lead byte and the continuation bytes that fit it.
-            data[write++] = '?';
-            read += valid == 0 ? 1 : valid;
-        }
-    }
-    text.resize(write);
 }
 
 void dropFinalLineBreak(std::string& text)
@@ -187,7 +105,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
         throw FileError(failure);
     file.fd.close();
 
-    decodeUtf8LossyInPlace(text);
+    utf8::repairInPlace(text);
     dropFinalLineBreak(text);
     view.setLoadedText(text);
 }
@@ -232,7 +150,7 @@ std::string normalizeLineBreaks(std::string_view text)
 std::string decodeUtf8Lossy(std::string_view bytes)
 {
     std::string text(bytes);
-    decodeUtf8LossyInPlace(text);
+    utf8::repairInPlace(text);
     return text;
 }
 

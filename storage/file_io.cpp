@@ -36,13 +36,30 @@ int UniqueFd::release()
 {
     int fd = fd_;
     fd_ = -1;
+    locked_ = false;
     return fd;
+}
+
+int UniqueFd::lock(bool exclusive)
+{
+    const int operation = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    while (::flock(fd_, operation) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    locked_ = true;
+    return 0;
 }
 
 int UniqueFd::close()
 {
     if (fd_ < 0)
         return 0;
+    // The lock goes with the last reference to the open file, and a
+    // reference can outlive close() for a moment (another process looking at
+    // /proc/PID/fdinfo takes one). Unlocking first frees the file at once.
+    if (locked_)
+        ::flock(fd_, LOCK_UN);
     // Linux releases the descriptor even when close reports EINTR, so it is
     // never retried.
     int result = ::close(release());
@@ -50,16 +67,6 @@ int UniqueFd::close()
 }
 
 namespace {
-
-int lockWithoutWaiting(int fd, Lock lock)
-{
-    const int operation = (lock == Lock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    while (::flock(fd, operation) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
 
 // Writes every byte of the iovecs, continuing after partial writes. Returns 0
 // or the errno that stopped it; a write that makes no progress counts as a
@@ -147,7 +154,7 @@ OpenResult openForReading(const std::string& path, Lock lock)
         result.error = errno;
         return result;
     }
-    result.error = lockWithoutWaiting(result.fd.get(), lock);
+    result.error = result.fd.lock(lock == Lock::Exclusive);
     if (result.error != 0)
         result.fd.close();
     return result;
@@ -199,7 +206,7 @@ void replaceFile(const std::string& path, std::initializer_list<std::string_view
     UniqueFd existing(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat existingInfo {};
     if (existing) {
-        if (int error = lockWithoutWaiting(existing.get(), Lock::Exclusive))
+        if (int error = existing.lock(true))
             throwFileError(error, FileOperation::Write);
         if (::fstat(existing.get(), &existingInfo) != 0)
             throwFileError(errno, FileOperation::Write);

@@ -23,11 +23,15 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     int release();
-    // Closes now and returns 0, or the errno of a failed close.
+    // Takes the flock() lock without waiting; returns 0 or the errno
+    // (EWOULDBLOCK when another process holds a conflicting lock).
+    int lock(bool exclusive);
+    // Unlocks, then closes now; returns 0, or the errno of a failed close.
     int close();
 
 private:
     int fd_ = -1;
+    bool locked_ = false;
 };
 
 // flock() locks: they belong to the open file description, so nothing else

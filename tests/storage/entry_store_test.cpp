@@ -1,12 +1,15 @@
 #include "storage/entry_store.h"
 #include "storage/file_error.h"
+#include "storage/utf8.h"
 
 #include "storage_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -143,6 +146,74 @@ TEST(DecodeUtf8Lossy, ReplacesEachInvalidSequenceAndDropsAnIncompleteEnd)
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodeUtf8Lossy(c.bytes), c.expected) << c.name;
+}
+
+// Validity by decoding code points, independent of the byte-range tables
+// the storage code uses.
+bool validByCodePoints(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        if (length == 0 || at + length > text.size())
+            return false;
+        std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            if (next >> 6 != 0x2)
+                return false;
+            point = point << 6 | (next & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
+{
+    // Every lead byte with each second byte, at each position around the
+    // 32-byte blocks the vector check works in, and at the very end.
+    std::string padding(70, 'a');
+    for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u}) {
+        for (int first = 0x80; first <= 0xFF; ++first) {
+            for (int second = 0; second <= 0xFF; second += (second < 0x7F ? 0x3F : 1)) {
+                for (const char* third : {"", "\x80", "\x80\x80", "\xbf\xbf", "\x80x"}) {
+                    std::string bytes = padding.substr(0, offset) + static_cast<char>(first) +
+                                        static_cast<char>(second) + third;
+                    for (const std::string& text : {bytes, bytes + padding}) {
+                        const bool valid = validByCodePoints(text);
+                        ASSERT_EQ(utf8::isValid(text), valid)
+                            << "offset " << offset << " bytes " << std::hex << first << " " << second
+                            << " then \"" << third << "\", size " << std::dec << text.size();
+                        ASSERT_EQ(decodeUtf8Lossy(text) == text, valid);
+                    }
+                }
+            }
+        }
+    }
+    // Random mixes of ASCII, continuation and lead bytes.
+    std::mt19937 random(20261215);
+    const unsigned char alphabet[] = {'a', '\r', '\n', 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc2, 0xdf,
+                                      0xe0, 0xe1, 0xed, 0xef, 0xf0, 0xf3, 0xf4, 0xf5, 0xff};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 200);
+    std::size_t validSeen = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::string text(length(random), 'a');
+        for (char& c : text)
+            if (random() % 4 == 0)
+                c = static_cast<char>(alphabet[pick(random)]);
+        const bool valid = validByCodePoints(text);
+        validSeen += valid;
+        ASSERT_EQ(utf8::isValid(text), valid) << ::testing::PrintToString(text);
+        const std::string repaired = decodeUtf8Lossy(text);
+        ASSERT_TRUE(validByCodePoints(repaired)) << ::testing::PrintToString(text);
+        ASSERT_EQ(repaired == text, valid) << ::testing::PrintToString(text);
+    }
+    EXPECT_GT(validSeen, 1000u) << "the mix should hold valid texts too";
 }
 
 TEST(LoadEntry, ClearsThenLoadsTheTextWithoutTheFinalLineBreak)
