@@ -182,7 +182,16 @@ void XSession::start(bool withTrayHost) {
 
     startXvfb();
 
-    windowManager_.start({"openbox", "--sm-disable"}, environment(), dir_, logFile());
+    // Openbox's stock placement centres new windows by itself, which would hide
+    // a program that does not centre its own; place them top-left instead.
+    const fs::path config = dir_ / "openbox-rc.xml";
+    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                             "  <placement><policy>Smart</policy><center>no</center></placement>\n"
+                             "  <focus><focusNew>yes</focusNew></focus>\n"
+                             "</openbox_config>\n";
+    windowManager_.start({"openbox", "--sm-disable", "--config-file", config.string()}, environment(), dir_,
+                         logFile());
     bool managed = waitFor([this] {
         return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos;
     });
