@@ -46,10 +46,31 @@ void dropFinalLineBreak(std::string& text)
         text.resize(text.size() - 1);
 }
 
+// The high bit of each byte of `word` that equals `byte`, and no other bit.
+std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = word ^ (0x0101010101010101u * byte);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// Eight bytes at a time: a diary of CR LF lines has a CR every few dozen
+// bytes, too many for a search call per CR.
 bool hasLoneCarriageReturn(std::string_view text)
 {
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != '\n')
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    for (; at + 9 <= size; at += 8) {
+        std::uint64_t here;
+        std::uint64_t next;
+        std::memcpy(&here, data + at, sizeof here);
+        std::memcpy(&next, data + at + 1, sizeof next);
+        if (bytesEqual(here, '\r') & ~bytesEqual(next, '\n'))
+            return true;
+    }
+    for (; at < size; ++at) {
+        if (data[at] == '\r' && (at + 1 == size || data[at + 1] != '\n'))
             return true;
     }
     return false;

@@ -322,6 +322,32 @@ TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
     }
 }
 
+TEST(SaveEntry, RepairsALoneCrWhereverItStands)
+{
+    // Every position in and around the eight-byte steps of the search, with
+    // CR LF pairs that straddle them left alone.
+    TempDir dir;
+    RecordingView view;
+    for (std::size_t at = 0; at < 26; ++at) {
+        for (std::size_t length : {at + 1, at + 2, std::size_t{26}}) {
+            std::string lone(length, 'x');
+            lone[at] = '\r';
+            std::string repaired = lone;
+            repaired.insert(at + 1, "\n");
+            std::string pair = lone;
+            if (at + 1 < length)
+                pair[at + 1] = '\n';
+            else
+                pair += '\n';
+            for (const auto& [text, file] : {std::pair{lone, repaired}, std::pair{pair, pair}}) {
+                view.editor = text;
+                saveEntry(dir.path() + "/", kSept5, view);
+                ASSERT_EQ(readBytes(dir / kSept5File), file + "\r\n") << "CR at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(SaveEntry, CreatesMissingFoldersOneLevelAtATime)
 {
     TempDir dir;
