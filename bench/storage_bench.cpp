@@ -9,10 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -124,54 +126,68 @@ std::string readFloor(const std::string& path)
     return bytes;
 }
 
-void setBytes(benchmark::State& state, std::size_t bytes)
+// Times `operation` and `floor` alternately in every iteration (the order
+// swapped each time), so that both see the same machine: on a shared machine
+// the load changes faster than one benchmark runs. The reported time is the
+// operation's; the counters hold the floor's time and the ratio of the sums.
+template <class Floor, class Operation>
+void timePair(benchmark::State& state, std::size_t bytes, Floor floor, Operation operation)
 {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    using Clock = std::chrono::steady_clock;
+    double floorSeconds = 0;
+    double operationSeconds = 0;
+    bool floorFirst = true;
+    for (auto _ : state) {
+        auto timed = [](auto&& work) {
+            const auto start = Clock::now();
+            work();
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double floorTime = 0;
+        double operationTime = 0;
+        if (floorFirst) {
+            floorTime = timed(floor);
+            operationTime = timed(operation);
+        } else {
+            operationTime = timed(operation);
+            floorTime = timed(floor);
+        }
+        floorFirst = !floorFirst;
+        floorSeconds += floorTime;
+        operationSeconds += operationTime;
+        state.SetIterationTime(operationTime);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["floor_us"] = floorSeconds * 1e6 / iterations;
+    state.counters["ratio"] = floorSeconds > 0 ? operationSeconds / floorSeconds : 0;
+    if (bytes > 0)
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void BM_LoadFloor(benchmark::State& state)
+void BM_Load(benchmark::State& state)
 {
     Folder folder;
     BenchView view;
     view.editor = diaryText(static_cast<std::size_t>(state.range(0)));
     saveEntry(folder.path(), kDate, view);
     const std::string path = entryPath(folder.path(), kDate);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readFloor(path));
-    setBytes(state, view.editor.size());
-}
-
-void BM_LoadEntry(benchmark::State& state)
-{
-    Folder folder;
-    BenchView view;
-    view.editor = diaryText(static_cast<std::size_t>(state.range(0)));
-    saveEntry(folder.path(), kDate, view);
-    for (auto _ : state)
-        loadEntry(folder.path(), kDate, view);
+    timePair(
+        state, view.editor.size(), [&] { benchmark::DoNotOptimize(readFloor(path)); },
+        [&] { loadEntry(folder.path(), kDate, view); });
     if (view.loadedSize != view.editor.size())
         state.SkipWithError("loaded text differs in size from the saved one");
-    setBytes(state, view.editor.size());
 }
 
-void BM_SaveFloor(benchmark::State& state)
-{
-    Folder folder;
-    const std::string bytes = diaryText(static_cast<std::size_t>(state.range(0))) + "\r\n";
-    const std::string path = folder.path() + "entry.txt";
-    for (auto _ : state)
-        writeFloor(path, bytes);
-    setBytes(state, bytes.size());
-}
-
-void BM_SaveEntry(benchmark::State& state)
+void BM_Save(benchmark::State& state)
 {
     Folder folder;
     BenchView view;
     view.editor = diaryText(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        saveEntry(folder.path(), kDate, view);
-    setBytes(state, view.editor.size() + 2);
+    const std::string bytes = view.editor + "\r\n";
+    const std::string floorPath = folder.path() + "floor.txt";
+    timePair(
+        state, bytes.size(), [&] { writeFloor(floorPath, bytes); },
+        [&] { saveEntry(folder.path(), kDate, view); });
 }
 
 std::string writeExampleSettings(const Folder& folder)
@@ -183,55 +199,61 @@ std::string writeExampleSettings(const Folder& folder)
     return path;
 }
 
-void BM_ReadSettingsFloor(benchmark::State& state)
-{
-    Folder folder;
-    const std::string path = writeExampleSettings(folder);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readFloor(path));
-}
-
 void BM_ReadSettings(benchmark::State& state)
 {
     Folder folder;
     const std::string path = writeExampleSettings(folder);
     NoTarget target;
-    for (auto _ : state) {
-        AppSettings settings;
-        readSettings(settings, target, path);
-        benchmark::DoNotOptimize(settings.DiaryFolder.data());
-    }
+    timePair(
+        state, 0, [&] { benchmark::DoNotOptimize(readFloor(path)); },
+        [&] {
+            AppSettings settings;
+            readSettings(settings, target, path);
+            benchmark::DoNotOptimize(settings.DiaryFolder.data());
+        });
 }
 
 constexpr int kRepetitions = 5;
 
+void configure(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20);
-    b->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    configure(b);
 }
 
-BENCHMARK(BM_LoadFloor)->Apply(sizes);
-BENCHMARK(BM_LoadEntry)->Apply(sizes);
-BENCHMARK(BM_SaveFloor)->Apply(sizes);
-BENCHMARK(BM_SaveEntry)->Apply(sizes);
-BENCHMARK(BM_ReadSettingsFloor)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(BM_ReadSettings)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_Load)->Apply(sizes);
+BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_ReadSettings)->Apply(configure);
 
-// Shows the usual table and keeps each benchmark's median for the ratios.
+// Shows the usual table and keeps each benchmark's medians for the summary.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> medians; // "LoadEntry/1024" -> seconds
+    struct Result {
+        std::string name; // "Load", "Save", "ReadSettings"
+        std::string args; // the size in bytes, if any
+        double microseconds = 0;
+        double floorMicroseconds = 0;
+        double ratio = 0;
+    };
+    std::vector<Result> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                std::string name = run.run_name.function_name.substr(3); // without "BM_"
-                if (!run.run_name.args.empty())
-                    name += "/" + run.run_name.args;
-                medians[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
+                continue;
+            Result result;
+            result.name = run.run_name.function_name.substr(3); // without "BM_"
+            result.args = run.run_name.args;
+            result.microseconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+            result.floorMicroseconds = run.counters.at("floor_us").value;
+            result.ratio = run.counters.at("ratio").value;
+            medians.push_back(result);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -239,6 +261,8 @@ public:
 
 std::string sizeLabel(const std::string& args)
 {
+    if (args.empty())
+        return "";
     const long bytes = std::strtol(args.c_str(), nullptr, 10);
     if (bytes >= (1 << 20))
         return std::to_string(bytes >> 20) + " MB";
@@ -247,29 +271,15 @@ std::string sizeLabel(const std::string& args)
     return std::to_string(bytes) + " B";
 }
 
-void printRatios(const std::map<std::string, double>& medians)
+void printRatios(const std::vector<MedianCollector::Result>& medians)
 {
-    std::printf("\nMedian time as a multiple of its floor (budget: 1.5 for load and save at 1 MB and 10 MB)\n");
-    const struct {
-        const char* operation;
-        const char* floor;
-        const char* label;
-    } pairs[] = {{"LoadEntry", "LoadFloor", "load"},
-                 {"SaveEntry", "SaveFloor", "save"},
-                 {"ReadSettings", "ReadSettingsFloor", "readSettings"}};
-    for (const auto& pair : pairs) {
-        for (const auto& [name, time] : medians) {
-            const std::string prefix = std::string(pair.operation);
-            if (name != prefix && !name.starts_with(prefix + "/"))
-                continue;
-            const std::string args = name.size() > prefix.size() ? name.substr(prefix.size() + 1) : "";
-            const auto floor = medians.find(std::string(pair.floor) + (args.empty() ? "" : "/" + args));
-            if (floor == medians.end() || floor->second <= 0)
-                continue;
-            std::printf("  %-13s %-6s %10.1f us  floor %10.1f us  ratio %.2f\n", pair.label,
-                        args.empty() ? "" : sizeLabel(args).c_str(), time * 1e6, floor->second * 1e6,
-                        time / floor->second);
-        }
+    std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n", kRepetitions);
+    std::printf("Floors: load and readSettings = read the file whole into a string; "
+                "save = write the same bytes + fsync.\n");
+    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB.\n");
+    for (const auto& result : medians) {
+        std::printf("  %-13s %-6s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
+                    sizeLabel(result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
     }
 }
 

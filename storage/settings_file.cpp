@@ -74,7 +74,7 @@ private:
         }
     }
 
-    static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t kChunk = 4096;
     int fd_;
     std::string buffer_;
     std::size_t pos_ = 0;

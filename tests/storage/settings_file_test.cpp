@@ -232,9 +232,9 @@ TEST(ReadSettings, KeepsTabsControlsAndSpacesInsideTextValues)
 
 TEST(ReadSettings, ReadsLinesLongerThanItsReadBuffer)
 {
-    // A first line that ends with its CR exactly at a 64 KiB boundary, the LF
-    // after it beyond: the pair is still one line end. The folder line is
-    // longer than the buffer.
+    // A first line that ends with its CR exactly at the end of a read (the
+    // reads are 4 KiB, so also at 64 KiB), the LF after it in the next: the
+    // pair is still one line end. The folder line spans many reads.
     const std::string longMode(64 * 1024 - 1, 'm');
     const std::string longFolder(200 * 1000, 'f');
     TempDir dir;
