@@ -28,6 +28,7 @@ bench: deps
 	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR)
 	cd $(BENCH_DIR) && ./bench/pagewren_bench
+	cd $(BENCH_DIR) && ./bench/pagewren_startup_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR)
