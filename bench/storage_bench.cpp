@@ -28,22 +28,40 @@ using namespace pagewren;
 
 constexpr EntryDate kDate{2012, 9, 5};
 
-// Diary-like text: CR LF lines with some accented letters and an emoji.
-std::string diaryText(std::size_t size)
+// Diary-like text of CR LF lines in two kinds: mostly English (an accented
+// letter every few lines) and dense (a multi-byte character in every line,
+// as in French or German notes), since checking UTF-8 costs more the more
+// multi-byte characters there are.
+enum TextKind { kMostlyAscii = 0, kDense = 1 };
+
+std::string diaryText(std::size_t size, TextKind kind)
 {
-    static const char* const kLines[] = {
+    static const char* const kDenseLines[] = {
         "Today I walked along the river and the caf\xc3\xa9 was open again.",
         "Wrote three pages, crossed out two. Still, progress \xe2\x80\x94 of a kind.",
         "M\xc3\xbcnchen next week; pack the umbrella \xe2\x98\x82 and the long coat.",
         "Nothing much happened, which was exactly what I needed \xf0\x9f\x99\x82",
     };
+    static const char* const kPlainLines[] = {
+        "Today I walked along the river and the cafe was open again.",
+        "Wrote three pages, crossed out two. Still, progress - of a kind.",
+        "Munich next week; pack the umbrella and the long coat, and the book.",
+        "Nothing much happened, which was exactly what I needed.",
+        "Called Anna about the weekend; she says the garden is finally green.",
+        "Read forty pages before sleeping and dreamt of trains again.",
+        "Long day at work. The new project starts on Monday, the old one never ends.",
+        "Rain all afternoon, so I finished the letter to Jos\xc3\xa9 at last.",
+    };
     std::string text;
     text.reserve(size + 128);
     for (std::size_t i = 0; text.size() < size; ++i) {
-        text += kLines[i % 4];
+        text += kind == kDense ? kDenseLines[i % 4] : kPlainLines[i % 8];
         text += "\r\n";
     }
     text.resize(size);
+    // Never end inside a multi-byte character.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80))
+        text.back() = '.';
     return text;
 }
 
@@ -168,7 +186,7 @@ void BM_Load(benchmark::State& state)
 {
     Folder folder;
     BenchView view;
-    view.editor = diaryText(static_cast<std::size_t>(state.range(0)));
+    view.editor = diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
     saveEntry(folder.path(), kDate, view);
     const std::string path = entryPath(folder.path(), kDate);
     timePair(
@@ -182,7 +200,7 @@ void BM_Save(benchmark::State& state)
 {
     Folder folder;
     BenchView view;
-    view.editor = diaryText(static_cast<std::size_t>(state.range(0)));
+    view.editor = diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
     const std::string bytes = view.editor + "\r\n";
     const std::string floorPath = folder.path() + "floor.txt";
     timePair(
@@ -222,7 +240,9 @@ void configure(benchmark::internal::Benchmark* b)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20);
+    for (int kind : {kMostlyAscii, kDense})
+        for (int size : {1 << 10, 1 << 20, 10 << 20})
+            b->Args({size, kind});
     configure(b);
 }
 
@@ -259,16 +279,19 @@ public:
     }
 };
 
+// "1048576/1" -> "1 MB dense"
 std::string sizeLabel(const std::string& args)
 {
     if (args.empty())
         return "";
-    const long bytes = std::strtol(args.c_str(), nullptr, 10);
-    if (bytes >= (1 << 20))
-        return std::to_string(bytes >> 20) + " MB";
-    if (bytes >= (1 << 10))
-        return std::to_string(bytes >> 10) + " KB";
-    return std::to_string(bytes) + " B";
+    char* rest = nullptr;
+    const long bytes = std::strtol(args.c_str(), &rest, 10);
+    std::string label = bytes >= (1 << 20)   ? std::to_string(bytes >> 20) + " MB"
+                        : bytes >= (1 << 10) ? std::to_string(bytes >> 10) + " KB"
+                                             : std::to_string(bytes) + " B";
+    if (rest && *rest == '/')
+        label += std::strtol(rest + 1, nullptr, 10) == kDense ? " dense" : " mostly ASCII";
+    return label;
 }
 
 void printRatios(const std::vector<MedianCollector::Result>& medians)
@@ -278,7 +301,7 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
                 "save = write the same bytes + fsync.\n");
     std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB.\n");
     for (const auto& result : medians) {
-        std::printf("  %-13s %-6s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
+        std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
                     sizeLabel(result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
     }
 }

@@ -12,6 +12,10 @@
 
 #include <sys/stat.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pagewren {
 namespace {
 
@@ -54,13 +58,23 @@ std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
     return ~(((x & low7) + low7) | x | low7);
 }
 
-// Eight bytes at a time: a diary of CR LF lines has a CR every few dozen
-// bytes, too many for a search call per CR.
+// Many bytes at a time: a diary of CR LF lines has a CR every few dozen
+// bytes, too many for a search call per CR, and a save checks the whole text.
 bool hasLoneCarriageReturn(std::string_view text)
 {
     const char* data = text.data();
     const std::size_t size = text.size();
     std::size_t at = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; at + 17 <= size; at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr))) != 0)
+            return true;
+    }
+#endif
     for (; at + 9 <= size; at += 8) {
         std::uint64_t here;
         std::uint64_t next;

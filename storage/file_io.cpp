@@ -164,17 +164,24 @@ int readAll(int fd, std::string& out)
 {
     out.clear();
     struct stat info {};
-    std::size_t expected = 0;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        expected = static_cast<std::size_t>(info.st_size);
-    // One byte more than the size lets a file that has not grown end in a
-    // single read.
-    out.resize(expected + 1);
+        out.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
-        if (filled == out.size())
-            out.resize(out.size() * 2);
-        ssize_t got = ::read(fd, out.data() + filled, out.size() - filled);
+        ssize_t got = 0;
+        if (filled < out.size()) {
+            got = ::read(fd, out.data() + filled, out.size() - filled);
+        } else {
+            // The size was only a hint: a file that grew (or a size the
+            // system does not know) goes on through a small buffer.
+            char more[4096];
+            got = ::read(fd, more, sizeof more);
+            if (got > 0) {
+                out.append(more, static_cast<std::size_t>(got));
+                filled = out.size();
+                continue;
+            }
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -153,15 +153,36 @@ __attribute__((target("avx2"))) inline void scanBlock(Scan& scan, __m256i input)
     scan.previous = input;
 }
 
+__attribute__((target("avx2"))) inline __m256i loadAt(const char* bytes)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
 __attribute__((target("avx2"))) bool isValid(const char* data, std::size_t size)
 {
     Scan scan{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     std::size_t at = 0;
-    for (; at + 32 <= size; at += 32) {
-        scanBlock(scan, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at)));
+    for (; at + 128 <= size; at += 128) {
+        const __m256i a = loadAt(data + at);
+        const __m256i b = loadAt(data + at + 32);
+        const __m256i c = loadAt(data + at + 64);
+        const __m256i d = loadAt(data + at + 96);
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d))) == 0) {
+            // 128 ASCII bytes, the usual case in most diaries.
+            scan.errors = _mm256_or_si256(scan.errors, scan.pendingEnd);
+            scan.pendingEnd = _mm256_setzero_si256();
+            scan.previous = d;
+        } else {
+            scanBlock(scan, a);
+            scanBlock(scan, b);
+            scanBlock(scan, c);
+            scanBlock(scan, d);
+        }
         if ((at & 0xFFFF) == 0 && !_mm256_testz_si256(scan.errors, scan.errors))
             return false;
     }
+    for (; at + 32 <= size; at += 32)
+        scanBlock(scan, loadAt(data + at));
     // The rest padded with zero bytes, which close any open sequence as an
     // error just like the end of the text does.
     alignas(32) char last[32] = {};

@@ -175,9 +175,9 @@ bool validByCodePoints(const std::string& text)
 TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
 {
     // Every lead byte with each second byte, at each position around the
-    // 32-byte blocks the vector check works in, and at the very end.
-    std::string padding(70, 'a');
-    for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u}) {
+    // 32- and 128-byte blocks the vector check works in, and at the very end.
+    std::string padding(200, 'a');
+    for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 95u, 125u, 126u, 127u, 128u}) {
         for (int first = 0x80; first <= 0xFF; ++first) {
             for (int second = 0; second <= 0xFF; second += (second < 0x7F ? 0x3F : 1)) {
                 for (const char* third : {"", "\x80", "\x80\x80", "\xbf\xbf", "\x80x"}) {
@@ -324,12 +324,12 @@ TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
 
 TEST(SaveEntry, RepairsALoneCrWhereverItStands)
 {
-    // Every position in and around the eight-byte steps of the search, with
-    // CR LF pairs that straddle them left alone.
+    // Every position in and around the 16- and 8-byte steps of the search,
+    // with CR LF pairs that straddle them left alone.
     TempDir dir;
     RecordingView view;
-    for (std::size_t at = 0; at < 26; ++at) {
-        for (std::size_t length : {at + 1, at + 2, std::size_t{26}}) {
+    for (std::size_t at = 0; at < 42; ++at) {
+        for (std::size_t length : {at + 1, at + 2, std::size_t{42}}) {
             std::string lone(length, 'x');
             lone[at] = '\r';
             std::string repaired = lone;
