@@ -5,7 +5,7 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define PAGEWREN_HAVE_AVX2_PATH 1
+#define PAGEWREN_HAVE_X86_VECTORS 1
 #endif
 
 namespace pagewren::utf8 {
@@ -46,86 +46,86 @@ SequenceRule ruleFor(unsigned char lead)
     return {};
 }
 
-#ifdef PAGEWREN_HAVE_AVX2_PATH
+#ifdef PAGEWREN_HAVE_X86_VECTORS
 
-// Classifies each byte pair (previous byte, byte) with three 16-entry
-// tables looked up by nibble; a bit that survives the AND of all three names
-// an error. Continuation bytes that a lead two or three bytes back asks for
-// cancel the TWO_CONTS bit. Any bit left over means the text is not valid.
+// The vector checks classify each byte pair (previous byte, byte) with three
+// 16-entry tables looked up by nibble; a bit that survives the AND of all
+// three names an error. Continuation bytes that a lead two or three bytes
+// back asks for cancel the TWO_CONTS bit. Any bit left over means the text
+// is not valid.
+namespace lookup {
+
+constexpr std::uint8_t TOO_SHORT = 1 << 0;      // lead not followed by a continuation
+constexpr std::uint8_t TOO_LONG = 1 << 1;       // ASCII followed by a continuation
+constexpr std::uint8_t OVERLONG_3 = 1 << 2;     // E0 80-9F
+constexpr std::uint8_t TOO_LARGE = 1 << 3;      // F4 90-BF, F5-FF
+constexpr std::uint8_t SURROGATE = 1 << 4;      // ED A0-BF
+constexpr std::uint8_t OVERLONG_2 = 1 << 5;     // C0, C1
+constexpr std::uint8_t TOO_LARGE_1000 = 1 << 6; // F5-FF 80-8F
+constexpr std::uint8_t OVERLONG_4 = 1 << 6;     // F0 80-8F
+constexpr std::uint8_t TWO_CONTS = 1 << 7;      // a continuation after a continuation
+constexpr std::uint8_t CARRY = TOO_SHORT | TOO_LONG | TWO_CONTS;
+constexpr std::uint8_t BIG = CARRY | TOO_LARGE | TOO_LARGE_1000;
+constexpr std::uint8_t CONT = TOO_LONG | OVERLONG_2 | TWO_CONTS;
+
+// By the high nibble of the previous byte.
+alignas(16) constexpr std::uint8_t kByte1High[16] = {
+    TOO_LONG,  TOO_LONG,  TOO_LONG,  TOO_LONG,  TOO_LONG,  TOO_LONG,  TOO_LONG,  TOO_LONG,
+    TWO_CONTS, TWO_CONTS, TWO_CONTS, TWO_CONTS, TOO_SHORT | OVERLONG_2, TOO_SHORT,
+    TOO_SHORT | OVERLONG_3 | SURROGATE, TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4};
+// By the low nibble of the previous byte.
+alignas(16) constexpr std::uint8_t kByte1Low[16] = {
+    CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2, CARRY, CARRY, CARRY | TOO_LARGE,
+    BIG, BIG, BIG, BIG, BIG, BIG, BIG, BIG, BIG | SURROGATE, BIG, BIG};
+// By the high nibble of the byte itself.
+alignas(16) constexpr std::uint8_t kByte2High[16] = {
+    TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
+    CONT | OVERLONG_3 | TOO_LARGE_1000 | OVERLONG_4, CONT | OVERLONG_3 | TOO_LARGE,
+    CONT | SURROGATE | TOO_LARGE, CONT | SURROGATE | TOO_LARGE, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT};
+
+} // namespace lookup
+
 namespace avx2 {
 
-constexpr std::uint8_t TOO_SHORT = 1 << 0;   // lead not followed by a continuation
-constexpr std::uint8_t TOO_LONG = 1 << 1;    // ASCII followed by a continuation
-constexpr std::uint8_t OVERLONG_3 = 1 << 2;  // E0 80-9F
-constexpr std::uint8_t TOO_LARGE = 1 << 3;   // F4 90-BF, F5-FF
-constexpr std::uint8_t SURROGATE = 1 << 4;   // ED A0-BF
-constexpr std::uint8_t OVERLONG_2 = 1 << 5;  // C0, C1
-constexpr std::uint8_t TOO_LARGE_1000 = 1 << 6; // F5-FF 80-8F
-constexpr std::uint8_t OVERLONG_4 = 1 << 6;  // F0 80-8F
-constexpr std::uint8_t TWO_CONTS = 1 << 7;   // a continuation after a continuation
-constexpr std::uint8_t CARRY = TOO_SHORT | TOO_LONG | TWO_CONTS;
+#define PAGEWREN_AVX2 __attribute__((target("avx2")))
 
-__attribute__((target("avx2"))) inline __m256i table(std::uint8_t t0, std::uint8_t t1, std::uint8_t t2,
-                                                       std::uint8_t t3, std::uint8_t t4, std::uint8_t t5,
-                                                       std::uint8_t t6, std::uint8_t t7, std::uint8_t t8,
-                                                       std::uint8_t t9, std::uint8_t t10, std::uint8_t t11,
-                                                       std::uint8_t t12, std::uint8_t t13, std::uint8_t t14,
-                                                       std::uint8_t t15)
+PAGEWREN_AVX2 inline __m256i table(const std::uint8_t (&entries)[16])
 {
-    auto c = [](std::uint8_t v) { return static_cast<char>(v); };
-    return _mm256_setr_epi8(c(t0), c(t1), c(t2), c(t3), c(t4), c(t5), c(t6), c(t7), c(t8), c(t9), c(t10),
-                            c(t11), c(t12), c(t13), c(t14), c(t15), c(t0), c(t1), c(t2), c(t3), c(t4), c(t5),
-                            c(t6), c(t7), c(t8), c(t9), c(t10), c(t11), c(t12), c(t13), c(t14), c(t15));
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(entries)));
 }
 
 // The 32 bytes ending `n` bytes before the end of `input`, reaching back into
 // `previous`.
 template <int n>
-__attribute__((target("avx2"))) inline __m256i shiftedBack(__m256i input, __m256i previous)
+PAGEWREN_AVX2 inline __m256i shiftedBack(__m256i input, __m256i previous)
 {
     return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - n);
 }
 
-__attribute__((target("avx2"))) inline __m256i highNibbles(__m256i v)
+PAGEWREN_AVX2 inline __m256i blockErrors(__m256i input, __m256i previous)
 {
-    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
-}
-
-__attribute__((target("avx2"))) inline __m256i blockErrors(__m256i input, __m256i previous)
-{
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i prev1 = shiftedBack<1>(input, previous);
-    const __m256i byte1High = _mm256_shuffle_epi8(
-        table(TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TWO_CONTS,
-              TWO_CONTS, TWO_CONTS, TWO_CONTS, TOO_SHORT | OVERLONG_2, TOO_SHORT,
-              TOO_SHORT | OVERLONG_3 | SURROGATE, TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4),
-        highNibbles(prev1));
-    constexpr std::uint8_t big = CARRY | TOO_LARGE | TOO_LARGE_1000;
-    const __m256i byte1Low = _mm256_shuffle_epi8(
-        table(CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2, CARRY, CARRY, CARRY | TOO_LARGE,
-              big, big, big, big, big, big, big, big, big | SURROGATE, big, big),
-        _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
-    constexpr std::uint8_t cont = TOO_LONG | OVERLONG_2 | TWO_CONTS;
-    const __m256i byte2High = _mm256_shuffle_epi8(
-        table(TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
-              cont | OVERLONG_3 | TOO_LARGE_1000 | OVERLONG_4, cont | OVERLONG_3 | TOO_LARGE,
-              cont | SURROGATE | TOO_LARGE, cont | SURROGATE | TOO_LARGE, TOO_SHORT, TOO_SHORT, TOO_SHORT,
-              TOO_SHORT),
-        highNibbles(input));
+    const __m256i byte1High =
+        _mm256_shuffle_epi8(table(lookup::kByte1High), _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+    const __m256i byte1Low = _mm256_shuffle_epi8(table(lookup::kByte1Low), _mm256_and_si256(prev1, nibble));
+    const __m256i byte2High =
+        _mm256_shuffle_epi8(table(lookup::kByte2High), _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble));
     const __m256i special = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
 
     // Third and fourth bytes of three- and four-byte sequences must be
     // continuations: flag them with 0x80 to cancel TWO_CONTS.
-    const __m256i prev2 = shiftedBack<2>(input, previous);
-    const __m256i prev3 = shiftedBack<3>(input, previous);
-    const __m256i isThird = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m256i isFourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m256i isThird =
+        _mm256_subs_epu8(shiftedBack<2>(input, previous), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m256i isFourth =
+        _mm256_subs_epu8(shiftedBack<3>(input, previous), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
     const __m256i mustContinue =
         _mm256_and_si256(_mm256_or_si256(isThird, isFourth), _mm256_set1_epi8(static_cast<char>(0x80)));
     return _mm256_xor_si256(mustContinue, special);
 }
 
 // Non-zero where the block ends inside a sequence.
-__attribute__((target("avx2"))) inline __m256i cutOffAtEnd(__m256i input)
+PAGEWREN_AVX2 inline __m256i cutOffAtEnd(__m256i input)
 {
     const char f = static_cast<char>(0xFF);
     const __m256i limits = _mm256_setr_epi8(f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f,
@@ -140,7 +140,7 @@ struct Scan {
     __m256i pendingEnd; // a sequence left open at the end of the last block
 };
 
-__attribute__((target("avx2"))) inline void scanBlock(Scan& scan, __m256i input)
+PAGEWREN_AVX2 inline void scanBlock(Scan& scan, __m256i input)
 {
     if (_mm256_movemask_epi8(input) == 0) {
         // All ASCII: only a sequence left open by the block before is wrong.
@@ -153,12 +153,12 @@ __attribute__((target("avx2"))) inline void scanBlock(Scan& scan, __m256i input)
     scan.previous = input;
 }
 
-__attribute__((target("avx2"))) inline __m256i loadAt(const char* bytes)
+PAGEWREN_AVX2 inline __m256i loadAt(const char* bytes)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
-__attribute__((target("avx2"))) bool isValid(const char* data, std::size_t size)
+PAGEWREN_AVX2 bool isValid(const char* data, std::size_t size)
 {
     Scan scan{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     std::size_t at = 0;
@@ -187,18 +187,98 @@ __attribute__((target("avx2"))) bool isValid(const char* data, std::size_t size)
     // error just like the end of the text does.
     alignas(32) char last[32] = {};
     std::memcpy(last, data + at, size - at);
-    scanBlock(scan, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    scanBlock(scan, loadAt(last));
     scan.errors = _mm256_or_si256(scan.errors, scan.pendingEnd);
     return _mm256_testz_si256(scan.errors, scan.errors) != 0;
 }
 
+#undef PAGEWREN_AVX2
+
 } // namespace avx2
 
-bool processorHasAvx2()
+// The same check 64 bytes at a time, where the processor has AVX-512 BW:
+// texts dense in multi-byte characters spend most of a load here.
+namespace avx512 {
+
+#define PAGEWREN_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+PAGEWREN_AVX512 inline __m512i table(const std::uint8_t (&entries)[16])
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(entries)));
 }
+
+// The 64 bytes ending `n` bytes before the end of `input`, reaching back into
+// `previous`: first the last 16 bytes of `previous` followed by the first 48
+// of `input`, then a byte shift within each 16-byte lane.
+template <int n>
+PAGEWREN_AVX512 inline __m512i shiftedBack(__m512i input, __m512i previous)
+{
+    return _mm512_alignr_epi8(input, _mm512_maskz_alignr_epi64(0xFF, input, previous, 6), 16 - n);
+}
+
+PAGEWREN_AVX512 inline __m512i blockErrors(__m512i input, __m512i previous)
+{
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    const __m512i prev1 = shiftedBack<1>(input, previous);
+    const __m512i byte1High =
+        _mm512_shuffle_epi8(table(lookup::kByte1High), _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
+    const __m512i byte1Low = _mm512_shuffle_epi8(table(lookup::kByte1Low), _mm512_and_si512(prev1, nibble));
+    const __m512i byte2High =
+        _mm512_shuffle_epi8(table(lookup::kByte2High), _mm512_and_si512(_mm512_srli_epi16(input, 4), nibble));
+    const __m512i special = _mm512_and_si512(_mm512_and_si512(byte1High, byte1Low), byte2High);
+    const __m512i isThird =
+        _mm512_subs_epu8(shiftedBack<2>(input, previous), _mm512_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m512i isFourth =
+        _mm512_subs_epu8(shiftedBack<3>(input, previous), _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m512i mustContinue =
+        _mm512_and_si512(_mm512_or_si512(isThird, isFourth), _mm512_set1_epi8(static_cast<char>(0x80)));
+    return _mm512_xor_si512(mustContinue, special);
+}
+
+// Non-zero where the block ends inside a sequence: the last byte is any
+// lead, the one before a lead of three or four bytes, the one before that a
+// lead of four.
+PAGEWREN_AVX512 inline __m512i cutOffAtEnd(__m512i input)
+{
+    alignas(64) std::uint8_t limits[64];
+    std::memset(limits, 0xFF, sizeof limits);
+    limits[61] = 0xF0 - 1;
+    limits[62] = 0xE0 - 1;
+    limits[63] = 0xC0 - 1;
+    return _mm512_subs_epu8(input, _mm512_load_si512(limits));
+}
+
+PAGEWREN_AVX512 bool isValid(const char* data, std::size_t size)
+{
+    __m512i previous = _mm512_setzero_si512();
+    __m512i errors = _mm512_setzero_si512();
+    __m512i pendingEnd = _mm512_setzero_si512();
+    auto scanBlock = [&](__m512i input) PAGEWREN_AVX512 {
+        if (_mm512_movepi8_mask(input) == 0) {
+            errors = _mm512_or_si512(errors, pendingEnd);
+            pendingEnd = _mm512_setzero_si512();
+        } else {
+            errors = _mm512_or_si512(errors, blockErrors(input, previous));
+            pendingEnd = cutOffAtEnd(input);
+        }
+        previous = input;
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64) {
+        scanBlock(_mm512_loadu_si512(data + at));
+        if ((at & 0xFFFF) == 0 && _mm512_test_epi8_mask(errors, errors) != 0)
+            return false;
+    }
+    alignas(64) char last[64] = {};
+    std::memcpy(last, data + at, size - at);
+    scanBlock(_mm512_load_si512(last));
+    errors = _mm512_or_si512(errors, pendingEnd);
+    return _mm512_test_epi8_mask(errors, errors) == 0;
+}
+
+#undef PAGEWREN_AVX512
+
+} // namespace avx512
 
 #endif
 
@@ -235,13 +315,37 @@ bool isValidScalar(std::string_view bytes)
 
 } // namespace
 
-bool isValid(std::string_view bytes)
+std::vector<Checker> availableCheckers()
 {
-#ifdef PAGEWREN_HAVE_AVX2_PATH
-    if (processorHasAvx2())
+    std::vector<Checker> checkers;
+#ifdef PAGEWREN_HAVE_X86_VECTORS
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        checkers.push_back(Checker::Avx512);
+    if (__builtin_cpu_supports("avx2"))
+        checkers.push_back(Checker::Avx2);
+#endif
+    checkers.push_back(Checker::Portable);
+    return checkers;
+}
+
+bool isValidWith(Checker checker, std::string_view bytes)
+{
+    switch (checker) {
+#ifdef PAGEWREN_HAVE_X86_VECTORS
+    case Checker::Avx512:
+        return avx512::isValid(bytes.data(), bytes.size());
+    case Checker::Avx2:
         return avx2::isValid(bytes.data(), bytes.size());
 #endif
-    return isValidScalar(bytes);
+    default:
+        return isValidScalar(bytes);
+    }
+}
+
+bool isValid(std::string_view bytes)
+{
+    static const Checker best = availableCheckers().front();
+    return isValidWith(best, bytes);
 }
 
 void repairInPlace(std::string& text)

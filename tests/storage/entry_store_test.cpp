@@ -175,7 +175,9 @@ bool validByCodePoints(const std::string& text)
 TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
 {
     // Every lead byte with each second byte, at each position around the
-    // 32- and 128-byte blocks the vector check works in, and at the very end.
+    // 32-, 64- and 128-byte blocks the vector checks work in, and at the very
+    // end, for every check this processor can run.
+    const std::vector<utf8::Checker> checkers = utf8::availableCheckers();
     std::string padding(200, 'a');
     for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 95u, 125u, 126u, 127u, 128u}) {
         for (int first = 0x80; first <= 0xFF; ++first) {
@@ -185,8 +187,9 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                                         static_cast<char>(second) + third;
                     for (const std::string& text : {bytes, bytes + padding}) {
                         const bool valid = validByCodePoints(text);
-                        ASSERT_EQ(utf8::isValid(text), valid)
-                            << "offset " << offset << " bytes " << std::hex << first << " " << second
+                        for (utf8::Checker checker : checkers)
+                            ASSERT_EQ(utf8::isValidWith(checker, text), valid)
+                                << "checker " << static_cast<int>(checker) << ", offset " << offset << " bytes " << std::hex << first << " " << second
                             << " then \"" << third << "\", size " << std::dec << text.size();
                         ASSERT_EQ(decodeUtf8Lossy(text) == text, valid);
                     }
@@ -208,12 +211,15 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                 c = static_cast<char>(alphabet[pick(random)]);
         const bool valid = validByCodePoints(text);
         validSeen += valid;
-        ASSERT_EQ(utf8::isValid(text), valid) << ::testing::PrintToString(text);
+        for (utf8::Checker checker : checkers)
+            ASSERT_EQ(utf8::isValidWith(checker, text), valid)
+                << "checker " << static_cast<int>(checker) << ", " << ::testing::PrintToString(text);
         const std::string repaired = decodeUtf8Lossy(text);
         ASSERT_TRUE(validByCodePoints(repaired)) << ::testing::PrintToString(text);
         ASSERT_EQ(repaired == text, valid) << ::testing::PrintToString(text);
     }
     EXPECT_GT(validSeen, 1000u) << "the mix should hold valid texts too";
+    EXPECT_EQ(checkers.back(), utf8::Checker::Portable);
 }
 
 TEST(LoadEntry, ClearsThenLoadsTheTextWithoutTheFinalLineBreak)
