@@ -196,90 +196,6 @@ PAGEWREN_AVX2 bool isValid(const char* data, std::size_t size)
 
 } // namespace avx2
 
-// The same check 64 bytes at a time, where the processor has AVX-512 BW:
-// texts dense in multi-byte characters spend most of a load here.
-namespace avx512 {
-
-#define PAGEWREN_AVX512 __attribute__((target("avx512f,avx512bw")))
-
-PAGEWREN_AVX512 inline __m512i table(const std::uint8_t (&entries)[16])
-{
-    return _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(entries)));
-}
-
-// The 64 bytes ending `n` bytes before the end of `input`, reaching back into
-// `previous`: first the last 16 bytes of `previous` followed by the first 48
-// of `input`, then a byte shift within each 16-byte lane.
-template <int n>
-PAGEWREN_AVX512 inline __m512i shiftedBack(__m512i input, __m512i previous)
-{
-    return _mm512_alignr_epi8(input, _mm512_maskz_alignr_epi64(0xFF, input, previous, 6), 16 - n);
-}
-
-PAGEWREN_AVX512 inline __m512i blockErrors(__m512i input, __m512i previous)
-{
-    const __m512i nibble = _mm512_set1_epi8(0x0F);
-    const __m512i prev1 = shiftedBack<1>(input, previous);
-    const __m512i byte1High =
-        _mm512_shuffle_epi8(table(lookup::kByte1High), _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
-    const __m512i byte1Low = _mm512_shuffle_epi8(table(lookup::kByte1Low), _mm512_and_si512(prev1, nibble));
-    const __m512i byte2High =
-        _mm512_shuffle_epi8(table(lookup::kByte2High), _mm512_and_si512(_mm512_srli_epi16(input, 4), nibble));
-    const __m512i special = _mm512_and_si512(_mm512_and_si512(byte1High, byte1Low), byte2High);
-    const __m512i isThird =
-        _mm512_subs_epu8(shiftedBack<2>(input, previous), _mm512_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m512i isFourth =
-        _mm512_subs_epu8(shiftedBack<3>(input, previous), _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m512i mustContinue =
-        _mm512_and_si512(_mm512_or_si512(isThird, isFourth), _mm512_set1_epi8(static_cast<char>(0x80)));
-    return _mm512_xor_si512(mustContinue, special);
-}
-
-// Non-zero where the block ends inside a sequence: the last byte is any
-// lead, the one before a lead of three or four bytes, the one before that a
-// lead of four.
-PAGEWREN_AVX512 inline __m512i cutOffAtEnd(__m512i input)
-{
-    alignas(64) std::uint8_t limits[64];
-    std::memset(limits, 0xFF, sizeof limits);
-    limits[61] = 0xF0 - 1;
-    limits[62] = 0xE0 - 1;
-    limits[63] = 0xC0 - 1;
-    return _mm512_subs_epu8(input, _mm512_load_si512(limits));
-}
-
-PAGEWREN_AVX512 bool isValid(const char* data, std::size_t size)
-{
-    __m512i previous = _mm512_setzero_si512();
-    __m512i errors = _mm512_setzero_si512();
-    __m512i pendingEnd = _mm512_setzero_si512();
-    auto scanBlock = [&](__m512i input) PAGEWREN_AVX512 {
-        if (_mm512_movepi8_mask(input) == 0) {
-            errors = _mm512_or_si512(errors, pendingEnd);
-            pendingEnd = _mm512_setzero_si512();
-        } else {
-            errors = _mm512_or_si512(errors, blockErrors(input, previous));
-            pendingEnd = cutOffAtEnd(input);
-        }
-        previous = input;
-    };
-    std::size_t at = 0;
-    for (; at + 64 <= size; at += 64) {
-        scanBlock(_mm512_loadu_si512(data + at));
-        if ((at & 0xFFFF) == 0 && _mm512_test_epi8_mask(errors, errors) != 0)
-            return false;
-    }
-    alignas(64) char last[64] = {};
-    std::memcpy(last, data + at, size - at);
-    scanBlock(_mm512_load_si512(last));
-    errors = _mm512_or_si512(errors, pendingEnd);
-    return _mm512_test_epi8_mask(errors, errors) == 0;
-}
-
-#undef PAGEWREN_AVX512
-
-} // namespace avx512
-
 #endif
 
 bool isValidScalar(std::string_view bytes)
@@ -319,8 +235,6 @@ std::vector<Checker> availableCheckers()
 {
     std::vector<Checker> checkers;
 #ifdef PAGEWREN_HAVE_X86_VECTORS
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        checkers.push_back(Checker::Avx512);
     if (__builtin_cpu_supports("avx2"))
         checkers.push_back(Checker::Avx2);
 #endif
@@ -332,8 +246,6 @@ bool isValidWith(Checker checker, std::string_view bytes)
 {
     switch (checker) {
 #ifdef PAGEWREN_HAVE_X86_VECTORS
-    case Checker::Avx512:
-        return avx512::isValid(bytes.data(), bytes.size());
     case Checker::Avx2:
         return avx2::isValid(bytes.data(), bytes.size());
 #endif

@@ -175,8 +175,8 @@ bool validByCodePoints(const std::string& text)
 TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
 {
     // Every lead byte with each second byte, at each position around the
-    // 32-, 64- and 128-byte blocks the vector checks work in, and at the very
-    // end, for every check this processor can run.
+    // 32- and 128-byte blocks the vector check works in, and at the very end,
+    // for every check this processor can run.
     const std::vector<utf8::Checker> checkers = utf8::availableCheckers();
     std::string padding(200, 'a');
     for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 95u, 125u, 126u, 127u, 128u}) {
