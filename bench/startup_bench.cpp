@@ -478,6 +478,12 @@ int main(int argc, char** argv)
         }
     }
 
+    // Both programs start in their own working folders.
+    for (std::string* path : {&program, &bare}) {
+        if (path->find('/') != std::string::npos)
+            *path = fs::absolute(*path).string();
+    }
+
     std::string pattern = (fs::temp_directory_path() / "pagewren-startup-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");

@@ -1,5 +1,7 @@
 #include "ui/app_icon.h"
 
+#include <QCoreApplication>
+
 // Resources compiled into a static library are registered by hand.
 static void registerIconResources()
 {
@@ -8,13 +10,36 @@ static void registerIconResources()
 
 namespace pagewren {
 
+namespace {
+
+QIcon& decodedIcon()
+{
+    static QIcon icon;
+    return icon;
+}
+
+// The pictures go with the application that drew them; a later application
+// decodes its own.
+void forgetDecodedIcon()
+{
+    decodedIcon() = QIcon();
+}
+
+} // namespace
+
 QIcon builtInIcon()
 {
     static const bool registered = (registerIconResources(), true);
     (void)registered;
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/pagewren-%1.png").arg(size), QSize(size, size));
+    // Adding a file with its size decodes the picture at once, and start-up
+    // asks for the icon three times: decode the eight pictures only once.
+    QIcon& icon = decodedIcon();
+    if (icon.isNull()) {
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/pagewren-%1.png").arg(size), QSize(size, size));
+        if (!icon.isNull())
+            qAddPostRoutine(forgetDecodedIcon);
+    }
     return icon;
 }
 

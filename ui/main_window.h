@@ -32,7 +32,9 @@ public:
 
     // Start-up work, run once by the application right after construction:
     // settings, today's entry, the tray icon, the start-mode decision. Errors
-    // leave it (the caller routes them to the error report).
+    // leave it (the caller routes them to the error report). A start in the
+    // tray shows the tray icon here; a normal start shows it right after the
+    // window's first show.
     void FormCreate();
     // Whether FormCreate decided that the window is to be shown.
     bool showRequested() const { return showRequested_; }
@@ -93,6 +95,9 @@ public:
     QPushButton* Button1 = nullptr; // "?": the settings window
     QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
 
+    // After the window's first show in a normal start, the tray icon shows too.
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +124,7 @@ private:
     QDate calendarDate_;
     QSize laidOutSize_;
     bool showRequested_ = false;
+    bool trayIconAfterFirstShow_ = false;
 };
 
 // Reads every picture of an icon file. Throws pagewren::FileError with
