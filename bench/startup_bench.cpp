@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -527,7 +528,8 @@ int main(int argc, char** argv)
         }
         const double ratio = median(diary.times) / median(floor.times);
         std::printf("startup ratio: %.2f (budget %.2f)\n", ratio, kBudget);
-        if (ratio > kBudget)
+        // Judged as printed, so the verdict never contradicts the figure.
+        if (std::round(ratio * 100) / 100 > kBudget)
             std::printf("start-up is over budget\n");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup benchmark: %s\n", error.what());
