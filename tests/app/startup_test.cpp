@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/file_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -39,19 +41,8 @@ const char* const kSettings = "PagewrenSettings.txt";
 const std::string kDesignedFile = "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
                                   "-2147483640\r\n30\r\n10\r\n0\r\n\r\n\r\n";
 
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
-        std::filesystem::create_directories(parent);
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using pagewren::testing::readBytes;
+using pagewren::testing::writeBytes;
 
 std::string settingsFile(const std::string& startMode, const std::string& folder = "diary/")
 {

@@ -2,7 +2,7 @@
 #include "storage/file_error.h"
 #include "storage/utf8.h"
 
-#include "storage_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "storage/file_error.h"
 #include "storage/settings_file.h"
 
-#include "storage_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 #include <gtest/gtest.h>
 

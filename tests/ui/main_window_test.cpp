@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/support/file_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,19 +31,8 @@
 
 namespace {
 
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
-        std::filesystem::create_directories(parent);
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using pagewren::testing::readBytes;
+using pagewren::testing::writeBytes;
 
 // Offscreen window changes may arrive through the event loop; gives them a
 // bounded time. (QtTest's QTRY macros would not fail a GoogleTest test.)

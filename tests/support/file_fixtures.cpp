@@ -1,4 +1,4 @@
-#include "storage_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,6 +115,9 @@ std::string readBytes(const std::string& path)
 
 void writeBytes(const std::string& path, const std::string& bytes)
 {
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())

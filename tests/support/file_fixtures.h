@@ -1,8 +1,8 @@
 #pragma once
 
-// Small real-file fixtures for the storage tests: temporary folders, byte
+// Small real-file fixtures shared by the tests: temporary folders, byte
 // access, a second process holding a lock, and running code as an
-// unprivileged user.
+// unprivileged user. Plain C++: the storage tests link no Qt.
 
 #include <functional>
 #include <string>
@@ -28,7 +28,9 @@ private:
     std::string path_;
 };
 
+// The whole file; throws when it cannot be read.
 std::string readBytes(const std::string& path);
+// Creates or replaces the file, creating missing parent folders first.
 void writeBytes(const std::string& path, const std::string& bytes);
 bool isDirectory(const std::string& path);
 bool exists(const std::string& path);
