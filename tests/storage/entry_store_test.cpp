@@ -60,15 +60,8 @@ public:
 constexpr EntryDate kSept5{2012, 9, 5};
 const std::string kSept5File = "2012/09-september/2012-09-05.txt";
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+// The text of the FileError an action raises, or "no error".
+constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
 
 TEST(EntryPath, BuildsFolderYearMonthFolderAndFileName)
 {

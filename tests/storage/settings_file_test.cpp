@@ -78,15 +78,8 @@ AppSettings untouchedSettings()
     return s;
 }
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+// The text of the FileError an action raises, or "no error".
+constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
 
 TEST(ParseSettingsInteger, FollowsEveryRuleOfTheConversion)
 {

@@ -4,6 +4,7 @@
 // access, a second process holding a lock, and running code as an
 // unprivileged user. Plain C++: the storage tests link no Qt.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,18 @@ std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
 bool isDirectory(const std::string& path);
 bool exists(const std::string& path);
+// The message of the `Error` that `action` throws, or "no error".
+template <typename Error>
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
 // Names in a folder, sorted, without "." and "..".
 std::vector<std::string> folderEntries(const std::string& path);
 
