@@ -269,6 +269,9 @@ protected:
     }
 
     WindowId waitForMainWindow() { return waitForWindow("Pagewren"); }
+    std::string noMainWindow() const {
+        return "no window titled \"Pagewren\" (program: " + program_.describe() + ")";
+    }
 
     std::optional<WindowId> waitForTrayIcon() {
         std::optional<WindowId> icon;
@@ -396,7 +399,7 @@ TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
     startProgram();
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     EXPECT_TRUE(isCentredWithSize(main, 800, 400));
 
     // The first focus is on "?": the user clicks into the editor to write.
@@ -435,7 +438,7 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
     if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     MainLayout layout{709, 344};
 
@@ -483,7 +486,7 @@ TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
     startProgram();
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     std::optional<WindowId> icon = waitForTrayIcon();
     ASSERT_TRUE(icon) << "no tray icon of the program inside trayer's panel";
     ASSERT_TRUE(activateAndWait(main));
@@ -567,7 +570,7 @@ TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
     startProgram();
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     MainLayout layout{709, 344};
     ASSERT_TRUE(activateAndWait(main));
 
@@ -603,7 +606,7 @@ TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero)
     startProgram();
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     x().click(main, MainLayout{709, 344}.memoX(), MainLayout{709, 344}.memoY());
     x().type("never saved");
@@ -634,7 +637,7 @@ TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
     startProgram();
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     MainLayout layout{709, 344};
     // Margins of the window left and below the editor, clear of the settings
     // window, which opens centred over the middle of the screen.
@@ -675,7 +678,7 @@ TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSe
     startProgram();
 
     WindowId main = waitForMainWindow();
-    ASSERT_NE(main, 0u) << "no window titled \"Pagewren\" (program: " << program_.describe() << ")";
+    ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     x().key({"ctrl+s"});
 
