@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pagewren {
@@ -92,6 +93,14 @@ int digitValue(char c)
     return 99;
 }
 
+// After an open failed with ENOENT: true when the path names nothing at all,
+// false for a symbolic link whose destination is missing.
+bool isAbsent(const std::string& path)
+{
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
+}
+
 void appendLine(std::string& text, std::string_view line)
 {
     text += line;
@@ -169,9 +178,11 @@ std::string trimControlAndSpace(std::string_view text)
     return std::string(text.substr(first, last - first));
 }
 
-void readSettings(AppSettings& settings, SettingsTarget& target, const std::string& path)
+SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target, const std::string& path)
 {
     fileio::OpenResult file = fileio::openForReading(path, fileio::Lock::Exclusive);
+    if (file.error == ENOENT && isAbsent(path))
+        return SettingsFileState::Missing;
     if (file.error != 0)
         throwFileError(file.error, FileOperation::Read);
     LineReader lines(file.fd.get());
@@ -214,6 +225,7 @@ void readSettings(AppSettings& settings, SettingsTarget& target, const std::stri
     if (int error = file.fd.close())
         throwFileError(error, FileOperation::Read);
     settings.DiaryFolder = std::move(folder);
+    return SettingsFileState::Read;
 }
 
 void writeSettings(const AppSettings& settings, const std::string& path)

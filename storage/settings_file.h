@@ -23,14 +23,22 @@ public:
     virtual void setEditorFontSize(std::int32_t points) = 0;
 };
 
+// What readSettings found at the path.
+enum class SettingsFileState {
+    Read,    // the file was there and every value was read and applied
+    Missing, // nothing at all is at the path (a first start): nothing was touched
+};
+
 // Reads the twelve lines of the settings file at `path` into `settings`,
 // calling the matching `target` operation as soon as each value is read.
 // Lines end at LF, CR or CR LF; a 0x1A byte ends the file; missing lines read
-// as empty. On failure throws FileError; values read before the failure stay
+// as empty. Returns Missing, touching nothing, only when the path names no
+// directory entry at all; a link to nowhere is a file that cannot be opened.
+// Every other failure throws FileError; values read before the failure stay
 // stored and applied, later ones are untouched. Holds an exclusive lock on the
 // file while reading; a conflicting lock gives "Access denied".
-void readSettings(AppSettings& settings, SettingsTarget& target,
-                  const std::string& path = kSettingsFileName);
+SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target,
+                               const std::string& path = kSettingsFileName);
 
 // Writes `settings` to `path`: the two texts trimmed of codes 0-32, integers in
 // plain decimal, CR LF after each line and one more CR LF at the end. The file

@@ -192,16 +192,13 @@ void TForm1::readSettingsAtStart()
 {
     // The record starts from the designed values; the window shows them
     // until the file says otherwise. A first start has no file, and that is
-    // no error.
+    // no error: storage then touches nothing.
     setWindowWidth(settings_.WindowWidth);
     setWindowHeight(settings_.WindowHeight);
     setWindowColor(settings_.FormColor);
     setEditorColor(settings_.MemoColor);
     setEditorFontColor(settings_.FontColor);
     setEditorFontSize(settings_.FontSize);
-    const QFileInfo file(QString::fromUtf8(pagewren::kSettingsFileName));
-    if (!file.exists() && !file.isSymLink())
-        return;
     pagewren::readSettings(settings_, *this);
 }
 

@@ -166,7 +166,7 @@ TEST(ReadSettings, AppliesEachValueInFileOrderAndStoresAll)
     AppSettings settings;
     RecordingTarget target;
 
-    readSettings(settings, target, file);
+    EXPECT_EQ(readSettings(settings, target, file), SettingsFileState::Read);
 
     EXPECT_EQ(settings, exampleSettings());
     EXPECT_EQ(target.calls, (std::vector<std::string>{"width=709", "height=344", "windowColor=65280",
@@ -285,28 +285,38 @@ TEST(ReadSettings, StopsAtTheFailingStepKeepingWhatCameBefore)
     }
 }
 
-TEST(ReadSettings, FailuresAtTheOpenApplyNothing)
+TEST(ReadSettings, MissingFileOrFailureAtTheOpenApplyNothing)
 {
     TempDir dir;
     writeBytes(dir / "locked.txt", kWrittenExample);
     ::mkdir((dir / "folder.txt").c_str(), 0755);
+    ASSERT_EQ(::symlink((dir / "gone.txt").c_str(), (dir / "dangling.txt").c_str()), 0);
     testing::LockHolder sharedReader(dir / "locked.txt", LOCK_SH);
     ASSERT_TRUE(sharedReader.holding());
 
+    constexpr const char* kMissing = "(missing)";
     const struct {
         const char* name;
         std::string path;
-        std::string message;
+        std::string outcome; // kMissing or the error's message
     } cases[] = {
-        {"missing file", dir / "missing.txt", "File not found"},
-        {"missing folder", dir / "nowhere/s.txt", "File not found"},
+        {"no such file", dir / "missing.txt", kMissing},
+        {"no such folder", dir / "nowhere/s.txt", kMissing},
+        {"a link to nowhere", dir / "dangling.txt", "File not found"},
         {"held by another process", dir / "locked.txt", "Access denied"},
         {"a folder of that name", dir / "folder.txt", "Access denied"},
     };
     for (const auto& c : cases) {
         AppSettings settings = untouchedSettings();
         RecordingTarget target;
-        EXPECT_EQ(errorOf([&] { readSettings(settings, target, c.path); }), c.message) << c.name;
+        std::string outcome = "read";
+        try {
+            if (readSettings(settings, target, c.path) == SettingsFileState::Missing)
+                outcome = kMissing;
+        } catch (const FileError& error) {
+            outcome = error.what();
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
         EXPECT_EQ(settings, untouchedSettings()) << c.name;
         EXPECT_TRUE(target.calls.empty()) << c.name;
     }
