@@ -53,18 +53,36 @@ void DiaryApplication::start()
         form1_->setProcessExit([] { exitProcess(); });
     if (options_.trayHostAvailable)
         form1_->setTrayHostProbe(options_.trayHostAvailable);
-    guarded([this] { form1_->FormCreate(); });
-    if (form1_->showRequested())
+    // Without a decision (FormCreate failed) there is no tray icon to come
+    // back from, so the window shows, whatever the start mode says.
+    startDecision_ = TForm1::StartDecision::ShowWindowOnly;
+    guarded([this] { startDecision_ = form1_->FormCreate(); });
+    switch (startDecision_) {
+    case TForm1::StartDecision::StayInTray:
+        form1_->pagewren_TrayIcon1->show();
+        form1_->HideToTray();
+        break;
+    case TForm1::StartDecision::ShowWindow:
+        // Docking the icon costs several round trips to the X server and the
+        // tray host: the window goes first.
         form1_->show();
-
-    if (settings_.StartMode == kStartMinimizedInTray)
-        showMainWindow_ = false;
+        form1_->pagewren_TrayIcon1->show();
+        break;
+    case TForm1::StartDecision::ShowWindowOnly:
+        form1_->show();
+        break;
+    }
 
     form2_ = std::make_unique<TForm2>(settings_, *form1_);
     form3_ = std::make_unique<TForm3>();
 
-    if (showMainWindow_)
+    if (showsMainWindow())
         form1_->showCentredAndRaise();
+}
+
+bool DiaryApplication::showsMainWindow() const
+{
+    return startDecision_ != TForm1::StartDecision::StayInTray;
 }
 
 int DiaryApplication::run()

@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "storage/app_settings.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <string>
 
-class TForm1;
 class TForm2;
 class TForm3;
 
@@ -50,8 +50,8 @@ public:
 
     AppSettings& settings() { return settings_; }
     TForm1& mainWindow() { return *form1_; }
-    // Whether the event loop begins by showing the main window.
-    bool showsMainWindow() const { return showMainWindow_; }
+    // Whether start-up showed the main window rather than only the tray icon.
+    bool showsMainWindow() const;
 
 private:
     Options options_;
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
-    bool showMainWindow_ = true;
+    TForm1::StartDecision startDecision_ = TForm1::StartDecision::ShowWindowOnly;
 };
 
 } // namespace pagewren

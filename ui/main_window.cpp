@@ -161,31 +161,16 @@ void TForm1::setTrayHostProbe(std::function<bool()> probe)
 
 // ---- start-up and shut-down ----
 
-void TForm1::FormCreate()
+TForm1::StartDecision TForm1::FormCreate()
 {
     readSettingsAtStart();
     setCalendarDate(QDate::currentDate());
     Calendar1Change();
     loadTrayPicture();
-    if (settings_.StartMode == pagewren::kStartMinimizedInTray) {
-        pagewren_TrayIcon1->show();
-        HideToTray();
-    } else {
-        // Docking the icon costs several round trips to the X server and the
-        // tray host; the window goes first and the icon follows its first show.
-        trayIconAfterFirstShow_ = true;
-        showRequested_ = true;
-        settings_.StartMode = pagewren::kStartNormal;
-    }
-}
-
-void TForm1::setVisible(bool visible)
-{
-    QWidget::setVisible(visible);
-    if (visible && trayIconAfterFirstShow_) {
-        trayIconAfterFirstShow_ = false;
-        pagewren_TrayIcon1->show();
-    }
+    if (settings_.StartMode == pagewren::kStartMinimizedInTray)
+        return StartDecision::StayInTray;
+    settings_.StartMode = pagewren::kStartNormal;
+    return StartDecision::ShowWindow;
 }
 
 void TForm1::readSettingsAtStart()

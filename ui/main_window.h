@@ -28,16 +28,20 @@ public:
     inline static constexpr int kDesignedHeight = 344;
     inline static constexpr const char* kTrayPictureFileName = "pagewren.ico";
 
+    // How the window starts; the application acts on it once FormCreate is through.
+    enum class StartDecision {
+        ShowWindow,     // a normal start: the window, then the tray icon
+        StayInTray,     // only the tray icon
+        ShowWindowOnly, // FormCreate failed before deciding: no tray icon, so the window
+    };
+
     explicit TForm1(pagewren::AppSettings& settings, QWidget* parent = nullptr);
 
     // Start-up work, run once by the application right after construction:
-    // settings, today's entry, the tray icon, the start-mode decision. Errors
-    // leave it (the caller routes them to the error report). A start in the
-    // tray shows the tray icon here; a normal start shows it right after the
-    // window's first show.
-    void FormCreate();
-    // Whether FormCreate decided that the window is to be shown.
-    bool showRequested() const { return showRequested_; }
+    // settings, today's entry, the tray picture, and the decision how to
+    // start (StartMode normalised for a normal start). Shows nothing itself.
+    // Errors leave it (the caller routes them to the error report).
+    StartDecision FormCreate();
 
     // Hiding to and restoring from the notification area. Without a tray to
     // come back from, hiding minimises to the taskbar instead.
@@ -95,9 +99,6 @@ public:
     QPushButton* Button1 = nullptr; // "?": the settings window
     QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
 
-    // After the window's first show in a normal start, the tray icon shows too.
-    void setVisible(bool visible) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -123,8 +124,6 @@ private:
     std::function<bool()> trayHostAvailable_;
     QDate calendarDate_;
     QSize laidOutSize_;
-    bool showRequested_ = false;
-    bool trayIconAfterFirstShow_ = false;
 };
 
 // Reads every picture of an icon file. Throws pagewren::FileError with

@@ -186,6 +186,21 @@ TEST_F(StartupTest, MinimizedInTrayWithoutATrayHostStartsMinimised)
     EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
 }
 
+TEST_F(StartupTest, StartUpThatFailsBeforeTheTrayIconShowsTheWindowEvenForATrayStart)
+{
+    // Today's entry cannot be loaded: the settings were read, the tray icon
+    // never came, and hiding now would leave nothing on screen to click.
+    writeBytes(kSettings, settingsFile("minimizedintray"));
+    std::filesystem::create_directories(todaysEntryPath());
+    start();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_TRUE(diary_->showsMainWindow());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_EQ(diary_->settings().StartMode, "minimizedintray");
+}
+
 TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndTheDesignedValuesStay)
 {
     writeBytes(kSettings, settingsFile("minimizedintray", "elsewhere/"));
