@@ -98,10 +98,9 @@ void TForm3::applyDesignedGeometry()
 
 void TForm3::connectHandlers()
 {
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { pagewren::guarded([&] { Button2Click(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { pagewren::guarded([&] { Button1Click(); }); });
+    using pagewren::guarded;
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm3::Button2Click));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm3::Button1Click));
 }
 
 void TForm3::showAbout()

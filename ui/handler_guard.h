@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace pagewren {
 
@@ -25,5 +26,18 @@ void setErrorReport(ErrorReport* report);
 // dispatch: any error is handed to the error report and the handler stays
 // abandoned where it failed. Returns true when the handler completed.
 bool guarded(const std::function<void()>& handler) noexcept;
+
+// The same guard for a handler bound with connect(): a callable that runs
+// `handler` on `window` through guarded(), passing on the signal's arguments
+// the handler takes, e.g.
+//   connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
+// Pass the window as connect()'s context too, so the connection ends with it.
+template <typename Window, typename Handler, typename... Args>
+auto guarded(Window* window, void (Handler::*handler)(Args...))
+{
+    return [window, handler](Args... args) {
+        guarded([&] { (window->*handler)(std::forward<Args>(args)...); });
+    };
+}
 
 } // namespace pagewren

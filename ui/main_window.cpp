@@ -116,23 +116,17 @@ void TForm1::applyDesignedGeometry()
 
 void TForm1::connectHandlers()
 {
+    using pagewren::guarded;
     connect(Calendar1, &QCalendarWidget::selectionChanged, this,
-            &TForm1::calendarSelectionChanged);
+            guarded(this, &TForm1::calendarSelectionChanged));
     connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
-            &TForm1::calendarPageChanged);
-    connect(Memo1, &QPlainTextEdit::textChanged, this,
-            [this] { pagewren::guarded([this] { Memo1Change(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { pagewren::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { pagewren::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { pagewren::guarded([this] { Button3Click(); }); });
+            guarded(this, &TForm1::calendarPageChanged));
+    connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
     connect(pagewren_TrayIcon1, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    pagewren::guarded([this] { pagewren_TrayIcon1Click(); });
-            });
+            guarded(this, &TForm1::trayIconActivated));
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -263,6 +257,13 @@ void TForm1::showCentredAndRaise()
     show(); // centres when it was hidden, see showEvent
     raise();
     activateWindow();
+}
+
+void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    // Only the left click; the icon has no menu.
+    if (reason == QSystemTrayIcon::Trigger)
+        pagewren_TrayIcon1Click();
 }
 
 void TForm1::pagewren_TrayIcon1Click()
@@ -423,7 +424,7 @@ void TForm1::calendarSelectionChanged()
     if (selected == calendarDate_)
         return;
     calendarDate_ = selected;
-    pagewren::guarded([this] { Calendar1Change(); });
+    Calendar1Change();
 }
 
 void TForm1::calendarPageChanged(int year, int month)

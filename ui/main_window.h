@@ -116,6 +116,9 @@ private:
     bool trayReachable() const;
     void centreOnPrimaryScreen();
     void layOutIfSizeChanged();
+    // What Qt's signals deliver, narrowed to the handlers above: the left
+    // click on the tray icon, and a new day (paging takes the day along).
+    void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void calendarSelectionChanged();
     void calendarPageChanged(int year, int month);
 

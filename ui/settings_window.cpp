@@ -124,33 +124,22 @@ void TForm2::applyDesignedGeometry()
 
 void TForm2::connectHandlers()
 {
+    using pagewren::guarded;
     // Code moves the pickers and the list with their signals blocked, so these
     // see only the user's picks. `activated` also catches a re-pick of the
     // shown row, which matters when the record holds something else.
     for (auto signal : {&QComboBox::currentIndexChanged, &QComboBox::activated}) {
-        connect(ColorBox1, signal, this, [this] {
-            colorPicked(ColorBox1, settings_.FormColorIndex, settings_.FormColor,
-                        &TForm2::ColorBox1Change);
-        });
-        connect(ColorBox2, signal, this, [this] {
-            colorPicked(ColorBox2, settings_.MemoColorIndex, settings_.MemoColor,
-                        &TForm2::ColorBox2Change);
-        });
-        connect(ColorBox3, signal, this, [this] {
-            colorPicked(ColorBox3, settings_.FontColorIndex, settings_.FontColor,
-                        &TForm2::ColorBox3Change);
-        });
-        connect(ComboBox1, signal, this, &TForm2::fontSizePicked);
+        connect(ColorBox1, signal, this, guarded(this, &TForm2::ColorBox1Picked));
+        connect(ColorBox2, signal, this, guarded(this, &TForm2::ColorBox2Picked));
+        connect(ColorBox3, signal, this, guarded(this, &TForm2::ColorBox3Picked));
+        connect(ComboBox1, signal, this, guarded(this, &TForm2::fontSizePicked));
     }
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { pagewren::guarded([&] { ComboBox1Typed(text); }); });
+            guarded(this, &TForm2::ComboBox1Typed));
     // Unlike the lists, the field and the box fire for changes made by code too.
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this] { pagewren::guarded([&] { Edit1Change(); }); });
-    connect(CheckBox1, &QCheckBox::toggled, this,
-            [this] { pagewren::guarded([&] { CheckBox1Change(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { pagewren::guarded([&] { Button3Click(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, guarded(this, &TForm2::Edit1Change));
+    connect(CheckBox1, &QCheckBox::toggled, this, guarded(this, &TForm2::CheckBox1Change));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm2::Button3Click));
 }
 
 void TForm2::openFromMainWindow()
@@ -240,12 +229,28 @@ void TForm2::Button3Click()
         Form3->showAbout();
 }
 
-void TForm2::colorPicked(const ColorPicker* box, std::int32_t storedIndex,
-                         pagewren::ColorValue storedColor, void (TForm2::*handler)())
+void TForm2::ColorBox1Picked()
 {
-    if (box->currentIndex() == storedIndex && box->colorValue() == storedColor)
-        return;
-    pagewren::guarded([&] { (this->*handler)(); });
+    if (pickDiffersFromRecord(*ColorBox1, settings_.FormColorIndex, settings_.FormColor))
+        ColorBox1Change();
+}
+
+void TForm2::ColorBox2Picked()
+{
+    if (pickDiffersFromRecord(*ColorBox2, settings_.MemoColorIndex, settings_.MemoColor))
+        ColorBox2Change();
+}
+
+void TForm2::ColorBox3Picked()
+{
+    if (pickDiffersFromRecord(*ColorBox3, settings_.FontColorIndex, settings_.FontColor))
+        ColorBox3Change();
+}
+
+bool TForm2::pickDiffersFromRecord(const ColorPicker& box, std::int32_t storedIndex,
+                                   pagewren::ColorValue storedColor)
+{
+    return box.currentIndex() != storedIndex || box.colorValue() != storedColor;
 }
 
 void TForm2::fontSizePicked(int row)
@@ -256,7 +261,7 @@ void TForm2::fontSizePicked(int row)
     if (textShowsItem && row == settings_.FontSizeIndex &&
         fontSizeOfItem(*ComboBox1, row) == settings_.FontSize)
         return;
-    pagewren::guarded([&] { ComboBox1Change(); });
+    ComboBox1Change();
 }
 
 void TForm2::showEvent(QShowEvent* event)

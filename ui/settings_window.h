@@ -68,11 +68,15 @@ private:
     void connectHandlers();
     void centreOnPrimaryScreen();
 
-    // Runs `handler` for a pick whose row differs from what the settings
-    // record holds; re-picking the row already in effect changes nothing.
-    void colorPicked(const ColorPicker* box, std::int32_t storedIndex,
-                     pagewren::ColorValue storedColor, void (TForm2::*handler)());
+    // The lists' signals, narrowed to the change handlers: a pick acts only
+    // when its row differs from what the settings record holds; re-picking
+    // the row already in effect changes nothing.
+    void ColorBox1Picked();
+    void ColorBox2Picked();
+    void ColorBox3Picked();
     void fontSizePicked(int row);
+    static bool pickDiffersFromRecord(const ColorPicker& box, std::int32_t storedIndex,
+                                      pagewren::ColorValue storedColor);
 
     pagewren::AppSettings& settings_;
     pagewren::SettingsTarget& mainWindow_;
