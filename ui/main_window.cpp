@@ -6,6 +6,7 @@
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
 #include "ui/settings_window.h"
+#include "ui/window_centring.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -274,21 +274,12 @@ void TForm1::pagewren_TrayIcon1Click()
         ShowFromTray();
 }
 
-void TForm1::centreOnPrimaryScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-}
-
 void TForm1::showEvent(QShowEvent* event)
 {
     // A spontaneous show is the desktop mapping the window again (after a
     // minimise); only a show from hidden centres the window.
     if (!event->spontaneous())
-        centreOnPrimaryScreen();
+        pagewren::centreOnPrimaryScreen(*this);
     QWidget::showEvent(event);
     layOutIfSizeChanged();
 }

@@ -114,7 +114,6 @@ private:
     void readSettingsAtStart();
     void loadTrayPicture();
     bool trayReachable() const;
-    void centreOnPrimaryScreen();
     void layOutIfSizeChanged();
     // What Qt's signals deliver, narrowed to the handlers above: the left
     // click on the tray icon, and a new day (paging takes the day along).

@@ -3,14 +3,13 @@
 #include "ui/about_window.h"
 #include "ui/color_picker.h"
 #include "ui/handler_guard.h"
+#include "ui/window_centring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -269,16 +268,6 @@ void TForm2::showEvent(QShowEvent* event)
     // Every time the window comes back from hidden, not when the desktop
     // merely re-maps it.
     if (!event->spontaneous())
-        centreOnPrimaryScreen();
+        pagewren::centreOnPrimaryScreen(*this);
     QWidget::showEvent(event);
-}
-
-void TForm2::centreOnPrimaryScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }

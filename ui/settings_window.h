@@ -66,7 +66,6 @@ private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void centreOnPrimaryScreen();
 
     // The lists' signals, narrowed to the change handlers: a pick acts only
     // when its row differs from what the settings record holds; re-picking
