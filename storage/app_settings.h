@@ -32,8 +32,14 @@ struct AppSettings {
 inline constexpr const char* kStartMinimizedInTray = "minimizedintray";
 inline constexpr const char* kStartNormal = "normal";
 
+// The main window as designed: client size and lime colour. The window is
+// built with these and a first start keeps them.
+inline constexpr std::int32_t kDesignedWindowWidth = 709;
+inline constexpr std::int32_t kDesignedWindowHeight = 344;
+inline constexpr ColorValue kDesignedFormColor = 65280; // lime, 0x00FF00
+
 // The values a first start begins with (no settings file yet): the window's
-// designed size and lime colour, the editor in the desktop's window colours,
+// designed size and colour, the editor in the desktop's window colours,
 // font size 10, entries relative to the working directory.
 AppSettings designedSettings();
 

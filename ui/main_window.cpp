@@ -54,7 +54,7 @@ void TForm1::createControls()
     setWindowTitle(QStringLiteral("Pagewren"));
     setWindowIcon(pagewren::builtInIcon());
     setAutoFillBackground(true);
-    setWindowColor(65280); // lime
+    setWindowColor(pagewren::kDesignedFormColor);
 
     Calendar1 = new QCalendarWidget(this);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -104,7 +104,7 @@ void TForm1::createControls()
 
 void TForm1::applyDesignedGeometry()
 {
-    resize(kDesignedWidth, kDesignedHeight);
+    resize(pagewren::kDesignedWindowWidth, pagewren::kDesignedWindowHeight);
     Calendar1->setGeometry(488, 20, 197, 160);
     Memo1->setGeometry(16, 20, 450, 300);
     Button3->setGeometry(488, 200, 75, 25);

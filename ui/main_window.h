@@ -24,8 +24,6 @@ class QPushButton;
 class TForm1 : public QWidget, public pagewren::SettingsTarget, public pagewren::EntryView {
     Q_OBJECT
 public:
-    inline static constexpr int kDesignedWidth = 709;
-    inline static constexpr int kDesignedHeight = 344;
     inline static constexpr const char* kTrayPictureFileName = "pagewren.ico";
 
     // How the window starts; the application acts on it once FormCreate is through.
