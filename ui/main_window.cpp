@@ -306,17 +306,12 @@ void TForm1::FormResize()
 {
     const int w = width();
     const int h = height();
-    Memo1->resize(Memo1->width(), h - 40);
-    Memo1->resize(w - 300, Memo1->height());
+    Memo1->resize(w - 300, h - 40);
     Calendar1->move(w - 270, Calendar1->y());
-    Button1->move(w - 70, Button1->y());
-    Button1->move(Button1->x(), h - 45);
-    Button2->move(w - 270, Button2->y());
-    Button2->move(Button2->x(), h - 45);
-    Button3->move(w - 270, Button3->y());
-    Button3->move(Button3->x(), h - 144);
-    Label1->move(w - 270, Label1->y());
-    Label1->move(Label1->x(), h - 112);
+    Button1->move(w - 70, h - 45);
+    Button2->move(w - 270, h - 45);
+    Button3->move(w - 270, h - 144);
+    Label1->move(w - 270, h - 112);
     settings_.WindowWidth = w;
     settings_.WindowHeight = h;
 }
