@@ -70,10 +70,6 @@ inline constexpr std::array<NamedColor, 51> kNamedColors{{
     {"clForm", static_cast<ColorValue>(0x8000001Fu)},
 }};
 
-inline constexpr int kLimeIndex = 10;
-inline constexpr int kWindowIndex = 28;
-inline constexpr int kWindowTextIndex = 30;
-
 // True for the desktop's element colours (top bit set).
 constexpr bool isSystemColor(ColorValue value) { return value < 0; }
 
