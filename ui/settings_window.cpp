@@ -23,11 +23,7 @@ constexpr const char* kFontSizeInitialText = "ComboBox1";
 
 std::int32_t fontSizeOfItem(const QComboBox& list, int row)
 {
-    // An item may carry a "name=value" pair; the size is the part after the first "=".
-    const QString item = list.itemText(row);
-    const qsizetype equals = item.indexOf(QLatin1Char('='));
-    const QString value = equals < 0 ? item : item.mid(equals + 1);
-    return pagewren::parseSettingsInteger(value.toStdString());
+    return pagewren::parseSettingsInteger(list.itemText(row).toStdString());
 }
 
 } // namespace
