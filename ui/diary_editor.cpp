@@ -103,8 +103,6 @@ DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->firstBlock().setUserState(EndOfText);
     connect(document(), &QTextDocument::contentsChange, this,
             &DiaryEditor::recordBreaksOfNewBlocks);

@@ -68,8 +68,7 @@ void TForm1::createControls()
             part->setFocusPolicy(static_cast<Qt::FocusPolicy>(part->focusPolicy() & ~Qt::TabFocus));
     }
 
-    Memo1 = new DiaryEditor(this);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1 = new DiaryEditor(this); // wraps long lines at its right edge
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab walks the window's tab order instead of typing a tab character.
