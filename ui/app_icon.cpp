@@ -1,6 +1,12 @@
 #include "ui/app_icon.h"
 
+#include "storage/file_error.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 
 // Resources compiled into a static library are registered by hand.
 static void registerIconResources()
@@ -40,6 +46,26 @@ QIcon builtInIcon()
         if (!icon.isNull())
             qAddPostRoutine(forgetDecodedIcon);
     }
+    return icon;
+}
+
+QIcon loadIconFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
+        throw FileError("Unable to open file \"" + fileName.toStdString() + "\"");
+    QImageReader reader(&file, "ico");
+    QIcon icon;
+    if (reader.canRead()) {
+        do {
+            const QImage image = reader.read();
+            if (image.isNull())
+                break;
+            icon.addPixmap(QPixmap::fromImage(image));
+        } while (reader.jumpToNextImage());
+    }
+    if (icon.isNull())
+        throw FileError("Stream is not an Icon type");
     return icon;
 }
 

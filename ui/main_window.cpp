@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include "storage/file_error.h"
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
 #include "ui/diary_editor.h"
@@ -11,9 +10,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -188,28 +185,8 @@ void TForm1::loadTrayPicture()
     // A picture that cannot be used is reported, and the built-in one keeps
     // the way back to the window open.
     if (file.exists() || file.isSymLink())
-        pagewren::guarded([&] { picture = loadIconFile(fileName); });
+        pagewren::guarded([&] { picture = pagewren::loadIconFile(fileName); });
     pagewren_TrayIcon1->setIcon(picture.isNull() ? pagewren::builtInIcon() : picture);
-}
-
-QIcon loadIconFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
-        throw pagewren::FileError("Unable to open file \"" + fileName.toStdString() + "\"");
-    QImageReader reader(&file, "ico");
-    QIcon icon;
-    if (reader.canRead()) {
-        do {
-            const QImage image = reader.read();
-            if (image.isNull())
-                break;
-            icon.addPixmap(QPixmap::fromImage(image));
-        } while (reader.jumpToNextImage());
-    }
-    if (icon.isNull())
-        throw pagewren::FileError("Stream is not an Icon type");
-    return icon;
 }
 
 void TForm1::FormClose()

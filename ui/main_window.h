@@ -126,9 +126,4 @@ private:
     QSize laidOutSize_;
 };
 
-// Reads every picture of an icon file. Throws pagewren::FileError with
-// "Unable to open file \"<fileName>\"" when it cannot be opened and
-// "Stream is not an Icon type" when it holds no icon.
-QIcon loadIconFile(const QString& fileName);
-
 extern TForm1* Form1;
