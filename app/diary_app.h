@@ -24,7 +24,8 @@ public:
 };
 
 // One run of the diary: the settings record, the three windows and the
-// start-up order. The QApplication must exist first.
+// start-up order. The QApplication must exist first and outlive it; every
+// call runs on the UI thread.
 class DiaryApplication {
 public:
     struct Options {

@@ -8,6 +8,9 @@
 
 namespace pagewren {
 
+// The program calls everything here from its UI thread only; nothing here
+// guards against calls from two threads at once.
+
 inline constexpr const char* kSettingsFileName = "PagewrenSettings.txt";
 
 // Where readSettings applies each value the moment it has been read.

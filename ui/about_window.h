@@ -6,7 +6,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// The about window: usage notes and the project's web pages.
+// The about window: usage notes and the project's web pages. Every call runs
+// on the UI thread.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:

@@ -18,8 +18,9 @@ public:
     virtual void report(const std::string& message) = 0;
 };
 
-// Installs the report (not owned); nullptr restores the fallback, which
-// writes the message to stderr and goes on.
+// Installs the report (not owned; it must stay alive until it is replaced);
+// nullptr restores the fallback, which writes the message to stderr and goes
+// on. The report and the guard are for the UI thread only.
 void setErrorReport(ErrorReport* report);
 
 // Runs one event handler. Nothing it throws may unwind into Qt's event

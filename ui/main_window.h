@@ -20,7 +20,7 @@ class QPushButton;
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to and the view the
-// entry store loads into and saves from.
+// entry store loads into and saves from. Every call runs on the UI thread.
 class TForm1 : public QWidget, public pagewren::SettingsTarget, public pagewren::EntryView {
     Q_OBJECT
 public:
@@ -33,6 +33,8 @@ public:
         ShowWindowOnly, // FormCreate failed before deciding: no tray icon, so the window
     };
 
+    // `settings` is read and changed for the life of the window: it must
+    // outlive the window.
     explicit TForm1(pagewren::AppSettings& settings, QWidget* parent = nullptr);
 
     // Start-up work, run once by the application right after construction:

@@ -16,11 +16,14 @@ class QPushButton;
 
 // The settings window: colours, font size, diary folder and start mode, each
 // applied at once to the main window and the shared settings record. There is
-// no OK or Cancel: every change counts the moment it is made.
+// no OK or Cancel: every change counts the moment it is made. Every call runs
+// on the UI thread.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` receives every colour and font change the user makes.
+    // The window keeps both references for its whole life: `settings` and
+    // `mainWindow` must outlive it.
     TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWindow,
            QWidget* parent = nullptr);
     ~TForm2() override;
