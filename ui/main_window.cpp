@@ -255,7 +255,7 @@ void TForm1::showEvent(QShowEvent* event)
     // A spontaneous show is the desktop mapping the window again (after a
     // minimise); only a show from hidden centres the window.
     if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this);
+        pagewren::centreOnPrimaryScreen(*this, size());
     QWidget::showEvent(event);
     layOutIfSizeChanged();
 }

@@ -264,6 +264,6 @@ void TForm2::showEvent(QShowEvent* event)
     // Every time the window comes back from hidden, not when the desktop
     // merely re-maps it.
     if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this);
+        pagewren::centreOnPrimaryScreen(*this, frameGeometry().size());
     QWidget::showEvent(event);
 }

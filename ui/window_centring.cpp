@@ -6,14 +6,14 @@
 
 namespace pagewren {
 
-void centreOnPrimaryScreen(QWidget& window)
+void centreOnPrimaryScreen(QWidget& window, const QSize& extent)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    window.move(area.x() + (area.width() - window.width()) / 2,
-                area.y() + (area.height() - window.height()) / 2);
+    window.move(area.x() + (area.width() - extent.width()) / 2,
+                area.y() + (area.height() - extent.height()) / 2);
 }
 
 } // namespace pagewren
