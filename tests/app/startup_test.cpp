@@ -191,7 +191,9 @@ TEST_F(StartupTest, StartUpThatFailsBeforeTheTrayIconShowsTheWindowEvenForATrayS
     // Today's entry cannot be loaded: the settings were read, the tray icon
     // never came, and hiding now would leave nothing on screen to click.
     writeBytes(kSettings, settingsFile("minimizedintray"));
-    std::filesystem::create_directories(todaysEntryPath());
+    writeBytes(todaysEntryPath(), "locked away\r\n");
+    const HeldLock lock(todaysEntryPath().c_str());
+    ASSERT_TRUE(lock.held());
     start();
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_TRUE(diary_->showsMainWindow());
