@@ -174,7 +174,12 @@ void TForm1::readSettingsAtStart()
     setEditorColor(settings_.MemoColor);
     setEditorFontColor(settings_.FontColor);
     setEditorFontSize(settings_.FontSize);
-    pagewren::readSettings(settings_, *this);
+    if (pagewren::readSettings(settings_, *this) == pagewren::SettingsFileState::Read) {
+        // The record follows the size the window really took, as a resize
+        // does: a size it refused is never written back.
+        settings_.WindowWidth = width();
+        settings_.WindowHeight = height();
+    }
 }
 
 void TForm1::loadTrayPicture()
@@ -294,14 +299,17 @@ void TForm1::FormResize()
 
 // ---- settings target ----
 
+// Qt never maps a window without area: a width or height below 1 (a short or
+// damaged settings file) would leave the program with nothing on screen, so
+// the designed size stands in for it.
 void TForm1::setWindowWidth(std::int32_t width)
 {
-    resize(width, height());
+    resize(width < 1 ? pagewren::kDesignedWindowWidth : width, height());
 }
 
 void TForm1::setWindowHeight(std::int32_t height)
 {
-    resize(width(), height);
+    resize(width(), height < 1 ? pagewren::kDesignedWindowHeight : height);
 }
 
 void TForm1::setWindowColor(pagewren::ColorValue color)

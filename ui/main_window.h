@@ -58,7 +58,8 @@ public:
     // answer for themselves.
     void setTrayHostProbe(std::function<bool()> probe);
 
-    // SettingsTarget: each applies at once.
+    // SettingsTarget: each applies at once. A width or height below 1 is
+    // applied as the designed one.
     void setWindowWidth(std::int32_t width) override;
     void setWindowHeight(std::int32_t height) override;
     void setWindowColor(pagewren::ColorValue color) override;

@@ -203,6 +203,51 @@ TEST_F(StartupTest, StartUpThatFailsBeforeTheTrayIconShowsTheWindowEvenForATrayS
     EXPECT_EQ(diary_->settings().StartMode, "minimizedintray");
 }
 
+TEST_F(StartupTest, SizeBelowOneFromTheSettingsFileIsTheDesignedSizeAndIsWrittenSo)
+{
+    // The window, the record and the file written at close all hold the
+    // size the window really has, whatever the file said.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QSize size;
+    };
+    const auto file = [](const std::string& startMode, const std::string& width,
+                         const std::string& height) {
+        return startMode + "\r\n" + width + "\r\n" + height + "\r\n65280\r\n10\r\n";
+    };
+    const Case cases[] = {
+        {"usable size", file("normal", "900", "450"), {900, 450}},
+        {"empty file", "", {709, 344}},
+        {"short file", "normal\r\n", {709, 344}},
+        {"trailing blank", file("normal", "709 ", "400"), {709, 400}},
+        {"letters", file("normal", "abc", "500"), {709, 500}},
+        {"negative height", file("normal", "800", "-5"), {800, 344}},
+        {"zeros", file("normal", "0", "0"), {709, 344}},
+        {"junk bytes", std::string("\x89\xff\x00\x01\x1b[2J\xfe\r\n\x80\x80\r\n\x00", 16), {709, 344}},
+        // Hidden in the tray the window is not laid out, yet the record is right.
+        {"start in the tray", file("minimizedintray", "0", "-1"), {709, 344}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(kSettings, c.bytes);
+        exits_ = 0;
+        start();
+        EXPECT_TRUE(reports_.empty());
+        EXPECT_EQ(window().size(), c.size);
+        EXPECT_EQ(diary_->settings().WindowWidth, c.size.width());
+        EXPECT_EQ(diary_->settings().WindowHeight, c.size.height());
+
+        window().close();
+        ASSERT_EQ(exits_, 1);
+        const std::string written = readBytes(kSettings);
+        const std::string sizeLines = std::to_string(c.size.width()) + "\r\n" +
+                                      std::to_string(c.size.height()) + "\r\n";
+        EXPECT_EQ(written.substr(written.find("\r\n") + 2, sizeLines.size()), sizeLines);
+        diary_.reset();
+    }
+}
+
 TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndTheDesignedValuesStay)
 {
     writeBytes(kSettings, settingsFile("minimizedintray", "elsewhere/"));
