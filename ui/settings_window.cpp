@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QValidator>
 
 #include <limits>
 
@@ -20,6 +21,26 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr const char* kFontSizeInitialText = "ComboBox1";
+
+// A line of the settings file cannot hold a line break, so the folder field
+// drops CR and LF the moment they arrive, typed, pasted or dropped; the caret
+// stays where the user's text put it.
+class WithoutLineBreaks : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override
+    {
+        for (qsizetype i = input.size(); i-- > 0;) {
+            if (input[i] == u'\r' || input[i] == u'\n') {
+                input.remove(i, 1);
+                if (i < position)
+                    --position;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 std::int32_t fontSizeOfItem(const QComboBox& list, int row)
 {
@@ -84,6 +105,7 @@ void TForm2::createControls()
 
     Edit1 = new QLineEdit(this);
     Edit1->setMaxLength(std::numeric_limits<int>::max());
+    Edit1->setValidator(new WithoutLineBreaks(Edit1));
 
     Button3 = new QPushButton(QStringLiteral("about"), this);
     CheckBox1 = new QCheckBox(QStringLiteral("Start pagewren minimized in tray"), this);
@@ -208,8 +230,13 @@ void TForm2::ComboBox1Typed(const QString& text)
 
 void TForm2::Edit1Change()
 {
+    // The record holds the folder exactly as it will be written at close, so
+    // the folder saved into now is the folder the next start uses. The field
+    // keeps blanks at its ends while the user types.
     const QString text = Edit1->text();
-    settings_.DiaryFolder = text == folderTextShown_ ? folderBytesShown_ : text.toStdString();
+    settings_.DiaryFolder = text == folderTextShown_
+                                ? folderBytesShown_
+                                : pagewren::trimControlAndSpace(text.toStdString());
 }
 
 void TForm2::CheckBox1Change()

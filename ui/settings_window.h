@@ -53,7 +53,7 @@ public:
     ColorPicker* ColorBox2 = nullptr; // editor background
     ColorPicker* ColorBox3 = nullptr; // editor text colour
     QComboBox* ComboBox1 = nullptr;   // editor font size, picked or typed
-    QLineEdit* Edit1 = nullptr;       // diary folder, used as typed
+    QLineEdit* Edit1 = nullptr;       // diary folder: no line breaks, stored trimmed
     QPushButton* Button3 = nullptr;   // "about"
     QCheckBox* CheckBox1 = nullptr;   // start hidden in the tray
 

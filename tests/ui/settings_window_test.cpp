@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -429,9 +430,63 @@ TEST_F(SettingsWindowTest, TypedFolderIsUsedAsTypedAndDecidesWhereTheNextSaveGoe
     EXPECT_EQ(bytes, "hello\r\n");
     EXPECT_FALSE(std::filesystem::exists(base + "notes/2012"));
 
-    // A trailing blank typed by the user stays until the next opening.
+    // A trailing blank typed by the user stays in the field; the record holds
+    // the folder as it will be written.
     QTest::keyClick(form.Edit1, Qt::Key_Space);
-    EXPECT_EQ(settings.DiaryFolder, base + "notes ");
+    EXPECT_EQ(form.Edit1->text(), QString::fromStdString(base + "notes "));
+    EXPECT_EQ(settings.DiaryFolder, base + "notes");
+}
+
+TEST_F(SettingsWindowTest, FolderFieldDropsLineBreaksAndTheRecordIsWhatWillBeWritten)
+{
+    const auto paste = [this](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(form.Edit1, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        QString before;
+        int caret;
+        QString pasted;
+        QString field;
+        int caretAfter;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"LF inside", "", 0, "a\n2026/", "a2026/", 6, "a2026/"},
+        {"every kind of break", "", 0, "\r\n/tmp/x\r/\n\r\n", "/tmp/x/", 7, "/tmp/x/"},
+        {"blanks at both ends", "", 0, " /tmp/x/ ", " /tmp/x/ ", 9, "/tmp/x/"},
+        {"into the middle", "/home//", 6, "ann\n", "/home/ann/", 9, "/home/ann/"},
+        {"blanks inside stay", "", 0, "/tmp/my diary\t2/", "/tmp/my diary\t2/", 16,
+         "/tmp/my diary\t2/"},
+    };
+    form.openFromMainWindow();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("settings.txt").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Edit1->setText(c.before);
+        form.Edit1->setCursorPosition(c.caret);
+        paste(c.pasted);
+        EXPECT_EQ(form.Edit1->text(), c.field);
+        EXPECT_EQ(form.Edit1->cursorPosition(), c.caretAfter);
+        EXPECT_EQ(settings.DiaryFolder, c.record);
+
+        pagewren::writeSettings(settings, file);
+        AppSettings readBack;
+        RecordingTarget ignored;
+        pagewren::readSettings(readBack, ignored, file);
+        EXPECT_EQ(readBack.DiaryFolder, settings.DiaryFolder);
+    }
+
+    // Typing goes on at the caret, blanks included.
+    form.Edit1->setText(QString());
+    paste(QStringLiteral("/tmp/a\nb"));
+    QTest::keyClicks(form.Edit1, QStringLiteral(" c/"));
+    EXPECT_EQ(form.Edit1->text(), "/tmp/ab c/");
+    EXPECT_EQ(settings.DiaryFolder, "/tmp/ab c/");
+    EXPECT_TRUE(report.messages.empty());
 }
 
 TEST_F(SettingsWindowTest, StartModeBoxFollowsTheRecordAndFiresOnlyWhenItChanges)
