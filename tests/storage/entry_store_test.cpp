@@ -168,11 +168,9 @@ bool validByCodePoints(const std::string& text)
 TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
 {
     // Every lead byte with each second byte, at each position around the
-    // 32- and 128-byte blocks the vector check works in, and at the very end,
-    // for every check this processor can run.
-    const std::vector<utf8::Checker> checkers = utf8::availableCheckers();
-    std::string padding(200, 'a');
-    for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 95u, 125u, 126u, 127u, 128u}) {
+    // machine words the ASCII runs are skipped in, and at the very end.
+    std::string padding(40, 'a');
+    for (std::size_t offset : {0u, 1u, 6u, 7u, 8u, 9u, 15u, 16u, 17u, 23u}) {
         for (int first = 0x80; first <= 0xFF; ++first) {
             for (int second = 0; second <= 0xFF; second += (second < 0x7F ? 0x3F : 1)) {
                 for (const char* third : {"", "\x80", "\x80\x80", "\xbf\xbf", "\x80x"}) {
@@ -180,10 +178,9 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                                         static_cast<char>(second) + third;
                     for (const std::string& text : {bytes, bytes + padding}) {
                         const bool valid = validByCodePoints(text);
-                        for (utf8::Checker checker : checkers)
-                            ASSERT_EQ(utf8::isValidWith(checker, text), valid)
-                                << "checker " << static_cast<int>(checker) << ", offset " << offset << " bytes " << std::hex << first << " " << second
-                            << " then \"" << third << "\", size " << std::dec << text.size();
+                        ASSERT_EQ(utf8::isValid(text), valid)
+                            << "offset " << offset << " bytes " << std::hex << first << " " << second << " then \""
+                            << third << "\", size " << std::dec << text.size();
                         ASSERT_EQ(decodeUtf8Lossy(text) == text, valid);
                     }
                 }
@@ -204,15 +201,12 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                 c = static_cast<char>(alphabet[pick(random)]);
         const bool valid = validByCodePoints(text);
         validSeen += valid;
-        for (utf8::Checker checker : checkers)
-            ASSERT_EQ(utf8::isValidWith(checker, text), valid)
-                << "checker " << static_cast<int>(checker) << ", " << ::testing::PrintToString(text);
+        ASSERT_EQ(utf8::isValid(text), valid) << ::testing::PrintToString(text);
         const std::string repaired = decodeUtf8Lossy(text);
         ASSERT_TRUE(validByCodePoints(repaired)) << ::testing::PrintToString(text);
         ASSERT_EQ(repaired == text, valid) << ::testing::PrintToString(text);
     }
     EXPECT_GT(validSeen, 1000u) << "the mix should hold valid texts too";
-    EXPECT_EQ(checkers.back(), utf8::Checker::Portable);
 }
 
 TEST(LoadEntry, ClearsThenLoadsTheTextWithoutTheFinalLineBreak)
@@ -323,8 +317,8 @@ TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
 
 TEST(SaveEntry, RepairsALoneCrWhereverItStands)
 {
-    // Every position in and around the 16- and 8-byte steps of the search,
-    // with CR LF pairs that straddle them left alone.
+    // Every position of a short text, at its start and end and inside, with
+    // CR LF pairs left alone wherever they stand.
     TempDir dir;
     RecordingView view;
     for (std::size_t at = 0; at < 42; ++at) {
