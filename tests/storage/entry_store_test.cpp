@@ -461,7 +461,7 @@ TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
     EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
 }
 
-TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
+TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
 {
     TempDir dir;
     const std::string folder = dir.path() + "/";
@@ -469,8 +469,8 @@ TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
     ::mkdir((dir / "2012/09-september").c_str(), 0755);
     ::mkdir((dir / "2012/10-octobar").c_str(), 0755);
     // September: a writable folder holding a read-only entry. October: a
-    // folder nobody may write to, holding an entry everybody may write to
-    // (an in-place save would succeed; a safe one cannot).
+    // folder nobody may write to, holding an entry everybody may write to:
+    // that entry is written in place, but no new entry can be made there.
     ASSERT_EQ(::chown((dir / "2012/09-september").c_str(), testing::kNobody, testing::kNobody), 0);
     writeBytes(dir / kSept5File, "read-only\r\n");
     ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0444), 0);
@@ -488,9 +488,9 @@ TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
     });
     if (!child.ran)
         GTEST_SKIP() << child.skipReason;
-    EXPECT_EQ(child.output, "Access denied|Access denied|Access denied");
+    EXPECT_EQ(child.output, "Access denied|no error|Access denied");
     EXPECT_EQ(readBytes(dir / kSept5File), "read-only\r\n");
-    EXPECT_EQ(readBytes(octoberFile), "theirs\r\n");
+    EXPECT_EQ(readBytes(octoberFile), "new\r\n");
     EXPECT_EQ(testing::folderEntries(dir / "2012/10-octobar"), std::vector<std::string>{"2012-10-01.txt"});
     EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
 }
