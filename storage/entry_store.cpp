@@ -47,6 +47,14 @@ void dropFinalLineBreak(std::string& text)
         text.resize(text.size() - 1);
 }
 
+// A folder holding a NUL byte would be cut short there by every system call,
+// and the entry of each day would be some other file.
+void refuseUnusableFolder(std::string_view folder)
+{
+    if (!fileio::isUsablePath(folder))
+        throw FileError("Invalid filename");
+}
+
 bool isLoneCarriageReturn(std::string_view text, std::size_t at)
 {
     return text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
@@ -80,6 +88,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
     view.clearText();
     view.hideSaveConfirmation();
+    refuseUnusableFolder(folder);
     const std::string path = entryPath(folder, date);
     const std::string failure = "Unable to open file \"" + path + "\"";
 
@@ -109,6 +118,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
+    refuseUnusableFolder(folder);
     const std::string year = std::to_string(date.year);
     const std::string monthFolder = monthFolderName(date.month);
     createFolderIfMissing(folder);

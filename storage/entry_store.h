@@ -41,7 +41,8 @@ std::string entryPath(std::string_view folder, EntryDate date);
 // byte for byte. Takes a shared lock while reading. A missing file or a folder
 // of that name leaves the view empty. Throws FileError("Unable to open file
 // \"path\"") when the file exists but cannot be read or another process holds
-// it for writing.
+// it for writing, and FileError("Invalid filename") when `folder` holds a NUL
+// byte.
 void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 
 // Creates the diary, year and month folders one level at a time as needed
@@ -49,8 +50,10 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 // writes the view's text plus CR LF to the entry file at its full path,
 // replacing it atomically under an exclusive lock, then shows
 // "YYYY-MM-DD.txt saved". On failure throws FileError ("Invalid filename" for
-// a missing folder, "Access denied", "Disk Full", ...), shows nothing, and the
-// old file is left byte for byte as it was.
+// a missing folder or one holding a NUL byte, "Access denied" for anything
+// but a regular file, "Disk Full", ...), shows nothing, and the old file is
+// left byte for byte as it was. The replace itself is fileio::replaceFile's
+// (see there, also for folders that refuse new files).
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view);
 
 // Puts an LF after every CR that is not already followed by one. A text

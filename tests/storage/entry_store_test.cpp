@@ -392,6 +392,27 @@ TEST(SaveEntry, UsesTheFullPathBeyond255Characters)
     EXPECT_FALSE(view.confirmation);
 }
 
+TEST(LoadAndSave, AFolderHoldingANulByteIsAnInvalidFilename)
+{
+    // Cut at the NUL, the folder would name the file "di": it must be
+    // neither loaded as the entry nor replaced by one.
+    TempDir dir;
+    writeBytes(dir / "di", "not an entry");
+    const std::string folder = dir / std::string("di\0ary/", 6);
+
+    RecordingView view;
+    view.editor = "unsaved";
+    EXPECT_EQ(errorOf([&] { loadEntry(folder, kSept5, view); }), "Invalid filename");
+    EXPECT_EQ(view.editor, "");
+    view.editor = "new text";
+    EXPECT_EQ(errorOf([&] { saveEntry(folder, kSept5, view); }), "Invalid filename");
+    // Cut at the NUL, this one would create the folder "made".
+    EXPECT_EQ(errorOf([&] { saveEntry(dir / std::string("made\0here/", 10), kSept5, view); }), "Invalid filename");
+    EXPECT_FALSE(view.confirmation);
+    EXPECT_EQ(readBytes(dir / "di"), "not an entry");
+    EXPECT_EQ(testing::folderEntries(dir.path()), std::vector<std::string>{"di"});
+}
+
 TEST(SaveEntry, FailuresKeepTheOldFileAndShowNothing)
 {
     TempDir dir;
