@@ -4,6 +4,15 @@
 #include <string>
 #include <string_view>
 
+// Threads: every call here runs on the caller's thread and returns when the
+// disk work is done; the windows call it from the UI thread. None of these
+// functions keeps state between calls, so entryPath, monthFolderName,
+// normalizeLineBreaks, decodeUtf8Lossy and loadEntry may also run on a worker
+// thread, as long as each EntryView is used by one thread at a time. Calls
+// for the same entry file are kept apart only by the file locks: a load while
+// a save holds the file gets "Unable to open file", a save while a load holds
+// it gets "Access denied".
+
 namespace pagewren {
 
 // A calendar day as the entry store sees it.

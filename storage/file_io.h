@@ -96,9 +96,10 @@ enum class TemporaryKind { Unnamed, Named };
 // all under the same lock. Such a save loses the guarantee above: a crash or
 // a failing disk during the write can leave the file part old, part new.
 //
-// Runs on the caller's thread and waits for the disk. Concurrent calls for
-// the same file, in this process or another, are kept apart by the lock; one
-// of them gets "Access denied".
+// Runs on the caller's thread and waits for the disk. Concurrent saves of the
+// same existing file, from this process or another, are kept apart by the
+// lock: the later one gets "Access denied". Two saves that both create a new
+// file each complete, and the last rename decides its contents.
 void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  TemporaryKind temporaryKind = TemporaryKind::Unnamed);
 
