@@ -12,7 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +120,11 @@ std::string makeNode(Node node, const std::string& target, const TempDir& elsewh
     return "unknown node";
 }
 
+void PrintTo(Node node, std::ostream* out)
+{
+    *out << nameOf(node);
+}
+
 class ReplaceTarget : public ::testing::TestWithParam<std::tuple<Node, std::size_t>> {};
 
 // The one check that keeps saves off anything but a regular file sits in the
@@ -192,13 +197,14 @@ std::string runBounded(unsigned seconds, const std::function<std::string()>& bod
 
 TEST(LoadEntry, AnEntryLinkedToAFifoOrADeviceIsRefusedWithoutWaiting)
 {
+    std::string skipped;
     for (Node node : {Node::LinkToFifo, Node::LinkToCharDevice}) {
         TempDir dir;
         TempDir elsewhere;
         const std::string target = dir / "2012/09-september/2012-09-05.txt";
         std::filesystem::create_directories(dir / "2012/09-september");
         if (const std::string problem = makeNode(node, target, elsewhere); !problem.empty()) {
-            std::cout << "[ SKIPPED  ] " << nameOf(node) << ": " << problem << "\n";
+            skipped += std::string(nameOf(node)) + ": " + problem + "; ";
             continue;
         }
         // A FIFO without a writer would block a plain read forever; the alarm
@@ -210,9 +216,12 @@ TEST(LoadEntry, AnEntryLinkedToAFifoOrADeviceIsRefusedWithoutWaiting)
         EXPECT_EQ(error, "Unable to open file \"" + target + "\"") << nameOf(node);
         EXPECT_EQ(folderEntries(elsewhere.path()), Names{"node"}) << nameOf(node);
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
-// Sets up what killed saves leave behind, saves, and returns the folder.
+// What killed saves of "a.txt" left behind goes with the next save of it;
+// everything else stays, including a temporary file a save still holds.
 TEST(ReplaceFile, RemovesOnlyTheLeftoversOfItsOwnTarget)
 {
     for (auto kind : {fileio::TemporaryKind::Unnamed, fileio::TemporaryKind::Named}) {
