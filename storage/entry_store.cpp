@@ -12,9 +12,6 @@
 
 #include <sys/stat.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace pagewren {
 namespace {
@@ -50,44 +47,17 @@ void dropFinalLineBreak(std::string& text)
         text.resize(text.size() - 1);
 }
 
-// The high bit of each byte of `word` that equals `byte`, and no other bit.
-std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
+// A folder holding a NUL byte would be cut short there by every system call,
+// and the entry of each day would be some other file.
+void refuseUnusableFolder(std::string_view folder)
 {
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
-    const std::uint64_t x = word ^ (0x0101010101010101u * byte);
-    return ~(((x & low7) + low7) | x | low7);
+    if (!fileio::isUsablePath(folder))
+        throw FileError("Invalid filename");
 }
 
-// Many bytes at a time: a diary of CR LF lines has a CR every few dozen
-// bytes, too many for a search call per CR, and a save checks the whole text.
-bool hasLoneCarriageReturn(std::string_view text)
+bool isLoneCarriageReturn(std::string_view text, std::size_t at)
 {
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    std::size_t at = 0;
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; at + 17 <= size; at += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr))) != 0)
-            return true;
-    }
-#endif
-    for (; at + 9 <= size; at += 8) {
-        std::uint64_t here;
-        std::uint64_t next;
-        std::memcpy(&here, data + at, sizeof here);
-        std::memcpy(&next, data + at + 1, sizeof next);
-        if (bytesEqual(here, '\r') & ~bytesEqual(next, '\n'))
-            return true;
-    }
-    for (; at < size; ++at) {
-        if (data[at] == '\r' && (at + 1 == size || data[at + 1] != '\n'))
-            return true;
-    }
-    return false;
+    return text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
 }
 
 } // namespace
@@ -118,6 +88,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
     view.clearText();
     view.hideSaveConfirmation();
+    refuseUnusableFolder(folder);
     const std::string path = entryPath(folder, date);
     const std::string failure = "Unable to open file \"" + path + "\"";
 
@@ -147,38 +118,34 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
+    refuseUnusableFolder(folder);
     const std::string year = std::to_string(date.year);
     const std::string monthFolder = monthFolderName(date.month);
     createFolderIfMissing(folder);
     createFolderIfMissing(folder + year);
     createFolderIfMissing(folder + year + "/" + monthFolder);
 
-    std::string text = view.text();
-    if (hasLoneCarriageReturn(text))
-        text = normalizeLineBreaks(text);
+    const std::string text = normalizeLineBreaks(view.text());
 
     fileio::replaceFile(entryPath(folder, date), {text, "\r\n"});
     view.showSaveConfirmation(entryFileName(date) + " saved");
 }
 
-std::string normalizeLineBreaks(std::string_view text)
+std::string normalizeLineBreaks(std::string text)
 {
     std::size_t lone = 0;
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != '\n')
-            ++lone;
-    }
+    for (std::size_t at = 0; at < text.size(); ++at)
+        lone += isLoneCarriageReturn(text, at);
+    if (lone == 0)
+        return text;
+
     std::string result;
     result.reserve(text.size() + lone);
-    std::size_t copied = 0;
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != '\n') {
-            result.append(text.substr(copied, at + 1 - copied));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        result += text[at];
+        if (isLoneCarriageReturn(text, at))
             result += '\n';
-            copied = at + 1;
-        }
     }
-    result.append(text.substr(copied));
     return result;
 }
 

@@ -4,6 +4,15 @@
 #include <string>
 #include <string_view>
 
+// Threads: every call here runs on the caller's thread and returns when the
+// disk work is done; the windows call it from the UI thread. None of these
+// functions keeps state between calls, so entryPath, monthFolderName,
+// normalizeLineBreaks, decodeUtf8Lossy and loadEntry may also run on a worker
+// thread, as long as each EntryView is used by one thread at a time. Calls
+// for the same entry file are kept apart only by the file locks: a load while
+// a save holds the file gets "Unable to open file", a save while a load holds
+// it gets "Access denied".
+
 namespace pagewren {
 
 // A calendar day as the entry store sees it.
@@ -41,7 +50,8 @@ std::string entryPath(std::string_view folder, EntryDate date);
 // byte for byte. Takes a shared lock while reading. A missing file or a folder
 // of that name leaves the view empty. Throws FileError("Unable to open file
 // \"path\"") when the file exists but cannot be read or another process holds
-// it for writing.
+// it for writing, and FileError("Invalid filename") when `folder` holds a NUL
+// byte.
 void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 
 // Creates the diary, year and month folders one level at a time as needed
@@ -49,12 +59,15 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 // writes the view's text plus CR LF to the entry file at its full path,
 // replacing it atomically under an exclusive lock, then shows
 // "YYYY-MM-DD.txt saved". On failure throws FileError ("Invalid filename" for
-// a missing folder, "Access denied", "Disk Full", ...), shows nothing, and the
-// old file is left byte for byte as it was.
+// a missing folder or one holding a NUL byte, "Access denied" for anything
+// but a regular file, "Disk Full", ...), shows nothing, and the old file is
+// left byte for byte as it was. The replace itself is fileio::replaceFile's
+// (see there, also for folders that refuse new files).
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view);
 
-// Puts an LF after every CR that is not already followed by one.
-std::string normalizeLineBreaks(std::string_view text);
+// Puts an LF after every CR that is not already followed by one. A text
+// without such a CR comes back as it went in, without being copied.
+std::string normalizeLineBreaks(std::string text);
 
 // Decodes bytes as UTF-8 into valid UTF-8: each invalid sequence becomes "?",
 // an incomplete sequence at the very end is dropped, a byte-order mark is kept.

@@ -5,7 +5,8 @@
 
 namespace pagewren {
 
-// The one error the storage layer raises. what() is the text shown to the
+// The one error the storage layer raises. The functions below keep no state
+// and may run on any thread. what() is the text shown to the
 // user ("File not found", "Access denied", ...), without a final period.
 class FileError : public std::runtime_error {
 public:

@@ -3,13 +3,16 @@
 #include "storage/file_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,13 +105,23 @@ int writeAll(int fd, std::vector<iovec> chunks)
     return 0;
 }
 
+// The folder of `target` as a name open() accepts.
+std::string folderToOpen(const std::string& target)
+{
+    const std::string_view folder = folderOf(target);
+    return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+// Named temporary files are "." + the target's name + "." + a suffix of hex
+// digits and dashes + ".tmp". The suffix never holds a dot, so the name of
+// another target can never produce a match.
 std::string temporaryNameFor(const std::string& target, unsigned attempt)
 {
-    static unsigned long counter = 0;
+    static std::atomic<unsigned long> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld-%lx-%lx-%x.tmp", static_cast<long>(::getpid()),
+    std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%lx-%x.tmp", static_cast<unsigned long>(::getpid()),
                   static_cast<unsigned long>(now.tv_nsec), ++counter, attempt);
     const std::string_view folder = folderOf(target);
     std::string name(folder);
@@ -116,6 +129,22 @@ std::string temporaryNameFor(const std::string& target, unsigned attempt)
     name += std::string_view(target).substr(folder.size());
     name += suffix;
     return name;
+}
+
+bool isTemporaryNameOf(std::string_view entry, std::string_view fileName)
+{
+    if (!entry.starts_with('.'))
+        return false;
+    entry.remove_prefix(1);
+    if (!entry.starts_with(fileName) || !entry.substr(fileName.size()).starts_with('.'))
+        return false;
+    entry.remove_prefix(fileName.size() + 1);
+    if (!entry.ends_with(".tmp"))
+        return false;
+    entry.remove_suffix(4);
+    return !entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
+    });
 }
 
 // Follows a symbolic link so that the replace lands on the file the user
@@ -133,14 +162,217 @@ std::string resolveTarget(const std::string& path)
     return result;
 }
 
-void syncFolder(std::string_view folder)
+[[noreturn]] void refuseToWrite(int error)
 {
-    const std::string name = folder.empty() ? std::string(".") : std::string(folder);
-    UniqueFd dir(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir)
-        return; // a folder we may write but not list: the rename stands, unsynced
-    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != EROFS)
-        throwFileError(errno, FileOperation::Write);
+    throwFileError(error, FileOperation::Write);
+}
+
+// The file a save is about to replace.
+struct Target {
+    std::string path;  // with links followed
+    UniqueFd existing; // open for writing and locked; empty when there is no file yet
+    struct stat info {}; // of the existing file
+};
+
+// Step 1: find the file, refuse what must never be replaced, and hold the
+// existing file locked for the rest of the save. Opening it for writing,
+// without truncating it, also asks the system whether this user may change
+// it. Nothing is created or changed here.
+Target prepareTarget(const std::string& path)
+{
+    if (!isUsablePath(path))
+        throw FileError("Invalid filename");
+    Target target;
+    target.path = resolveTarget(path);
+
+    // A folder, FIFO, device or socket is refused before anything opens it:
+    // opening some devices already acts on them.
+    struct stat info {};
+    if (::stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        refuseToWrite(EACCES);
+
+    target.existing = UniqueFd(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!target.existing) {
+        if (errno == ENOENT)
+            return target; // a new file
+        refuseToWrite(errno);
+    }
+    if (::fstat(target.existing.get(), &target.info) != 0)
+        refuseToWrite(errno);
+    if (!S_ISREG(target.info.st_mode)) // swapped for something else since the check above
+        refuseToWrite(EACCES);
+    if (int error = target.existing.lock(true))
+        refuseToWrite(error);
+    return target;
+}
+
+// Removes a leftover temporary file unless a save in progress holds it:
+// every save keeps its temporary file locked until it has its final name.
+void removeIfAbandoned(const std::string& path)
+{
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    UniqueFd file(::open(path.c_str(), O_RDONLY | kFlags));
+    if (!file)
+        file = UniqueFd(::open(path.c_str(), O_WRONLY | kFlags)); // a write-only entry's leftover
+    struct stat opened {};
+    if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || file.lock(true) != 0)
+        return;
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(path.c_str());
+}
+
+// Step 2: saves of this target that were killed part-way left their named
+// temporary files behind; they would only grow in number. Other files, and
+// other targets' temporary files, are never touched. Best effort: whatever
+// cannot be removed stays for a later save.
+void removeLeftoversOf(const std::string& target)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folderToOpen(target).c_str()), ::closedir);
+    if (!folder)
+        return;
+    const std::string_view folderPart = folderOf(target);
+    const std::string_view fileName = std::string_view(target).substr(folderPart.size());
+    while (const dirent* entry = ::readdir(folder.get())) {
+        if (isTemporaryNameOf(entry->d_name, fileName))
+            removeIfAbandoned(std::string(folderPart) + entry->d_name);
+    }
+}
+
+// The new contents on their way to the target's name. A named temporary file
+// is removed again unless it reached the target's name.
+struct Temporary {
+    UniqueFd fd;
+    std::string name; // empty while the file has no name
+    bool placed = false;
+
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary()
+    {
+        if (!name.empty() && !placed)
+            ::unlink(name.c_str());
+    }
+};
+
+// Step 3: the temporary file in the target's folder, locked. An unnamed one
+// where the file system allows it (a crash then leaves nothing behind), else a
+// hidden file named after the target. Returns 0 or the errno of the refusal.
+int createTemporary(const std::string& target, TemporaryKind preferred, Temporary& temporary)
+{
+    if (preferred == TemporaryKind::Unnamed) {
+        temporary.fd = UniqueFd(::open(folderToOpen(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (temporary.fd)
+            return temporary.fd.lock(true);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string name = temporaryNameFor(target, attempt);
+        temporary.fd = UniqueFd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (temporary.fd) {
+            temporary.name = std::move(name);
+            return temporary.fd.lock(true);
+        }
+        if (errno != EEXIST || attempt >= 100)
+            return errno;
+    }
+}
+
+std::vector<iovec> chunksOf(std::initializer_list<std::string_view> pieces)
+{
+    std::vector<iovec> chunks;
+    chunks.reserve(pieces.size());
+    for (std::string_view piece : pieces)
+        chunks.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+    return chunks;
+}
+
+// Step 4: the temporary file gets the old file's permission bits (and, where
+// allowed, its owner), all the new bytes, and an fsync.
+void writeTemporary(const Temporary& temporary, const Target& target, std::initializer_list<std::string_view> pieces)
+{
+    const int fd = temporary.fd.get();
+    if (target.existing) {
+        const struct stat& old = target.info;
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            // Only possible for root or a member of the group; otherwise the
+            // new file simply belongs to the one who saved it.
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            }
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            refuseToWrite(errno);
+    }
+    if (int error = writeAll(fd, chunksOf(pieces)))
+        refuseToWrite(error);
+    if (::fsync(fd) != 0)
+        refuseToWrite(errno);
+}
+
+// Gives an unnamed temporary file a hidden name beside the target.
+int linkIn(Temporary& temporary, const std::string& target)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd.get());
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string name = temporaryNameFor(target, attempt);
+        int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT) // no /proc: ask for the descriptor itself
+            result = ::linkat(temporary.fd.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (result == 0) {
+            temporary.name = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST || attempt >= 100)
+            return errno;
+    }
+}
+
+// Step 5: the moment of the save. rename() swaps the name over in one step,
+// so every reader sees the old file or the new one.
+void renameOverTarget(Temporary& temporary, const std::string& target)
+{
+    if (temporary.name.empty()) {
+        if (int error = linkIn(temporary, target))
+            refuseToWrite(error);
+    }
+    if (::rename(temporary.name.c_str(), target.c_str()) != 0)
+        refuseToWrite(errno);
+    temporary.placed = true;
+}
+
+// Step 6: makes the new name last through a power cut. Never fails the save:
+// see replaceFile.
+void syncFolderOf(const std::string& target)
+{
+    UniqueFd folder(::open(folderToOpen(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
+        (void)::fsync(folder.get());
+}
+
+// Where the folder refuses a temporary file but the file itself may be
+// written: the bytes go straight into it. The room is reserved first, so a
+// full disk stops the save before a byte has changed; after that a crash or a
+// failing disk can leave the file part old, part new.
+void writeInPlace(const Target& target, std::initializer_list<std::string_view> pieces)
+{
+    const int fd = target.existing.get();
+    off_t newSize = 0;
+    for (std::string_view piece : pieces)
+        newSize += static_cast<off_t>(piece.size());
+    if (newSize > target.info.st_size && ::fallocate(fd, 0, 0, newSize) != 0) {
+        const int error = errno;
+        if (error != EOPNOTSUPP && error != ENOSYS) {
+            // A failed reservation may still have lengthened the file.
+            (void)::ftruncate(fd, target.info.st_size);
+            refuseToWrite(error);
+        }
+    }
+    if (int error = writeAll(fd, chunksOf(pieces)))
+        refuseToWrite(error);
+    if (::ftruncate(fd, newSize) != 0 || ::fsync(fd) != 0)
+        refuseToWrite(errno);
 }
 
 } // namespace
@@ -203,64 +435,27 @@ std::string_view folderOf(std::string_view path)
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
-void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces)
+bool isUsablePath(std::string_view path)
 {
-    const std::string target = resolveTarget(path);
+    return path.find('\0') == std::string_view::npos;
+}
 
-    // Opening the existing file for writing, without truncating it, asks the
-    // system whether this user may change it, and gives the descriptor that
-    // carries the lock until the new file is in place.
-    UniqueFd existing(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat existingInfo {};
-    if (existing) {
-        if (int error = existing.lock(true))
-            throwFileError(error, FileOperation::Write);
-        if (::fstat(existing.get(), &existingInfo) != 0)
-            throwFileError(errno, FileOperation::Write);
-    } else if (errno != ENOENT) {
-        throwFileError(errno, FileOperation::Write);
-    }
+void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces, TemporaryKind temporaryKind)
+{
+    Target target = prepareTarget(path);
+    removeLeftoversOf(target.path);
 
-    std::string temporary;
-    UniqueFd out;
-    for (unsigned attempt = 0; !out; ++attempt) {
-        temporary = temporaryNameFor(target, attempt);
-        out = UniqueFd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-        if (!out && (errno != EEXIST || attempt >= 100))
-            throwFileError(errno, FileOperation::Write);
-    }
-
-    auto fail = [&](int error) {
-        out.close();
-        ::unlink(temporary.c_str());
-        throwFileError(error, FileOperation::Write);
-    };
-
-    if (existing) {
-        if (existingInfo.st_uid != ::geteuid() || existingInfo.st_gid != ::getegid()) {
-            // Only possible for root or a member of the group; otherwise the
-            // new file simply belongs to the one who saved it.
-            if (::fchown(out.get(), existingInfo.st_uid, existingInfo.st_gid) != 0) {
-            }
+    Temporary temporary;
+    if (int error = createTemporary(target.path, temporaryKind, temporary)) {
+        if (target.existing && (error == EACCES || error == EPERM)) {
+            writeInPlace(target, pieces);
+            return;
         }
-        if (::fchmod(out.get(), existingInfo.st_mode & 07777) != 0)
-            fail(errno);
+        refuseToWrite(error);
     }
-
-    std::vector<iovec> chunks;
-    chunks.reserve(pieces.size());
-    for (std::string_view piece : pieces)
-        chunks.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
-    if (int error = writeAll(out.get(), std::move(chunks)))
-        fail(error);
-    if (::fsync(out.get()) != 0)
-        fail(errno);
-    if (int error = out.close())
-        fail(error);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        fail(errno);
-
-    syncFolder(folderOf(target));
+    writeTemporary(temporary, target, pieces);
+    renameOverTarget(temporary, target.path);
+    syncFolderOf(target.path);
 }
 
 } // namespace pagewren::fileio

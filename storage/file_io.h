@@ -1,7 +1,8 @@
 #pragma once
 
 // POSIX file handling shared by the settings file and the entry files. Not
-// part of the storage interface the windows use.
+// part of the storage interface the windows use. Nothing here keeps state
+// between calls; each call works only on the file it is given.
 
 #include <initializer_list>
 #include <string>
@@ -52,16 +53,55 @@ OpenResult openForReading(const std::string& path, Lock lock);
 // (replacing its contents). Returns 0 or the errno of the failed read.
 int readAll(int fd, std::string& out);
 
+// Whether `path` can name a file at all: a NUL byte would cut it short, and
+// the call would reach another file than the one asked for.
+bool isUsablePath(std::string_view path);
+
+// How replaceFile writes the new bytes before they take the target's name:
+// an unnamed file (O_TMPFILE) where the file system allows it, else a hidden
+// named one. Tests choose Named to cover the second way on any file system.
+enum class TemporaryKind { Unnamed, Named };
+
 // Replaces the file at `path` with the concatenation of `pieces`, so that
-// afterwards it holds either its old bytes or all of the new ones:
-// a temporary file beside it is written, fsynced and renamed over it, then the
-// folder is fsynced. An existing target is opened for writing first (so a
-// read-only file refuses the save) and locked exclusively for the whole
-// replace; its permission bits (and, where allowed, its owner) carry over.
-// A symbolic link is followed and its destination replaced.
-// On failure the temporary file is removed and FileError is thrown with the
-// message for the failing call.
-void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces);
+// afterwards it holds either its old bytes or all of the new ones. In order:
+//  1. A symbolic link is followed and its destination is the target. A target
+//     that exists and is not a regular file (folder, FIFO, device, socket) is
+//     refused with "Access denied" before anything is opened or created. An
+//     existing file is opened for writing (so a read-only file refuses the
+//     save) and locked exclusively until the end; a lock held elsewhere
+//     gives "Access denied". A path holding a NUL byte gives "Invalid
+//     filename".
+//  2. Hidden temporary files that earlier saves of the same target left
+//     when they were killed are removed (".name.<hex digits and dashes>.tmp"
+//     and not locked by a save in progress); nothing else is touched.
+//  3. A temporary file is created in the target's folder: unnamed where the
+//     file system allows it, so that a crash leaves nothing behind.
+//  4. It gets the old file's permission bits (and, where allowed, its owner),
+//     every new byte, and an fsync.
+//  5. It is renamed over the target. This is the moment of the save.
+//  6. The folder is fsynced so that the new name lasts through a power cut.
+// A failure in steps 1 to 5 throws FileError with the message for the failing
+// call; the temporary file is gone and the target is byte for byte as it was.
+// Once the rename in step 5 has succeeded the save is done and is reported as
+// done: every reader sees the new bytes. A failing folder sync in step 6 is
+// therefore not reported as a failed save (the user would believe the old
+// text still stands, which is untrue); at worst a power cut right afterwards
+// brings back the old file whole, never a mix.
+//
+// Writing in place: when the folder refuses the temporary file (EACCES or
+// EPERM: a folder this user may not write to) but the target exists and may
+// be written, the new bytes go straight into the target instead: the room is
+// reserved first (so a full disk refuses the save with the old bytes intact),
+// then the bytes are written, the file is cut to their length and fsynced,
+// all under the same lock. Such a save loses the guarantee above: a crash or
+// a failing disk during the write can leave the file part old, part new.
+//
+// Runs on the caller's thread and waits for the disk. Concurrent saves of the
+// same existing file, from this process or another, are kept apart by the
+// lock: the later one gets "Access denied". Two saves that both create a new
+// file each complete, and the last rename decides its contents.
+void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+                 TemporaryKind temporaryKind = TemporaryKind::Unnamed);
 
 // The folder part of `path` up to and including its last "/", or "" when
 // there is none.

@@ -45,8 +45,10 @@ SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target,
 
 // Writes `settings` to `path`: the two texts trimmed of codes 0-32, integers in
 // plain decimal, CR LF after each line and one more CR LF at the end. The file
-// is replaced atomically (temporary file, fsync, rename); on failure throws
-// FileError and the previous file is left byte for byte as it was.
+// is replaced atomically by fileio::replaceFile (see there: anything but a
+// regular file is refused with "Access denied", and a folder that refuses new
+// files gets the file written in place); on failure throws FileError and the
+// previous file is left byte for byte as it was. Runs on the caller's thread.
 void writeSettings(const AppSettings& settings,
                    const std::string& path = kSettingsFileName);
 

@@ -168,11 +168,9 @@ bool validByCodePoints(const std::string& text)
 TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
 {
     // Every lead byte with each second byte, at each position around the
-    // 32- and 128-byte blocks the vector check works in, and at the very end,
-    // for every check this processor can run.
-    const std::vector<utf8::Checker> checkers = utf8::availableCheckers();
-    std::string padding(200, 'a');
-    for (std::size_t offset : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 95u, 125u, 126u, 127u, 128u}) {
+    // machine words the ASCII runs are skipped in, and at the very end.
+    std::string padding(40, 'a');
+    for (std::size_t offset : {0u, 1u, 6u, 7u, 8u, 9u, 15u, 16u, 17u, 23u}) {
         for (int first = 0x80; first <= 0xFF; ++first) {
             for (int second = 0; second <= 0xFF; second += (second < 0x7F ? 0x3F : 1)) {
                 for (const char* third : {"", "\x80", "\x80\x80", "\xbf\xbf", "\x80x"}) {
@@ -180,10 +178,9 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                                         static_cast<char>(second) + third;
                     for (const std::string& text : {bytes, bytes + padding}) {
                         const bool valid = validByCodePoints(text);
-                        for (utf8::Checker checker : checkers)
-                            ASSERT_EQ(utf8::isValidWith(checker, text), valid)
-                                << "checker " << static_cast<int>(checker) << ", offset " << offset << " bytes " << std::hex << first << " " << second
-                            << " then \"" << third << "\", size " << std::dec << text.size();
+                        ASSERT_EQ(utf8::isValid(text), valid)
+                            << "offset " << offset << " bytes " << std::hex << first << " " << second << " then \""
+                            << third << "\", size " << std::dec << text.size();
                         ASSERT_EQ(decodeUtf8Lossy(text) == text, valid);
                     }
                 }
@@ -204,15 +201,12 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                 c = static_cast<char>(alphabet[pick(random)]);
         const bool valid = validByCodePoints(text);
         validSeen += valid;
-        for (utf8::Checker checker : checkers)
-            ASSERT_EQ(utf8::isValidWith(checker, text), valid)
-                << "checker " << static_cast<int>(checker) << ", " << ::testing::PrintToString(text);
+        ASSERT_EQ(utf8::isValid(text), valid) << ::testing::PrintToString(text);
         const std::string repaired = decodeUtf8Lossy(text);
         ASSERT_TRUE(validByCodePoints(repaired)) << ::testing::PrintToString(text);
         ASSERT_EQ(repaired == text, valid) << ::testing::PrintToString(text);
     }
     EXPECT_GT(validSeen, 1000u) << "the mix should hold valid texts too";
-    EXPECT_EQ(checkers.back(), utf8::Checker::Portable);
 }
 
 TEST(LoadEntry, ClearsThenLoadsTheTextWithoutTheFinalLineBreak)
@@ -323,8 +317,8 @@ TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
 
 TEST(SaveEntry, RepairsALoneCrWhereverItStands)
 {
-    // Every position in and around the 16- and 8-byte steps of the search,
-    // with CR LF pairs that straddle them left alone.
+    // Every position of a short text, at its start and end and inside, with
+    // CR LF pairs left alone wherever they stand.
     TempDir dir;
     RecordingView view;
     for (std::size_t at = 0; at < 42; ++at) {
@@ -398,6 +392,27 @@ TEST(SaveEntry, UsesTheFullPathBeyond255Characters)
     EXPECT_FALSE(view.confirmation);
 }
 
+TEST(LoadAndSave, AFolderHoldingANulByteIsAnInvalidFilename)
+{
+    // Cut at the NUL, the folder would name the file "di": it must be
+    // neither loaded as the entry nor replaced by one.
+    TempDir dir;
+    writeBytes(dir / "di", "not an entry");
+    const std::string folder = dir / std::string("di\0ary/", 6);
+
+    RecordingView view;
+    view.editor = "unsaved";
+    EXPECT_EQ(errorOf([&] { loadEntry(folder, kSept5, view); }), "Invalid filename");
+    EXPECT_EQ(view.editor, "");
+    view.editor = "new text";
+    EXPECT_EQ(errorOf([&] { saveEntry(folder, kSept5, view); }), "Invalid filename");
+    // Cut at the NUL, this one would create the folder "made".
+    EXPECT_EQ(errorOf([&] { saveEntry(dir / std::string("made\0here/", 10), kSept5, view); }), "Invalid filename");
+    EXPECT_FALSE(view.confirmation);
+    EXPECT_EQ(readBytes(dir / "di"), "not an entry");
+    EXPECT_EQ(testing::folderEntries(dir.path()), std::vector<std::string>{"di"});
+}
+
 TEST(SaveEntry, FailuresKeepTheOldFileAndShowNothing)
 {
     TempDir dir;
@@ -467,7 +482,7 @@ TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
     EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
 }
 
-TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
+TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
 {
     TempDir dir;
     const std::string folder = dir.path() + "/";
@@ -475,8 +490,8 @@ TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
     ::mkdir((dir / "2012/09-september").c_str(), 0755);
     ::mkdir((dir / "2012/10-octobar").c_str(), 0755);
     // September: a writable folder holding a read-only entry. October: a
-    // folder nobody may write to, holding an entry everybody may write to
-    // (an in-place save would succeed; a safe one cannot).
+    // folder nobody may write to, holding an entry everybody may write to:
+    // that entry is written in place, but no new entry can be made there.
     ASSERT_EQ(::chown((dir / "2012/09-september").c_str(), testing::kNobody, testing::kNobody), 0);
     writeBytes(dir / kSept5File, "read-only\r\n");
     ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0444), 0);
@@ -494,9 +509,9 @@ TEST(SaveEntry, PermissionsRefuseWithAccessDenied)
     });
     if (!child.ran)
         GTEST_SKIP() << child.skipReason;
-    EXPECT_EQ(child.output, "Access denied|Access denied|Access denied");
+    EXPECT_EQ(child.output, "Access denied|no error|Access denied");
     EXPECT_EQ(readBytes(dir / kSept5File), "read-only\r\n");
-    EXPECT_EQ(readBytes(octoberFile), "theirs\r\n");
+    EXPECT_EQ(readBytes(octoberFile), "new\r\n");
     EXPECT_EQ(testing::folderEntries(dir / "2012/10-octobar"), std::vector<std::string>{"2012-10-01.txt"});
     EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
 }

@@ -1,0 +1,351 @@
+#include "storage/entry_store.h"
+#include "storage/file_error.h"
+#include "storage/file_io.h"
+#include "storage/settings_file.h"
+
+#include "tests/support/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pagewren {
+namespace {
+
+using testing::TempDir;
+using testing::folderEntries;
+using testing::readBytes;
+using testing::writeBytes;
+using Names = std::vector<std::string>;
+
+constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
+
+// An editor that holds a fixed text.
+class FixedView : public EntryView {
+public:
+    std::string editor;
+    void clearText() override { editor.clear(); }
+    void setLoadedText(const std::string& text) override { editor = text; }
+    std::string text() const override { return editor; }
+    void hideSaveConfirmation() override {}
+    void showSaveConfirmation(const std::string&) override {}
+};
+
+// The three ways a save reaches the replace step: each names the file it
+// writes under `dir` and saves new bytes there.
+struct Caller {
+    const char* name;
+    std::string file;                                      // relative to dir
+    std::function<void(const std::string& dir)> save;      // dir ends without "/"
+    std::string written;                                   // the bytes a save leaves
+};
+
+std::string settingsBytes()
+{
+    TempDir scratch;
+    writeSettings(designedSettings(), scratch / "s.txt");
+    return readBytes(scratch / "s.txt");
+}
+
+std::vector<Caller> callers()
+{
+    return {
+        {"replaceFile", "target.txt",
+         [](const std::string& dir) { fileio::replaceFile(dir + "/target.txt", {"new ", "bytes"}); }, "new bytes"},
+        {"writeSettings", "PagewrenSettings.txt",
+         [](const std::string& dir) { writeSettings(designedSettings(), dir + "/PagewrenSettings.txt"); },
+         settingsBytes()},
+        {"saveEntry", "2012/09-september/2012-09-05.txt",
+         [](const std::string& dir) {
+             FixedView view;
+             view.editor = "entry";
+             saveEntry(dir + "/", {2012, 9, 5}, view);
+         },
+         "entry\r\n"},
+    };
+}
+
+enum class Node { LinkToFifo, LinkToCharDevice, Directory, RegularFile, Missing };
+
+const char* nameOf(Node node)
+{
+    switch (node) {
+    case Node::LinkToFifo: return "LinkToFifo";
+    case Node::LinkToCharDevice: return "LinkToCharDevice";
+    case Node::Directory: return "Directory";
+    case Node::RegularFile: return "RegularFile";
+    case Node::Missing: return "Missing";
+    }
+    return "?";
+}
+
+// Makes `node` at `target`; a linked FIFO or device lives in `elsewhere`.
+// Returns why it could not be made, or "".
+std::string makeNode(Node node, const std::string& target, const TempDir& elsewhere)
+{
+    switch (node) {
+    case Node::LinkToFifo:
+        if (::mkfifo((elsewhere / "node").c_str(), 0666) != 0)
+            return "mkfifo failed";
+        return ::symlink((elsewhere / "node").c_str(), target.c_str()) == 0 ? "" : "symlink failed";
+    case Node::LinkToCharDevice:
+        // The numbers of the null device; the test never opens it.
+        if (::mknod((elsewhere / "node").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+            return std::string("cannot make a character device here (needs root with CAP_MKNOD): ") +
+                   std::strerror(errno);
+        return ::symlink((elsewhere / "node").c_str(), target.c_str()) == 0 ? "" : "symlink failed";
+    case Node::Directory:
+        return ::mkdir(target.c_str(), 0755) == 0 ? "" : "mkdir failed";
+    case Node::RegularFile:
+        writeBytes(target, "old bytes");
+        return "";
+    case Node::Missing:
+        return "";
+    }
+    return "unknown node";
+}
+
+void PrintTo(Node node, std::ostream* out)
+{
+    *out << nameOf(node);
+}
+
+class ReplaceTarget : public ::testing::TestWithParam<std::tuple<Node, std::size_t>> {};
+
+// The one check that keeps saves off anything but a regular file sits in the
+// replace step; every caller inherits it.
+TEST_P(ReplaceTarget, OnlyARegularFileOrNoFileIsReplaced)
+{
+    const auto [node, callerIndex] = GetParam();
+    const Caller caller = callers()[callerIndex];
+    TempDir dir;
+    TempDir elsewhere;
+    const std::string target = dir / caller.file;
+    const std::string folder = target.substr(0, target.rfind('/'));
+    const std::string fileName = target.substr(folder.size() + 1);
+    std::filesystem::create_directories(folder);
+    if (const std::string problem = makeNode(node, target, elsewhere); !problem.empty())
+        GTEST_SKIP() << problem;
+    struct stat before {};
+    ::stat((elsewhere / "node").c_str(), &before);
+
+    const std::string error = errorOf([&] { caller.save(dir.path()); });
+
+    struct stat after {};
+    switch (node) {
+    case Node::LinkToFifo:
+    case Node::LinkToCharDevice:
+        EXPECT_EQ(error, "Access denied");
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISLNK(after.st_mode)) << "the link stays a link";
+        ASSERT_EQ(::lstat((elsewhere / "node").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the same kind of node";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(folderEntries(elsewhere.path()), Names{"node"});
+        break;
+    case Node::Directory:
+        EXPECT_EQ(error, "Access denied");
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISDIR(after.st_mode));
+        EXPECT_TRUE(folderEntries(target).empty());
+        break;
+    case Node::RegularFile:
+    case Node::Missing:
+        EXPECT_EQ(error, "no error");
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(readBytes(target), caller.written);
+        break;
+    }
+    EXPECT_EQ(folderEntries(folder), Names{fileName}) << "nothing else appeared beside the target";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCallers, ReplaceTarget,
+                         ::testing::Combine(::testing::Values(Node::LinkToFifo, Node::LinkToCharDevice,
+                                                              Node::Directory, Node::RegularFile, Node::Missing),
+                                            ::testing::Values(0u, 1u, 2u)),
+                         [](const auto& info) {
+                             return std::string(nameOf(std::get<0>(info.param))) + "_" +
+                                    callers()[std::get<1>(info.param)].name;
+                         });
+
+// Runs `body` in a child that is stopped after `seconds` (alarm), and returns
+// how it ended: its text, or the signal that ended it.
+std::string runBounded(unsigned seconds, const std::function<std::string()>& body)
+{
+    return testing::runInChild([&] {
+        ::alarm(seconds);
+        return body();
+    });
+}
+
+TEST(LoadEntry, AnEntryLinkedToAFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    std::string skipped;
+    for (Node node : {Node::LinkToFifo, Node::LinkToCharDevice}) {
+        TempDir dir;
+        TempDir elsewhere;
+        const std::string target = dir / "2012/09-september/2012-09-05.txt";
+        std::filesystem::create_directories(dir / "2012/09-september");
+        if (const std::string problem = makeNode(node, target, elsewhere); !problem.empty()) {
+            skipped += std::string(nameOf(node)) + ": " + problem + "; ";
+            continue;
+        }
+        // A FIFO without a writer would block a plain read forever; the alarm
+        // ends the child instead of the whole test run.
+        const std::string error = runBounded(10, [&] {
+            FixedView view;
+            return errorOf([&] { loadEntry(dir.path() + "/", {2012, 9, 5}, view); });
+        });
+        EXPECT_EQ(error, "Unable to open file \"" + target + "\"") << nameOf(node);
+        EXPECT_EQ(folderEntries(elsewhere.path()), Names{"node"}) << nameOf(node);
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
+// What killed saves of "a.txt" left behind goes with the next save of it;
+// everything else stays, including a temporary file a save still holds.
+TEST(ReplaceFile, RemovesOnlyTheLeftoversOfItsOwnTarget)
+{
+    for (auto kind : {fileio::TemporaryKind::Unnamed, fileio::TemporaryKind::Named}) {
+        TempDir dir;
+        writeBytes(dir / "a.txt", "old");
+        const Names leftovers = {".a.txt.1f2e-3b9aca00-1-0.tmp", ".a.txt.7-0-2a-1.tmp"};
+        const Names others = {
+            ".a.txt.old.1f2e-3b9aca00-1-0.tmp", // the leftover of another file, "a.txt.old"
+            ".b.txt.1f2e-3b9aca00-1-0.tmp",     // of another file, "b.txt"
+            ".a.txt.backup.tmp",                // not a name a save uses
+            ".a.txt.1f2e-3b9aca00-1-0.tmp.keep",
+            "a.txt.1f2e-3b9aca00-1-0.tmp",
+            ".a.txt.5-5-5-5.tmp",               // held by a save in progress
+        };
+        for (const auto& name : leftovers)
+            writeBytes(dir / name, "half a save");
+        for (const auto& name : others)
+            writeBytes(dir / name, "keep me");
+        testing::LockHolder inProgress(dir / ".a.txt.5-5-5-5.tmp", LOCK_EX);
+        ASSERT_TRUE(inProgress.holding());
+
+        fileio::replaceFile(dir / "a.txt", {"new"}, kind);
+
+        Names expected = others;
+        expected.push_back("a.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folderEntries(dir.path()), expected);
+        EXPECT_EQ(readBytes(dir / "a.txt"), "new");
+        for (const auto& name : others)
+            EXPECT_EQ(readBytes(dir / name), "keep me") << name;
+    }
+}
+
+// A save killed part-way (here by the file-size limit's signal) leaves no
+// file at all when the temporary file is unnamed; a named one is cleared by
+// the next save of the same file.
+TEST(ReplaceFile, ASaveKilledPartWayLeavesNothingThatGrows)
+{
+    for (auto kind : {fileio::TemporaryKind::Unnamed, fileio::TemporaryKind::Named}) {
+        const bool named = kind == fileio::TemporaryKind::Named;
+        TempDir dir;
+        writeBytes(dir / "a.txt", "old");
+        for (int kill = 0; kill < 3; ++kill) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit limit{64 * 1024, 64 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed";
+            EXPECT_EQ(readBytes(dir / "a.txt"), "old");
+            EXPECT_EQ(folderEntries(dir.path()).size(), named ? 2u : 1u)
+                << "at most the one leftover of the last killed save";
+        }
+        fileio::replaceFile(dir / "a.txt", {"new"}, kind);
+        EXPECT_EQ(folderEntries(dir.path()), Names{"a.txt"});
+        EXPECT_EQ(readBytes(dir / "a.txt"), "new");
+    }
+}
+
+TEST(ReplaceFile, AFullDiskLeavesTheOldFileWithEitherTemporaryFile)
+{
+    for (auto kind : {fileio::TemporaryKind::Unnamed, fileio::TemporaryKind::Named}) {
+        TempDir dir;
+        writeBytes(dir / "a.txt", "old");
+        const std::string message = testing::runInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{64 * 1024, 64 * 1024};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("setrlimit failed");
+            return errorOf([&] { fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind); });
+        });
+        EXPECT_EQ(message, "Disk Full");
+        EXPECT_EQ(readBytes(dir / "a.txt"), "old");
+        EXPECT_EQ(folderEntries(dir.path()), Names{"a.txt"});
+    }
+}
+
+// A folder this user may not write to, holding files they may write: the
+// save goes into the file itself, and a full disk still keeps the old bytes.
+TEST(ReplaceFile, AFolderThatRefusesTemporaryFilesIsWrittenInPlace)
+{
+    TempDir dir;
+    std::string old;
+    for (int i = 0; old.size() < 10000; ++i)
+        old += "line " + std::to_string(i) + " of the old file\r\n";
+    for (const char* name : {"grow.txt", "shrink.txt", "full.txt", "PagewrenSettings.txt"}) {
+        writeBytes(dir / name, old);
+        ASSERT_EQ(::chmod((dir / name).c_str(), 0666), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "grow.txt").c_str(), &before), 0);
+
+    const auto child = testing::runUnprivileged([&] {
+        std::string results;
+        results += errorOf([&] { fileio::replaceFile(dir / "grow.txt", {old, old}); }) + "|";
+        results += errorOf([&] { fileio::replaceFile(dir / "shrink.txt", {"short"}); }) + "|";
+        results += errorOf([&] { writeSettings(designedSettings(), dir / "PagewrenSettings.txt"); }) + "|";
+        results += errorOf([&] { fileio::replaceFile(dir / "new.txt", {"x"}); }) + "|";
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("setrlimit failed");
+        results += errorOf([&] { fileio::replaceFile(dir / "full.txt", {std::string(1000 * 1000, 'n')}); });
+        return results;
+    });
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+
+    EXPECT_EQ(child.output, "no error|no error|no error|Access denied|Disk Full");
+    EXPECT_TRUE(readBytes(dir / "grow.txt") == old + old);
+    EXPECT_EQ(readBytes(dir / "shrink.txt"), "short");
+    EXPECT_EQ(readBytes(dir / "PagewrenSettings.txt"), settingsBytes());
+    EXPECT_TRUE(readBytes(dir / "full.txt") == old) << "the old bytes survive a full disk";
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "grow.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(folderEntries(dir.path()), (Names{"PagewrenSettings.txt", "full.txt", "grow.txt", "shrink.txt"}));
+}
+
+} // namespace
+} // namespace pagewren
