@@ -2,7 +2,7 @@
 // manager (openbox) and, where a case needs one, a tray host (trayer). Results
 // are read back from the files on disk and from the X server.
 
-#include "x_session.h"
+#include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
