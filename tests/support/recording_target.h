@@ -14,7 +14,8 @@
 namespace pagewren::testing {
 
 struct TargetCall {
-    std::string operation; // "width", "height", "windowColor", "editorColor", "fontColor", "fontSize"
+    // "width", "height", "windowColor", "editorColor", "fontColor" or "fontSize"
+    std::string operation;
     std::int32_t value = 0;
     bool operator==(const TargetCall&) const = default;
 };
