@@ -258,7 +258,9 @@ void XSession::startXvfb() {
     close(fds[0]);
     if (number.find('\n') == std::string::npos)
         throw std::runtime_error("Xvfb did not report a display (" + xvfb_.describe() + ")");
-    display_ = ":" + number.substr(0, number.find('\n'));
+    // Built in place: g++ 12 at -O3 mistakes ":" + substr() for an overlapping copy.
+    display_ = ":";
+    display_.append(number, 0, number.find('\n'));
 }
 
 void XSession::stop() {
