@@ -2,7 +2,8 @@
 // manager (openbox) and, where a case needs one, a tray host (trayer). Results
 // are read back from the files on disk and from the X server.
 
-#include "x_session.h"
+#include "tests/support/file_fixtures.h"
+#include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,18 +26,8 @@ namespace {
 
 // ---- files ------------------------------------------------------------------
 
-std::optional<std::string> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
+using pagewren::testing::readBytesIfPresent;
+using pagewren::testing::writeBytes;
 
 // Shows CR and LF, so a failure message tells the break kinds apart.
 std::string visible(const std::optional<std::string>& bytes) {
@@ -194,10 +184,7 @@ constexpr Rgb kRed{255, 0, 0};
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/pagewren-desktop-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) FAIL() << "mkdtemp failed for " << pattern;
-        work_ = pattern;
+        work_ = dir_.path();
         fs::create_directories(work_ / "session");
         session_.emplace(work_ / "session");
         programLog_ = work_ / "session" / "pagewren.log";
@@ -221,8 +208,6 @@ protected:
         program_.stop();
         if (session_) session_->stop();
         session_.reset();
-        std::error_code ec;
-        fs::remove_all(work_, ec);
         trace_.reset();
     }
 
@@ -230,8 +215,9 @@ protected:
         if (session_ && !session_->display().empty()) session_->screenshot(screenshotArtifact_);
         std::ofstream log(logArtifact_, std::ios::binary);
         log << "== pagewren (" << program_.describe() << ") ==\n"
-            << readBytes(programLog_).value_or("(no output)\n") << "\n== X session (Xvfb, openbox, trayer, tools) ==\n"
-            << (session_ ? readBytes(session_->logFile()).value_or("") : "");
+            << readBytesIfPresent(programLog_).value_or("(no output)\n")
+            << "\n== X session (Xvfb, openbox, trayer, tools) ==\n"
+            << (session_ ? readBytesIfPresent(session_->logFile()).value_or("") : "");
     }
 
     XSession& x() { return *session_; }
@@ -306,21 +292,21 @@ protected:
 
     // Waits until the file holds exactly `expected`.
     ::testing::AssertionResult waitForBytes(const fs::path& file, const std::string& expected) {
-        if (waitFor([&] { return readBytes(file) == expected; })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << file << " holds " << visible(readBytes(file)) << ", expected "
-                                             << visible(expected);
+        if (waitFor([&] { return readBytesIfPresent(file) == expected; })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << file << " holds " << visible(readBytesIfPresent(file))
+                                             << ", expected " << visible(expected);
     }
 
     // Waits until one of `files` holds exactly `expected`.
     ::testing::AssertionResult waitForBytesInOneOf(const std::set<fs::path>& files, const std::string& expected) {
         bool ok = waitFor([&] {
             for (const auto& f : files)
-                if (readBytes(f) == expected) return true;
+                if (readBytesIfPresent(f) == expected) return true;
             return false;
         });
         if (ok) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "expected " << visible(expected) << " in one of:";
-        for (const auto& f : files) failure << "\n  " << f << " holding " << visible(readBytes(f));
+        for (const auto& f : files) failure << "\n  " << f << " holding " << visible(readBytesIfPresent(f));
         return failure;
     }
 
@@ -374,6 +360,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    pagewren::testing::TempDir dir_;
     fs::path work_;
     std::string folder_;
     std::optional<XSession> session_;
@@ -559,7 +546,7 @@ TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
     // The start mode stays, so the next start is in the tray again.
     x().closeWindow(main);
     ASSERT_TRUE(exitsWithZero());
-    EXPECT_EQ(visible(readBytes(settingsFile())), visible(settings.bytes()));
+    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
 }
 
 TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
@@ -625,7 +612,7 @@ TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero)
     expected.width = 900;
     expected.height = 500;
     expected.folder = folder_;
-    EXPECT_EQ(visible(readBytes(settingsFile())), visible(expected.bytes()));
+    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
     EXPECT_TRUE(filesUnder(work_ / "diary").empty()) << "closing saved the entry";
 }
 
@@ -666,7 +653,7 @@ TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
     SettingsLines expected = settings;
     expected.formColor = 255;
     expected.formColorIndex = 9;
-    EXPECT_EQ(visible(readBytes(settingsFile())), visible(expected.bytes()));
+    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
 }
 
 TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSettings) {
@@ -690,7 +677,7 @@ TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSe
     ASSERT_TRUE(activateAndWait(report));
     x().key({"Escape"});
     ASSERT_TRUE(exitsWithZero());
-    EXPECT_EQ(visible(readBytes(settingsFile())), visible(settingsBefore)) << "Cancel wrote the settings";
+    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settingsBefore)) << "Cancel wrote the settings";
     EXPECT_FALSE(fs::exists(work_ / "missing-parent")) << "the save created folders below a missing parent";
 }
 

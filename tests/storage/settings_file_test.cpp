@@ -2,6 +2,7 @@
 #include "storage/settings_file.h"
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_target.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 namespace pagewren {
 namespace {
 
+using testing::RecordingTarget;
+using testing::TargetCall;
 using testing::TempDir;
 using testing::readBytes;
 using testing::writeBytes;
@@ -42,28 +45,6 @@ AppSettings exampleSettings()
     s.DiaryFolder = "C:/diary/";
     return s;
 }
-
-// Records every operation in order; can be told to fail at one of them.
-class RecordingTarget : public SettingsTarget {
-public:
-    std::vector<std::string> calls;
-    std::string failAt;
-
-    void setWindowWidth(std::int32_t v) override { record("width", v); }
-    void setWindowHeight(std::int32_t v) override { record("height", v); }
-    void setWindowColor(ColorValue v) override { record("windowColor", v); }
-    void setEditorColor(ColorValue v) override { record("editorColor", v); }
-    void setEditorFontColor(ColorValue v) override { record("fontColor", v); }
-    void setEditorFontSize(std::int32_t v) override { record("fontSize", v); }
-
-private:
-    void record(const std::string& name, std::int32_t value)
-    {
-        if (name == failAt)
-            throw std::runtime_error("target refused " + name);
-        calls.push_back(name + "=" + std::to_string(value));
-    }
-};
 
 // A record whose every field differs from what any test file holds, to show
 // which fields a read touched.
@@ -169,8 +150,8 @@ TEST(ReadSettings, AppliesEachValueInFileOrderAndStoresAll)
     EXPECT_EQ(readSettings(settings, target, file), SettingsFileState::Read);
 
     EXPECT_EQ(settings, exampleSettings());
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"width=709", "height=344", "windowColor=65280",
-                                                      "editorColor=16777215", "fontColor=0", "fontSize=12"}));
+    EXPECT_EQ(target.calls, (std::vector<TargetCall>{{"width", 709}, {"height", 344}, {"windowColor", 65280},
+                                                     {"editorColor", 16777215}, {"fontColor", 0}, {"fontSize", 12}}));
 }
 
 TEST(ReadSettings, LineEndsCtrlZAndFileLength)

@@ -107,9 +107,17 @@ std::string TempDir::operator/(const std::string& name) const
 
 std::string readBytes(const std::string& path)
 {
+    std::optional<std::string> bytes = readBytesIfPresent(path);
+    if (!bytes)
+        throw std::runtime_error("cannot read " + path);
+    return *std::move(bytes);
+}
+
+std::optional<std::string> readBytesIfPresent(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + path);
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ private:
 
 // The whole file; throws when it cannot be read.
 std::string readBytes(const std::string& path);
+// The whole file, or nothing while it cannot be read (not written yet, say).
+std::optional<std::string> readBytesIfPresent(const std::string& path);
 // Creates or replaces the file, creating missing parent folders first.
 void writeBytes(const std::string& path, const std::string& bytes);
 bool isDirectory(const std::string& path);

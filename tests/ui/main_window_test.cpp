@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_report.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 namespace {
 
 using pagewren::testing::readBytes;
+using pagewren::testing::RecordingReport;
 using pagewren::testing::writeBytes;
 
 // Offscreen window changes may arrive through the event loop; gives them a
@@ -41,12 +43,6 @@ bool eventually(Condition condition)
 {
     return QTest::qWaitFor(condition, 5000);
 }
-
-class RecordingReport : public pagewren::ErrorReport {
-public:
-    void report(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 // A main window in a fresh working directory with the diary folder "diary/".
 class MainWindowTest : public ::testing::Test {

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/recording_report.h"
+#include "tests/support/recording_target.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,35 +36,9 @@ namespace {
 
 using pagewren::AppSettings;
 using pagewren::ColorValue;
-
-struct TargetCall {
-    std::string operation;
-    std::int32_t value;
-    bool operator==(const TargetCall&) const = default;
-};
-
-void PrintTo(const TargetCall& call, std::ostream* out)
-{
-    *out << call.operation << "(" << call.value << ")";
-}
-
-// Stands in for the main window: records what the settings window asks of it.
-class RecordingTarget : public pagewren::SettingsTarget {
-public:
-    std::vector<TargetCall> calls;
-    void setWindowWidth(std::int32_t v) override { calls.push_back({"width", v}); }
-    void setWindowHeight(std::int32_t v) override { calls.push_back({"height", v}); }
-    void setWindowColor(ColorValue v) override { calls.push_back({"windowColor", v}); }
-    void setEditorColor(ColorValue v) override { calls.push_back({"editorColor", v}); }
-    void setEditorFontColor(ColorValue v) override { calls.push_back({"fontColor", v}); }
-    void setEditorFontSize(std::int32_t v) override { calls.push_back({"fontSize", v}); }
-};
-
-class RecordingReport : public pagewren::ErrorReport {
-public:
-    std::vector<std::string> messages;
-    void report(const std::string& message) override { messages.push_back(message); }
-};
+using pagewren::testing::RecordingReport;
+using pagewren::testing::RecordingTarget;
+using pagewren::testing::TargetCall;
 
 // What a user does with the mouse: open the list and click a row.
 void pickRow(QComboBox* box, int row)

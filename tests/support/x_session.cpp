@@ -1,4 +1,4 @@
-#include "x_session.h"
+#include "tests/support/x_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -220,7 +220,7 @@ void XSession::startTrayHost() {
         if (attempt == kAttempts)
             throw std::runtime_error("trayer's panel did not appear on " + display_ + " after " +
                                      std::to_string(kAttempts) + " tries (last trayer: " + state + ")");
-        std::ofstream(logFile(), std::ios::app) << "desktop test: trayer showed no panel (" << state
+        std::ofstream(logFile(), std::ios::app) << "x session: trayer showed no panel (" << state
                                                 << "), starting another\n";
     }
 }
@@ -258,7 +258,9 @@ void XSession::startXvfb() {
     close(fds[0]);
     if (number.find('\n') == std::string::npos)
         throw std::runtime_error("Xvfb did not report a display (" + xvfb_.describe() + ")");
-    display_ = ":" + number.substr(0, number.find('\n'));
+    // Built in place: g++ 12 at -O3 mistakes ":" + substr() for an overlapping copy.
+    display_ = ":";
+    display_.append(number, 0, number.find('\n'));
 }
 
 void XSession::stop() {

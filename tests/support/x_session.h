@@ -1,8 +1,9 @@
 #pragma once
 
-// A private X11 desktop for end-to-end tests: an Xvfb server, a window manager,
-// optionally a tray host, and the helpers that drive and inspect it through the
-// usual command-line tools (xdotool, xwininfo, xprop, wmctrl, ImageMagick).
+// A private X11 desktop for the end-to-end tests and the start-up benchmark:
+// an Xvfb server, a window manager, optionally a tray host, the programs
+// started on it, and the helpers that drive and inspect it through the usual
+// command-line tools (xdotool, xwininfo, xprop, wmctrl, ImageMagick).
 
 #include <sys/types.h>
 
