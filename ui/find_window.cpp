@@ -11,7 +11,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
@@ -216,11 +215,10 @@ void FindWindow::connectHandlers()
     connect(queryField, &QLineEdit::returnPressed, this,
             [this] { chooseResult(resultList->currentIndex().row()); });
     connect(resultList, &QListView::activated, this, [this](const QModelIndex& index) { chooseResult(index.row()); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
-    // Up and down in the field walk the list, so the keyboard never has to
-    // leave the field.
+    // Escape closes from either control; up and down in the field walk the
+    // list, so the keyboard never has to leave the field.
     queryField->installEventFilter(this);
+    resultList->installEventFilter(this);
 }
 
 void FindWindow::layOut()
@@ -266,6 +264,10 @@ void FindWindow::hideEvent(QHideEvent* event)
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     if (watched == queryField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
