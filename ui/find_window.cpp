@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 
 #include <chrono>
+#include <system_error>
 
 FindWindow* FindForm = nullptr;
 
@@ -310,7 +311,13 @@ void FindWindow::startSearch()
     searching_ = true;
     running_ = std::make_unique<SearchRun>();
     SearchRun& run = *running_;
-    run.thread = std::thread(&FindWindow::runSearch, this, std::ref(run), generation_, settings_.DiaryFolder, query);
+    try {
+        run.thread = std::thread(&FindWindow::runSearch, this, std::ref(run), generation_, settings_.DiaryFolder, query);
+    } catch (const std::system_error& error) {
+        running_.reset();
+        searching_ = false;
+        summaryLabel->setText(QStringLiteral("The search could not start: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 void FindWindow::cancelSearch()
