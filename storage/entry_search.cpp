@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -135,36 +133,6 @@ std::optional<LineMatch> TextQuery::findIn(std::string_view text) const
     }
 }
 
-namespace {
-
-// One entry's outcome, filled by whichever thread read it.
-struct EntryOutcome {
-    enum State { Pending, NoMatch, Match, Unreadable, Gone };
-    std::atomic<State> state{Pending};
-    EntryHit hit;
-};
-
-void searchOne(const EntryFile& entry, const TextQuery& query, EntryOutcome& outcome)
-{
-    EntryOutcome::State state = EntryOutcome::NoMatch;
-    try {
-        const std::optional<std::string> text = readEntryText(entry.path);
-        if (!text) {
-            state = EntryOutcome::Gone; // since the listing
-        } else if (const std::optional<LineMatch> match = query.findIn(*text)) {
-            outcome.hit = EntryHit{entry.date, std::string(match->line), match->start, match->length};
-            state = EntryOutcome::Match;
-        }
-    } catch (const FileError&) {
-        state = EntryOutcome::Unreadable;
-    } catch (const std::bad_alloc&) {
-        state = EntryOutcome::Unreadable; // an entry too large to hold
-    }
-    outcome.state.store(state, std::memory_order_release);
-}
-
-} // namespace
-
 SearchTotals searchEntries(const std::string& folder, const TextQuery& query, const std::atomic<bool>& cancel,
                            const std::function<void(EntryHit&&)>& onHit)
 {
@@ -173,65 +141,31 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query, co
         return totals;
     const EntryListing listing = listEntries(folder);
     totals.unreadableFolders = listing.unreadableFolders;
-    const std::size_t count = listing.entries.size();
-
-    // Reading is mostly waiting for system calls, so a few threads read at
-    // once, each taking the next entry in order; this thread reads too and
-    // reports the outcomes strictly newest first as they complete.
-    std::vector<EntryOutcome> outcomes(count);
-    std::atomic<std::size_t> next{0};
-    auto readNext = [&]() -> bool {
-        if (cancel.load(std::memory_order_relaxed))
-            return false;
-        const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
-        if (at >= count)
-            return false;
-        searchOne(listing.entries[at], query, outcomes[at]);
-        return true;
-    };
-    std::size_t reported = 0;
-    auto reportCompleted = [&] {
-        while (reported < count && !cancel.load(std::memory_order_relaxed)) {
-            EntryOutcome& outcome = outcomes[reported];
-            const EntryOutcome::State state = outcome.state.load(std::memory_order_acquire);
-            if (state == EntryOutcome::Pending)
-                return;
-            ++reported;
-            if (state == EntryOutcome::Unreadable) {
-                ++totals.unreadableEntries;
-            } else if (state != EntryOutcome::Gone) {
-                ++totals.entriesSearched;
-                if (state == EntryOutcome::Match) {
-                    ++totals.daysMatched;
-                    onHit(std::move(outcome.hit));
-                }
-            }
+    // One file after another: reading is system calls, and measured on a busy
+    // machine more threads only made it slower.
+    for (const EntryFile& entry : listing.entries) {
+        if (cancel.load(std::memory_order_relaxed)) {
+            totals.cancelled = true;
+            break;
         }
-    };
-
-    constexpr std::size_t kEntriesPerHelper = 64;
-    const std::size_t helperCount =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, count / kEntriesPerHelper + 1}) - 1;
-    // The newest entry first, alone, so the first result never waits for
-    // threads to start.
-    if (readNext())
-        reportCompleted();
-    std::vector<std::thread> helpers;
-    try {
-        for (std::size_t i = 0; i < helperCount; ++i)
-            helpers.emplace_back([&] {
-                while (readNext()) {
-                }
-            });
-    } catch (const std::system_error&) {
-        // No more threads to be had: this one reads the rest.
+        std::optional<std::string> text;
+        try {
+            text = readEntryText(entry.path);
+        } catch (const FileError&) {
+            ++totals.unreadableEntries;
+            continue;
+        } catch (const std::bad_alloc&) {
+            ++totals.unreadableEntries; // an entry too large to hold
+            continue;
+        }
+        if (!text)
+            continue; // gone since the listing
+        ++totals.entriesSearched;
+        if (const std::optional<LineMatch> match = query.findIn(*text)) {
+            ++totals.daysMatched;
+            onHit(EntryHit{entry.date, std::string(match->line), match->start, match->length});
+        }
     }
-    while (readNext())
-        reportCompleted();
-    for (std::thread& helper : helpers)
-        helper.join();
-    reportCompleted();
-    totals.cancelled = reported < count;
     return totals;
 }
 

@@ -70,7 +70,8 @@ struct SearchTotals {
     bool cancelled = false;
 };
 
-// Searches every entry under `folder` (see listEntries), newest first, and
+// Searches every entry under `folder` (see listEntries), newest first, one
+// file after another, and
 // calls `onHit` for each day that matches, in that order, as soon as it is
 // found. Reads each file as loading does, under a shared lock. Checks
 // `cancel` before every file and returns early once it is set. A file or
