@@ -2,6 +2,7 @@
 
 #include "ui/about_window.h"
 #include "ui/app_icon.h"
+#include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
@@ -29,6 +30,7 @@ DiaryApplication::DiaryApplication(Options options)
 DiaryApplication::~DiaryApplication()
 {
     // The windows go in the reverse order of their creation.
+    findForm_.reset();
     form3_.reset();
     Form3 = nullptr;
     form2_.reset();
@@ -75,6 +77,7 @@ void DiaryApplication::start()
 
     form2_ = std::make_unique<TForm2>(settings_, *form1_);
     form3_ = std::make_unique<TForm3>();
+    findForm_ = std::make_unique<FindWindow>(settings_, *form1_);
 
     if (showsMainWindow())
         form1_->showCentredAndRaise();

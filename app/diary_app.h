@@ -12,6 +12,7 @@
 
 class TForm2;
 class TForm3;
+class FindWindow;
 
 namespace pagewren {
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<FindWindow> findForm_;
     TForm1::StartDecision startDecision_ = TForm1::StartDecision::ShowWindowOnly;
 };
 

@@ -4,12 +4,16 @@
 // fsyncing them. The table at the end gives each operation's median time as
 // a multiple of its floor's.
 
+#include "storage/entry_index.h"
+#include "storage/entry_search.h"
 #include "storage/entry_store.h"
 #include "storage/settings_file.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,6 +236,159 @@ void BM_ReadSettings(benchmark::State& state)
         });
 }
 
+// Ten years of daily 2 KB entries (3653 files), written once for all the
+// diary benchmarks. The oldest day alone holds "zeppelin".
+class TenYearDiary {
+public:
+    static const TenYearDiary& get()
+    {
+        static const TenYearDiary diary;
+        return diary;
+    }
+    const std::string& folder() const { return folder_.path(); }
+    const std::vector<std::string>& paths() const { return paths_; }
+
+private:
+    TenYearDiary()
+    {
+        const std::string base = diaryText(4096, kMostlyAscii);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < base.size();) {
+            const std::size_t end = base.find("\r\n", at);
+            if (end == std::string::npos)
+                break;
+            lines.push_back(base.substr(at, end + 2 - at));
+            at = end + 2;
+        }
+        std::size_t index = 0;
+        for (int year = 2016; year <= 2025; ++year) {
+            std::filesystem::create_directories(folder_.path() + std::to_string(year));
+            for (int month = 1; month <= 12; ++month) {
+                std::filesystem::create_directories(folder_.path() + std::to_string(year) + "/" + monthFolderName(month));
+                for (int day = 1; day <= 31; ++day) {
+                    const EntryDate date{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                                         static_cast<std::uint16_t>(day)};
+                    if (!isCalendarDay(date))
+                        continue;
+                    // Each day its own mix of the lines, about 2 KB.
+                    std::string text = index == 0 ? "We saw a zeppelin over the bay.\r\n" : "";
+                    for (std::size_t i = 0; text.size() < 2048; ++i)
+                        text += lines[(index * 7 + i * 3) % lines.size()];
+                    ++index;
+                    const std::string path = entryPath(folder_.path(), date);
+                    std::ofstream(path, std::ios::binary) << text;
+                    paths_.push_back(path);
+                }
+            }
+        }
+        if (paths_.size() != 3653)
+            throw std::runtime_error("the generated diary should hold 3653 entries");
+    }
+
+    Folder folder_;
+    std::vector<std::string> paths_;
+};
+
+// The floor of a search: every entry file read whole, one after another, by
+// a program that already knows their names.
+void readAllFloor(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        benchmark::DoNotOptimize(readFloor(path));
+}
+
+// The floor of the listing: a bare recursive walk of the folders, no checks.
+std::size_t walkFloor(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return 0;
+    std::size_t files = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        if (item->d_name[0] == '.')
+            continue;
+        if (item->d_type == DT_DIR)
+            files += walkFloor(path + "/" + item->d_name);
+        else
+            ++files;
+    }
+    ::closedir(dir);
+    return files;
+}
+
+SearchTotals searchDiary(const std::string& query, std::size_t* firstHitAfterNs = nullptr)
+{
+    const std::atomic<bool> cancel{false};
+    const auto start = std::chrono::steady_clock::now();
+    bool first = true;
+    return searchEntries(TenYearDiary::get().folder(), TextQuery(query), cancel, [&](EntryHit&& hit) {
+        if (first && firstHitAfterNs)
+            *firstHitAfterNs = static_cast<std::size_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        first = false;
+        benchmark::DoNotOptimize(hit.line.data());
+    });
+}
+
+// Searching all ten years: a word in no entry, a word in most of them (in
+// other case), and one found only in the oldest entry (the whole diary before
+// the first result).
+const char* const kQueries[] = {"quetzal", "MONDAY", "ZEPPELIN"};
+
+void BM_SearchAll(benchmark::State& state)
+{
+    const TenYearDiary& diary = TenYearDiary::get();
+    const char* query = kQueries[state.range(0)];
+    SearchTotals totals;
+    timePair(
+        state, 0, [&] { readAllFloor(diary.paths()); }, [&] { totals = searchDiary(query); });
+    if (totals.entriesSearched != diary.paths().size())
+        state.SkipWithError("the search did not read every entry");
+    state.counters["days"] = static_cast<double>(totals.daysMatched);
+}
+
+void BM_ListEntries(benchmark::State& state)
+{
+    const TenYearDiary& diary = TenYearDiary::get();
+    std::size_t listed = 0;
+    timePair(
+        state, 0, [&] { benchmark::DoNotOptimize(walkFloor(diary.folder())); },
+        [&] { listed = listEntries(diary.folder()).entries.size(); });
+    if (listed != diary.paths().size())
+        state.SkipWithError("the listing missed entries");
+}
+
+// From the start of a search to its first result, for a word of the newest
+// entry; the floor is the bare walk, as a listing comes first.
+void BM_FirstResult(benchmark::State& state)
+{
+    const TenYearDiary& diary = TenYearDiary::get();
+    std::size_t firstNs = 0;
+    double firstSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        std::atomic<bool> cancel{false};
+        const auto start = std::chrono::steady_clock::now();
+        bool found = false;
+        searchEntries(diary.folder(), TextQuery("monday"), cancel, [&](EntryHit&&) {
+            if (!found)
+                firstNs = static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                       std::chrono::steady_clock::now() - start)
+                                                       .count());
+            found = true;
+            cancel = true;
+        });
+        const auto walkStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(walkFloor(diary.folder()));
+        floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+        firstSeconds += static_cast<double>(firstNs) * 1e-9;
+        state.SetIterationTime(static_cast<double>(firstNs) * 1e-9);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["floor_us"] = floorSeconds * 1e6 / iterations;
+    state.counters["ratio"] = floorSeconds > 0 ? firstSeconds / floorSeconds : 0;
+}
+
 constexpr int kRepetitions = 5;
 
 void configure(benchmark::internal::Benchmark* b)
@@ -249,6 +407,9 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_ReadSettings)->Apply(configure);
+BENCHMARK(BM_SearchAll)->DenseRange(0, 2)->Apply(configure);
+BENCHMARK(BM_ListEntries)->Apply(configure);
+BENCHMARK(BM_FirstResult)->Apply(configure);
 
 // Shows the usual table and keeps each benchmark's medians for the summary.
 class MedianCollector : public benchmark::ConsoleReporter {
@@ -280,8 +441,10 @@ public:
 };
 
 // "1048576/1" -> "1 MB dense"
-std::string sizeLabel(const std::string& args)
+std::string sizeLabel(const std::string& name, const std::string& args)
 {
+    if (name == "SearchAll")
+        return std::string("\"") + kQueries[std::strtol(args.c_str(), nullptr, 10)] + "\"";
     if (args.empty())
         return "";
     char* rest = nullptr;
@@ -300,9 +463,12 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
     std::printf("Floors: load and readSettings = read the file whole into a string; "
                 "save = write the same bytes + fsync.\n");
     std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB.\n");
+    std::printf("Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget 1.5x;\n"
+                "ListEntries floor = bare recursive walk, budget 1.5x; FirstResult (start of a search to\n"
+                "its first day) budget 50 ms, shown beside the bare walk.\n");
     for (const auto& result : medians) {
         std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
-                    sizeLabel(result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
+                    sizeLabel(result.name, result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
     }
 }
 

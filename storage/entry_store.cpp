@@ -89,12 +89,17 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
     view.clearText();
     view.hideSaveConfirmation();
     refuseUnusableFolder(folder);
-    const std::string path = entryPath(folder, date);
+    if (std::optional<std::string> text = readEntryText(entryPath(folder, date)))
+        view.setLoadedText(*text);
+}
+
+std::optional<std::string> readEntryText(const std::string& path)
+{
     const std::string failure = "Unable to open file \"" + path + "\"";
 
     fileio::OpenResult file = fileio::openForReading(path, fileio::Lock::Shared);
     if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG)
-        return; // no entry for this day
+        return std::nullopt; // no entry for this day
     if (file.error != 0)
         throw FileError(failure);
 
@@ -102,7 +107,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
     if (::fstat(file.fd.get(), &info) != 0)
         throw FileError(failure);
     if (S_ISDIR(info.st_mode))
-        return; // a folder named like the entry is not an entry
+        return std::nullopt; // a folder named like the entry is not an entry
     if (!S_ISREG(info.st_mode))
         throw FileError(failure);
 
@@ -113,7 +118,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 
     utf8::repairInPlace(text);
     dropFinalLineBreak(text);
-    view.setLoadedText(text);
+    return text;
 }
 
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view)

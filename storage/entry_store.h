@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,14 @@ std::string entryPath(std::string_view folder, EntryDate date);
 // it for writing, and FileError("Invalid filename") when `folder` holds a NUL
 // byte.
 void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
+
+// Reads the entry file at `path` as loadEntry does: under a shared lock,
+// decoded with invalid bytes as "?", without the file's final line break.
+// Returns nothing when there is no entry there (no such file, or a folder of
+// that name). Throws FileError("Unable to open file \"path\"") when the file
+// exists but cannot be read or another process holds it for writing. Safe to
+// call from any thread.
+std::optional<std::string> readEntryText(const std::string& path);
 
 // Creates the diary, year and month folders one level at a time as needed
 // (failures there surface when the file is written), repairs lone CRs and

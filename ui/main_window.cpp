@@ -3,6 +3,7 @@
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
 #include "ui/diary_editor.h"
+#include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/settings_window.h"
 #include "ui/window_centring.h"
@@ -388,6 +389,12 @@ void TForm1::setCalendarDate(const QDate& date)
     calendarDate_ = Calendar1->selectedDate();
 }
 
+void TForm1::pickCalendarDate(const QDate& date)
+{
+    // The calendar's own signal runs the handler, as for a click.
+    Calendar1->setSelectedDate(date);
+}
+
 void TForm1::calendarSelectionChanged()
 {
     const QDate selected = Calendar1->selectedDate();
@@ -449,6 +456,11 @@ bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     if (key == Qt::Key_S) {
         Button3Click();
+        return true;
+    }
+    if (key == Qt::Key_F) {
+        if (FindForm)
+            FindForm->openFromMainWindow();
         return true;
     }
     return false;

@@ -78,6 +78,9 @@ public:
     pagewren::EntryDate entryDate() const;
     // Sets the calendar's date by code: no handler runs.
     void setCalendarDate(const QDate& date);
+    // Selects `date` in the calendar as the user's own pick does: another day
+    // loads its entry (unsaved text is discarded), the same day reloads nothing.
+    void pickCalendarDate(const QDate& date);
 
     // Event handlers, bound in connectHandlers().
     void Calendar1Change();

@@ -681,4 +681,42 @@ TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSe
     EXPECT_FALSE(fs::exists(work_ / "missing-parent")) << "the save created folders below a missing parent";
 }
 
+TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor) {
+    startDesktop(false);
+    SettingsLines settings;
+    settings.folder = folder_;
+    writeSettings(settings);
+    // A day of another year, and a few others that do not match.
+    const Day found{localToday().year - 1, 10, 5};
+    const std::string foundText = "Morning.\r\nWe walked out to the Lighthouse at noon.\r\n";
+    const fs::path foundFile = entryFile(folder_, found);
+    writeBytes(foundFile, foundText);
+    makeOld(foundFile);
+    for (int month = 1; month <= 9; ++month) writeBytes(entryFile(folder_, {found.year, month, 12}), "rain\r\n");
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << noMainWindow();
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+f"});
+    WindowId find = waitForWindow("Find");
+    ASSERT_NE(find, 0u) << "Ctrl+F opened no window titled \"Find\"";
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == find; })) << "the Find window did not take the keyboard";
+    x().type("LIGHTHOUSE");
+
+    // Enter picks the first day once the results are in; the main window
+    // comes forward with that day's entry.
+    bool picked = waitFor([&] {
+        x().key({"Return"});
+        return waitFor([&] { return x().activeWindow() == main; }, 1s);
+    });
+    ASSERT_TRUE(picked) << "Enter in the Find window never brought the main window back";
+
+    // Saving writes what the editor shows: the found day's text, unchanged.
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(foundFile, kOldTime); })) << "Ctrl+S did not save " << foundFile;
+    EXPECT_TRUE(waitForBytes(foundFile, foundText));
+    for (const fs::path& today : todaysEntryFiles()) EXPECT_FALSE(fs::exists(today)) << "saved today instead";
+}
+
 } // namespace

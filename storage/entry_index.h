@@ -1,0 +1,51 @@
+#pragma once
+
+// Which files under a diary folder are entries: the same path rule that
+// loading and saving use, read backwards. Plain C++ and POSIX; no Qt.
+
+#include "storage/entry_store.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagewren {
+
+// The day whose entry file is `fileName` inside the month folder
+// `monthFolder` of the year folder named `yearFolder` (the year as the path
+// rule writes it: "2026", "10-octobar", "2026-10-05.txt"), or nothing when
+// these names are not an entry's: a year with a sign or leading zero, a month
+// folder not spelt as monthFolderName spells it, a file name whose year or
+// month differ from its folders', or a day the month does not have
+// (2026-02-30.txt). Says nothing about what is on disk.
+std::optional<EntryDate> entryDateOf(std::string_view yearFolder, std::string_view monthFolder,
+                                     std::string_view fileName);
+
+// Whether the day exists in the proleptic Gregorian calendar.
+bool isCalendarDay(EntryDate date);
+
+struct EntryFile {
+    EntryDate date;
+    std::string path; // entryPath(folder, date)
+};
+
+struct EntryListing {
+    std::vector<EntryFile> entries; // newest first
+    // Folders of the diary's tree that could not be opened and listed; what
+    // they hold is not in `entries`.
+    std::size_t unreadableFolders = 0;
+};
+
+// Every entry under `folder`, that is every file that loadEntry would load:
+// a regular file (or a link to one) at entryPath(folder, date) for some day.
+// Anything else in the tree, a folder named like an entry among it, is left
+// out. `folder` is used as entryPath uses it, with nothing added after it, so
+// "/home/me/diary" lists "/home/me/diary2026/..." just as saving wrote it. A
+// diary folder that does not exist yet holds no entries; a folder of the tree
+// that cannot be read is counted and skipped. Never throws FileError. Safe to
+// call from any thread; reads and writes nothing but the folders' listings.
+EntryListing listEntries(const std::string& folder);
+
+} // namespace pagewren

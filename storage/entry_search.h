@@ -1,0 +1,83 @@
+#pragma once
+
+// Finding text across all of a diary's entries, without an index: every
+// entry file is read (as loading reads it) and searched. Plain C++; no Qt.
+
+#include "storage/entry_index.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagewren {
+
+// Where a query was found in a text: the line holding it, without its line
+// break, and the match's place in that line, in bytes.
+struct LineMatch {
+    std::string_view line;
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// A search text, prepared once for many entries. Case is ignored for every
+// pair of Unicode's simple case folding ("e"/"E", "é"/"É", "д"/"Д",
+// "σ"/"ς"/"Σ"); nothing else is ignored: accents, spaces and line breaks
+// count as they are. A match lies within one line, so a query holding a line
+// break matches nothing.
+class TextQuery {
+public:
+    // `text` is UTF-8; an invalid sequence counts as "?", as in loaded text.
+    explicit TextQuery(std::string_view text);
+
+    bool empty() const { return folded_.empty(); }
+
+    // The first match in `text`, which must be valid UTF-8 (loaded text is),
+    // or nothing. An empty query matches nothing.
+    std::optional<LineMatch> findIn(std::string_view text) const;
+
+private:
+    std::optional<std::size_t> matchEndAt(std::string_view text, std::size_t at) const;
+    std::size_t nextCandidate(std::string_view text, std::size_t from) const;
+
+    std::vector<char32_t> folded_;
+    bool hasLineBreak_ = false;
+    // The bytes that can start a match: the first byte of each case variant
+    // of the query's first character.
+    std::vector<unsigned char> firstBytes_;
+    bool isFirstByte_[256] = {};
+};
+
+// One day whose entry holds the query: its first match.
+struct EntryHit {
+    EntryDate date;
+    std::string line;       // the whole line of that match, UTF-8, without its break
+    std::size_t start = 0;  // the match's first byte in `line`
+    std::size_t length = 0; // the match's length in bytes (may differ from the query's)
+};
+
+struct SearchTotals {
+    std::size_t entriesSearched = 0;
+    std::size_t daysMatched = 0;
+    // Entries that exist but could not be read (no permission, held for
+    // writing by another program, ...), and folders of the tree that could
+    // not be listed. Both are skipped.
+    std::size_t unreadableEntries = 0;
+    std::size_t unreadableFolders = 0;
+    bool cancelled = false;
+};
+
+// Searches every entry under `folder` (see listEntries), newest first, one
+// file after another, and
+// calls `onHit` for each day that matches, in that order, as soon as it is
+// found. Reads each file as loading does, under a shared lock. Checks
+// `cancel` before every file and returns early once it is set. A file or
+// folder that cannot be read is counted, never thrown. Writes nothing. Runs on
+// the calling thread; `onHit` is called there too.
+SearchTotals searchEntries(const std::string& folder, const TextQuery& query, const std::atomic<bool>& cancel,
+                           const std::function<void(EntryHit&&)>& onHit);
+
+} // namespace pagewren

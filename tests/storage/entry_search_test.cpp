@@ -1,0 +1,274 @@
+#include "storage/case_fold.h"
+#include "storage/entry_index.h"
+#include "storage/entry_search.h"
+
+#include "tests/support/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pagewren {
+namespace {
+
+using testing::TempDir;
+using testing::writeBytes;
+
+std::string text(EntryDate date)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%u-%02u-%02u", date.year, date.month, date.day);
+    return buffer;
+}
+
+std::string text(const std::optional<EntryDate>& date)
+{
+    return date ? text(*date) : "none";
+}
+
+TEST(EntryDateOf, AcceptsExactlyTheNamesThePathRuleWrites)
+{
+    struct Case {
+        const char* year;
+        const char* month;
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2026", "10-octobar", "2026-10-05.txt", "2026-10-05"},
+        {"2026", "10-october", "2026-10-05.txt", "none"}, // October's folder is "10-octobar"
+        {"2026", "01-january", "2026-01-31.txt", "2026-01-31"},
+        {"999", "01-january", "999-01-01.txt", "999-01-01"},
+        {"2026", "02-february", "2026-02-30.txt", "none"},
+        {"2024", "02-february", "2024-02-29.txt", "2024-02-29"},
+        {"2023", "02-february", "2023-02-29.txt", "none"},
+        {"1900", "02-february", "1900-02-29.txt", "none"},
+        {"2000", "02-february", "2000-02-29.txt", "2000-02-29"},
+        {"2026", "04-april", "2026-04-31.txt", "none"},
+        {"2026", "10-octobar", "2026-10-00.txt", "none"},
+        {"2026", "09-september", "2026-10-05.txt", "none"}, // month differs from its folder
+        {"2025", "10-octobar", "2026-10-05.txt", "none"},   // year differs from its folder
+        {"02026", "10-octobar", "02026-10-05.txt", "none"}, // years have no leading zero
+        {"+2026", "10-octobar", "+2026-10-05.txt", "none"},
+        {"0", "01-january", "0-01-01.txt", "none"},
+        {"2026", "1-january", "2026-01-05.txt", "none"},
+        {"2026", "10-octobar", "2026-10-5.txt", "none"},
+        {"2026", "10-octobar", "2026-10-05.TXT", "none"},
+        {"2026", "10-octobar", "2026-10-05.txt~", "none"},
+        {"2026", "10-octobar", ".2026-10-05.txt.1234-ab-1-0.tmp", "none"}, // a save's temporary file
+        {"2026", "10-octobar", "2026-1a-05.txt", "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(entryDateOf(c.year, c.month, c.file)), c.expected) << c.year << "/" << c.month << "/" << c.file;
+}
+
+// A diary with entries and everything that only looks like one.
+class DiaryTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = dir_.path() + "/diary/";
+        entry("2026/10-octobar/2026-10-05.txt", "October under its own spelling\r\n");
+        entry("2026/10-october/2026-10-06.txt", "a folder the program never writes\r\n");
+        entry("2026/02-february/2026-02-28.txt", "last of February\r\n");
+        entry("2026/02-february/2026-02-30.txt", "no such day\r\n");
+        entry("2026/03-march/2026-03-02.txt", "March\r\n");
+        entry("2026/03-march/notes.txt", "a stray file\r\n");
+        entry("2026/03-march/2026-03-01.txt/inside.txt", "a folder named like an entry\r\n");
+        entry("2026/photos/2026-03-03.txt", "other content of a year folder\r\n");
+        entry("2026/readme.txt", "other content of a year folder\r\n");
+        entry("2026/2026-03-04.txt", "an entry in the wrong place\r\n");
+        entry("2025/12-december/2025-12-31.txt", "New Year's Eve\r\n");
+        entry("2025/12-december/2024-12-30.txt", "a year that differs from its folder\r\n");
+        entry("02025/12-december/02025-12-30.txt", "a year with a leading zero\r\n");
+        writeBytes(dir_ / "elsewhere.txt", "reached through a link\r\n");
+        ::mkdir((folder_ + "2025/01-january").c_str(), 0755);
+        EXPECT_EQ(::symlink("../../../elsewhere.txt", (folder_ + "2025/01-january/2025-01-02.txt").c_str()), 0);
+        EXPECT_EQ(::symlink("../../../missing.txt", (folder_ + "2025/01-january/2025-01-03.txt").c_str()), 0);
+    }
+
+    void entry(const std::string& relative, const std::string& bytes) { writeBytes(folder_ + relative, bytes); }
+
+    static std::vector<std::string> datesOf(const EntryListing& listing)
+    {
+        std::vector<std::string> dates;
+        for (const EntryFile& file : listing.entries)
+            dates.push_back(text(file.date));
+        return dates;
+    }
+
+    TempDir dir_;
+    std::string folder_;
+};
+
+TEST_F(DiaryTree, ListsOnlyWhatLoadingWouldLoadNewestFirst)
+{
+    const EntryListing listing = listEntries(folder_);
+    const std::vector<std::string> expected{"2026-10-05", "2026-03-02", "2026-02-28", "2025-12-31", "2025-01-02"};
+    EXPECT_EQ(datesOf(listing), expected);
+    EXPECT_EQ(listing.unreadableFolders, 0u);
+    for (const EntryFile& file : listing.entries) {
+        EXPECT_EQ(file.path, entryPath(folder_, file.date));
+        EXPECT_TRUE(readEntryText(file.path).has_value()) << file.path;
+    }
+}
+
+TEST_F(DiaryTree, FolderTextIsUsedWithoutAnAddedSlashAndAMissingFolderIsEmpty)
+{
+    // The folder text without its "/": saving writes ".../diary2026/...".
+    entry("../diary2027/01-january/2027-01-01.txt", "beside the folder\r\n");
+    const std::string withoutSlash = folder_.substr(0, folder_.size() - 1);
+    EXPECT_EQ(datesOf(listEntries(withoutSlash)), std::vector<std::string>{"2027-01-01"});
+
+    const EntryListing missing = listEntries(dir_.path() + "/not-yet/");
+    EXPECT_TRUE(missing.entries.empty());
+    EXPECT_EQ(missing.unreadableFolders, 0u);
+}
+
+TEST(CaseFold, FoldingIsStableAndPairsCommonLetters)
+{
+    for (char32_t c = 0; c < 0x110000; ++c)
+        ASSERT_EQ(casefold::fold(casefold::fold(c)), casefold::fold(c)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(casefold::caseVariants(U'k'), (std::vector<char32_t>{U'K', U'k', U'\u212A'}));
+    EXPECT_EQ(casefold::caseVariants(U'\u03C3'), (std::vector<char32_t>{U'\u03A3', U'\u03C2', U'\u03C3'}));
+    EXPECT_EQ(casefold::fold(U'\u0130'), U'\u0130'); // dotted capital I has no simple pair
+    EXPECT_EQ(casefold::fold(U'\U00010400'), U'\U00010428'); // Deseret
+    EXPECT_EQ(casefold::fold(U'\uFF21'), U'\uFF41');  // fullwidth A
+}
+
+TEST(TextQuery, IgnoresCaseForUnicodePairsWithinOneLine)
+{
+    struct Case {
+        const char* text;
+        const char* query;
+        const char* line; // nullptr: no match
+        std::size_t start;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"Met Anna at the cafe", "anna", "Met Anna at the cafe", 4, 4},
+        {"MET ANNA", "Met anna", "MET ANNA", 0, 8},
+        {"Caf\xC3\xA9 au lait", "CAF\xC3\x89", "Caf\xC3\xA9 au lait", 0, 5},   // é / É
+        {"\xC3\x84rger \xC3\xBC" "ber \xC3\x96l", "\xC3\xA4RGER", "\xC3\x84rger \xC3\xBC" "ber \xC3\x96l", 0, 6},
+        {"Cafe", "caf\xC3\xA9", nullptr, 0, 0},                                 // accents count
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x9C\xD0\xB8\xD1\x80",
+         "\xD0\xBC\xD0\xB8\xD1\x80", // "мир" in "Привет, Мир"
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x9C\xD0\xB8\xD1\x80", 14, 6},
+        {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", // ΟΔΟΣ / οδος
+         "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", 0, 8},
+        {"at 5 \xE2\x84\xAA today", "5 k", "at 5 \xE2\x84\xAA today", 3, 5}, // Kelvin sign
+        {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E", 0, 8}, // capital sharp s
+        {"hello\r\nworld", "hello world", nullptr, 0, 0},
+        {"hello\r\nworld", "hello\r\nworld", nullptr, 0, 0},
+        {"hello\nworld", "o\nw", nullptr, 0, 0},
+        {"first\r\nsecond LINE here\r\nthird", "line", "second LINE here", 7, 4},
+        {"first\rsecond\nthird", "SECOND", "second", 0, 6},
+        {"x anna\nANNA y", "ANNA", "x anna", 2, 4},
+        {"anna", "annabel", nullptr, 0, 0},
+        {"anything", "", nullptr, 0, 0},
+        {"aaab", "aab", "aaab", 1, 3},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LineMatch> match = TextQuery(c.query).findIn(c.text);
+        SCOPED_TRACE(std::string("text \"") + c.text + "\", query \"" + c.query + "\"");
+        if (!c.line) {
+            EXPECT_FALSE(match.has_value()) << "found in \"" << std::string(match->line) << "\"";
+            continue;
+        }
+        ASSERT_TRUE(match.has_value());
+        EXPECT_EQ(std::string(match->line), c.line);
+        EXPECT_EQ(match->start, c.start);
+        EXPECT_EQ(match->length, c.length);
+    }
+}
+
+std::vector<EntryHit> searchAll(const std::string& folder, const std::string& query, SearchTotals* totals = nullptr)
+{
+    std::vector<EntryHit> hits;
+    const std::atomic<bool> cancel{false};
+    const SearchTotals result = searchEntries(folder, TextQuery(query), cancel, [&](EntryHit&& hit) { hits.push_back(hit); });
+    if (totals)
+        *totals = result;
+    return hits;
+}
+
+TEST_F(DiaryTree, SearchFindsEachMatchingDayNewestFirstAndOnlyInEntries)
+{
+    entry("2026/03-march/2026-03-02.txt", "March\r\nnothing, then\r\nthe \xFF" "fox jumped\r\n");
+    SearchTotals totals;
+    const std::vector<EntryHit> hits = searchAll(folder_, "O", &totals);
+    std::vector<std::string> found;
+    for (const EntryHit& hit : hits)
+        found.push_back(text(hit.date) + " " + hit.line.substr(hit.start, hit.length) + " in \"" + hit.line + "\"");
+    const std::vector<std::string> expected{
+        "2026-10-05 O in \"October under its own spelling\"",
+        "2026-03-02 o in \"nothing, then\"",
+        "2026-02-28 o in \"last of February\"",
+        "2025-01-02 o in \"reached through a link\"",
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(totals.entriesSearched, 5u);
+    EXPECT_EQ(totals.daysMatched, 4u);
+    EXPECT_EQ(totals.unreadableEntries, 0u);
+    EXPECT_FALSE(totals.cancelled);
+
+    // Read as loading reads: an invalid byte is "?".
+    const std::vector<EntryHit> decoded = searchAll(folder_, "?FOX");
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].line, "the ?fox jumped");
+}
+
+TEST_F(DiaryTree, UnreadableEntriesAndFoldersAreSkippedAndCounted)
+{
+    // Another program holds an entry for writing: the shared lock is refused.
+    const std::string held = folder_ + "2026/10-octobar/2026-10-05.txt";
+    testing::LockHolder writer(held, LOCK_EX);
+    ASSERT_TRUE(writer.holding());
+    SearchTotals totals;
+    std::vector<EntryHit> hits = searchAll(folder_, "e", &totals);
+    EXPECT_EQ(hits.size(), 3u);
+    EXPECT_EQ(totals.unreadableEntries, 1u);
+    EXPECT_EQ(totals.unreadableFolders, 0u);
+
+    // Without permission to a file and to a month folder.
+    ::chmod((folder_ + "2026/03-march/2026-03-02.txt").c_str(), 0);
+    ::chmod((folder_ + "2025/12-december").c_str(), 0);
+    const auto child = testing::runUnprivileged([&] {
+        SearchTotals seen;
+        const std::vector<EntryHit> found = searchAll(folder_, "e", &seen);
+        return std::to_string(found.size()) + " hits, " + std::to_string(seen.unreadableEntries) + " entries, " +
+               std::to_string(seen.unreadableFolders) + " folders unreadable";
+    });
+    ::chmod((folder_ + "2025/12-december").c_str(), 0755);
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+    // Left: 2026-02-28 and the linked 2025-01-02.
+    EXPECT_EQ(child.output, "2 hits, 2 entries, 1 folders unreadable");
+}
+
+TEST_F(DiaryTree, CancellingStopsBeforeTheNextFile)
+{
+    std::atomic<bool> cancel{false};
+    std::vector<std::string> found;
+    const SearchTotals totals = searchEntries(folder_, TextQuery("e"), cancel, [&](EntryHit&& hit) {
+        found.push_back(text(hit.date));
+        cancel = true;
+    });
+    EXPECT_EQ(found, std::vector<std::string>{"2026-10-05"});
+    EXPECT_TRUE(totals.cancelled);
+    EXPECT_EQ(totals.entriesSearched, 1u);
+
+    const SearchTotals before = searchEntries(folder_, TextQuery("e"), cancel, [&](EntryHit&&) { ADD_FAILURE(); });
+    EXPECT_TRUE(before.cancelled);
+    EXPECT_EQ(before.entriesSearched, 0u);
+}
+
+} // namespace
+} // namespace pagewren

@@ -1,0 +1,442 @@
+#include "ui/find_window.h"
+
+#include "ui/handler_guard.h"
+#include "ui/main_window.h"
+#include "ui/window_centring.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+
+#include <chrono>
+#include <system_error>
+
+FindWindow* FindForm = nullptr;
+
+namespace {
+
+// One day that matched, ready to paint: the line around the match in three
+// pieces, the match in the middle.
+struct FoundDay {
+    QDate date;
+    QString before;
+    QString match;
+    QString after;
+};
+
+enum Role { DateRole = Qt::UserRole, BeforeRole, MatchRole, AfterRole };
+
+// Long lines start a little before the match, so that it is in view.
+constexpr int kLongestLead = 40;
+constexpr int kLeadKept = 30;
+
+FoundDay foundDay(const pagewren::EntryHit& hit)
+{
+    FoundDay day;
+    day.date = QDate(hit.date.year, hit.date.month, hit.date.day);
+    const std::string_view line = hit.line;
+    day.before = QString::fromUtf8(line.substr(0, hit.start));
+    day.match = QString::fromUtf8(line.substr(hit.start, hit.length));
+    day.after = QString::fromUtf8(line.substr(hit.start + hit.length));
+    if (day.before.size() > kLongestLead)
+        day.before = QStringLiteral("\u2026") + day.before.right(kLeadKept).trimmed();
+    return day;
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+// The days found so far, in the order the search found them.
+class FoundDaysModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(days_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(days_.size()))
+            return {};
+        const FoundDay& day = days_[std::size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return dateText(day.date) + QStringLiteral("  ") + day.before + day.match + day.after;
+        case DateRole:
+            return day.date;
+        case BeforeRole:
+            return day.before;
+        case MatchRole:
+            return day.match;
+        case AfterRole:
+            return day.after;
+        default:
+            return {};
+        }
+    }
+
+    void append(const std::vector<pagewren::EntryHit>& hits)
+    {
+        if (hits.empty())
+            return;
+        const int first = int(days_.size());
+        beginInsertRows({}, first, first + int(hits.size()) - 1);
+        for (const pagewren::EntryHit& hit : hits)
+            days_.push_back(foundDay(hit));
+        endInsertRows();
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        days_.clear();
+        endResetModel();
+    }
+
+private:
+    std::vector<FoundDay> days_;
+};
+
+namespace {
+
+// Paints a row as its date, then the line with the match in bold, cut with
+// "…" where the row ends.
+class FoundDayDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect area = option.rect.adjusted(4, 0, -4, 0);
+        const QFont plain = option.font;
+        QFont bold = plain;
+        bold.setBold(true);
+
+        const QString date = dateText(index.data(DateRole).toDate());
+        const QFontMetrics plainMetrics(plain);
+        const int dateWidth = plainMetrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
+        painter->setFont(plain);
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, date);
+        area.setLeft(area.left() + dateWidth);
+
+        const std::pair<QString, const QFont*> pieces[] = {
+            {index.data(BeforeRole).toString(), &plain},
+            {index.data(MatchRole).toString(), &bold},
+            {index.data(AfterRole).toString(), &plain},
+        };
+        for (const auto& [text, font] : pieces) {
+            if (area.width() <= 0)
+                break;
+            const QFontMetrics metrics(*font);
+            const QString shown = metrics.elidedText(text, Qt::ElideRight, area.width());
+            painter->setFont(*font);
+            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            if (shown != text)
+                break;
+            area.setLeft(area.left() + metrics.horizontalAdvance(shown));
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
+
+struct FindWindow::SearchRun {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
+    : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
+{
+    FindForm = this;
+    createControls();
+    applyDesignedGeometry();
+    connectHandlers();
+}
+
+FindWindow::~FindWindow()
+{
+    cancelSearch();
+    for (auto& run : stopping_)
+        run->thread.join();
+    if (FindForm == this)
+        FindForm = nullptr;
+}
+
+void FindWindow::createControls()
+{
+    setWindowTitle(QStringLiteral("Find"));
+    queryField = new QLineEdit(this);
+    queryField->setClearButtonEnabled(true);
+    resultList = new QListView(this);
+    results_ = new FoundDaysModel(this);
+    resultList->setModel(results_);
+    resultList->setItemDelegate(new FoundDayDelegate(resultList));
+    resultList->setUniformItemSizes(true);
+    resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultList->setSelectionMode(QAbstractItemView::SingleSelection);
+    summaryLabel = new QLabel(this);
+    typingPause_.setSingleShot(true);
+    typingPause_.setInterval(kTypingPauseMs);
+    setTabOrder(queryField, resultList);
+}
+
+void FindWindow::applyDesignedGeometry()
+{
+    resize(kClientWidth, kClientHeight);
+    layOut();
+}
+
+void FindWindow::connectHandlers()
+{
+    connect(queryField, &QLineEdit::textEdited, this, &FindWindow::queryEdited);
+    connect(&typingPause_, &QTimer::timeout, this, &FindWindow::startSearch);
+    connect(queryField, &QLineEdit::returnPressed, this, &FindWindow::chooseCurrentResult);
+    connect(resultList, &QListView::activated, this, &FindWindow::resultActivated);
+    // Escape closes from either control; up and down in the field walk the
+    // list, so the keyboard never has to leave the field.
+    queryField->installEventFilter(this);
+    resultList->installEventFilter(this);
+}
+
+void FindWindow::layOut()
+{
+    const int w = width();
+    const int h = height();
+    queryField->setGeometry(12, 12, w - 24, 26);
+    resultList->setGeometry(12, 46, w - 24, h - 46 - 36);
+    summaryLabel->setGeometry(12, h - 30, w - 24, 22);
+}
+
+void FindWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void FindWindow::chooseCurrentResult()
+{
+    chooseResult(resultList->currentIndex().row());
+}
+
+void FindWindow::resultActivated(const QModelIndex& index)
+{
+    chooseResult(index.row());
+}
+
+void FindWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        pagewren::centreOnPrimaryScreen(*this, size());
+    QWidget::showEvent(event);
+}
+
+void FindWindow::hideEvent(QHideEvent* event)
+{
+    // Nobody looks at a hidden window's results: stop working for them.
+    if (!event->spontaneous() && searching_) {
+        cancelSearch();
+        summaryLabel->clear();
+    }
+    QWidget::hideEvent(event);
+}
+
+bool FindWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (watched == queryField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            QApplication::sendEvent(resultList, event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindWindow::openFromMainWindow()
+{
+    show(); // centred when it was hidden, see showEvent
+    raise();
+    activateWindow();
+    queryField->setFocus();
+    queryField->selectAll();
+    if (!queryField->text().isEmpty())
+        startSearch();
+}
+
+void FindWindow::queryEdited()
+{
+    typingPause_.start();
+}
+
+void FindWindow::startSearch()
+{
+    typingPause_.stop();
+    cancelSearch();
+    reapFinishedRuns();
+    results_->clear();
+    ++generation_;
+    const std::string query = queryField->text().toStdString();
+    if (query.empty()) {
+        summaryLabel->clear();
+        return;
+    }
+    summaryLabel->setText(QStringLiteral("Searching\u2026"));
+    searching_ = true;
+    running_ = std::make_unique<SearchRun>();
+    SearchRun& run = *running_;
+    try {
+        run.thread = std::thread(&FindWindow::runSearch, this, std::ref(run), generation_, settings_.DiaryFolder, query);
+    } catch (const std::system_error& error) {
+        running_.reset();
+        searching_ = false;
+        summaryLabel->setText(QStringLiteral("The search could not start: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void FindWindow::cancelSearch()
+{
+    searching_ = false;
+    if (!running_)
+        return;
+    // The thread notices between two files; it is joined later, so that
+    // typing never waits for it.
+    running_->cancel = true;
+    stopping_.push_back(std::move(running_));
+}
+
+void FindWindow::reapFinishedRuns()
+{
+    for (auto it = stopping_.begin(); it != stopping_.end();) {
+        if ((*it)->done) {
+            (*it)->thread.join();
+            it = stopping_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// On the search's own thread: everything it hands over goes through queued
+// calls, which Qt drops if the window is gone by then.
+void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query)
+{
+    using Clock = std::chrono::steady_clock;
+    // The first day shows at once; later ones in groups, so that a search
+    // matching thousands of days does not flood the event loop.
+    constexpr auto kGroupInterval = std::chrono::milliseconds(30);
+    auto pending = std::make_shared<std::vector<pagewren::EntryHit>>();
+    bool shownAny = false;
+    Clock::time_point lastHandOver = Clock::now();
+    auto handOver = [&] {
+        if (pending->empty())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, generation, hits = pending] { receiveHits(generation, *hits); }, Qt::QueuedConnection);
+        pending = std::make_shared<std::vector<pagewren::EntryHit>>();
+        lastHandOver = Clock::now();
+        shownAny = true;
+    };
+
+    pagewren::SearchTotals totals;
+    QString failure;
+    try {
+        totals = pagewren::searchEntries(folder, pagewren::TextQuery(query), run.cancel, [&](pagewren::EntryHit&& hit) {
+            pending->push_back(std::move(hit));
+            if (!shownAny || Clock::now() - lastHandOver >= kGroupInterval)
+                handOver();
+        });
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    handOver();
+    run.done = true;
+    QMetaObject::invokeMethod(
+        this, [this, generation, totals, failure] { receiveEnd(generation, totals, failure); }, Qt::QueuedConnection);
+}
+
+void FindWindow::receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits)
+{
+    if (generation != generation_ || !searching_)
+        return;
+    const bool first = results_->rowCount() == 0;
+    results_->append(hits);
+    if (first && results_->rowCount() > 0)
+        resultList->setCurrentIndex(results_->index(0));
+    summaryLabel->setText(QStringLiteral("Searching\u2026 %1 so far").arg(results_->rowCount()));
+}
+
+void FindWindow::receiveEnd(unsigned generation, const pagewren::SearchTotals& totals, const QString& failure)
+{
+    reapFinishedRuns();
+    if (generation != generation_ || !searching_)
+        return;
+    searching_ = false;
+    if (running_ && running_->done) {
+        running_->thread.join();
+        running_.reset();
+    }
+    QString summary = summaryText(totals);
+    if (!failure.isEmpty())
+        summary += QStringLiteral("; the search stopped: ") + failure;
+    summaryLabel->setText(summary);
+    emit searchFinished();
+}
+
+QString FindWindow::summaryText(const pagewren::SearchTotals& totals)
+{
+    auto counted = [](std::size_t count, const char* one, const char* many) {
+        return count == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(count);
+    };
+    QString text = totals.daysMatched == 0 ? QStringLiteral("No day matched")
+                                           : counted(totals.daysMatched, "1 day matched", "%1 days matched");
+    if (totals.unreadableEntries > 0)
+        text += QStringLiteral(", ") +
+                counted(totals.unreadableEntries, "1 entry could not be read", "%1 entries could not be read");
+    if (totals.unreadableFolders > 0)
+        text += QStringLiteral(", ") +
+                counted(totals.unreadableFolders, "1 folder could not be read", "%1 folders could not be read");
+    return text;
+}
+
+void FindWindow::chooseResult(int row)
+{
+    if (row < 0 || row >= results_->rowCount())
+        return;
+    const QDate date = results_->index(row).data(DateRole).toDate();
+    mainWindow_.pickCalendarDate(date);
+    // The entry is what the user wants to see now.
+    if (mainWindow_.isVisible()) {
+        mainWindow_.raise();
+        mainWindow_.activateWindow();
+    } else {
+        mainWindow_.ShowFromTray();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "storage/app_settings.h"
+#include "storage/entry_search.h"
+
+#include <QDate>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QModelIndex;
+class QLabel;
+class QLineEdit;
+class QListView;
+class TForm1;
+class FoundDaysModel;
+
+// The "Find" window: a search field and the days whose entries hold its
+// text, newest first, found while the user types. Not modal; one instance.
+// Choosing a day (Enter, or a double click) picks it in the main window's
+// calendar as the user's own click would.
+//
+// Threading: each search runs on a thread of its own; its results come back
+// to the user-interface thread through queued calls and only the latest
+// search's are shown. A new search cancels the running one without waiting for
+// it; the destructor cancels and joins whatever still runs.
+class FindWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `settings` gives the diary folder at the start of each search;
+    // `mainWindow` receives the chosen day. Both must outlive this window.
+    FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent = nullptr);
+    ~FindWindow() override;
+
+    // What Ctrl+F in the main window does: shows the window centred (or
+    // raises it), with the search text selected for typing over, and searches
+    // again for it, since entries may have changed meanwhile.
+    void openFromMainWindow();
+
+    // Picks the day of the result row in the main window's calendar and
+    // brings the main window forward.
+    void chooseResult(int row);
+
+    // Whether a search started and has not reported its end yet.
+    bool searching() const { return searching_; }
+
+    // "12 days matched, 1 entry could not be read", as under the list.
+    static QString summaryText(const pagewren::SearchTotals& totals);
+
+    // How long the search waits after the last key.
+    static constexpr int kTypingPauseMs = 150;
+    static constexpr int kClientWidth = 560;
+    static constexpr int kClientHeight = 360;
+
+    QLineEdit* queryField = nullptr;
+    QListView* resultList = nullptr;
+    QLabel* summaryLabel = nullptr;
+
+signals:
+    // The latest search ended (completed; a cancelled search says nothing).
+    void searchFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct SearchRun;
+
+    void createControls();
+    void applyDesignedGeometry();
+    void connectHandlers();
+    void layOut();
+    void chooseCurrentResult();
+    void resultActivated(const QModelIndex& index);
+
+    void queryEdited();
+    void startSearch();
+    void cancelSearch();
+    void reapFinishedRuns();
+    void runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query);
+    void receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits);
+    void receiveEnd(unsigned generation, const pagewren::SearchTotals& totals, const QString& failure);
+
+    pagewren::AppSettings& settings_;
+    TForm1& mainWindow_;
+    FoundDaysModel* results_ = nullptr;
+    QTimer typingPause_;
+    std::unique_ptr<SearchRun> running_;
+    std::vector<std::unique_ptr<SearchRun>> stopping_;
+    unsigned generation_ = 0;
+    bool searching_ = false;
+};
+
+extern FindWindow* FindForm;
