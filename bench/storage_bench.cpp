@@ -4,6 +4,7 @@
 // fsyncing them. The table at the end gives each operation's median time as
 // a multiple of its floor's.
 
+#include "storage/entry_marks.h"
 #include "storage/entry_store.h"
 #include "storage/settings_file.h"
 
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,6 +233,33 @@ void BM_ReadSettings(benchmark::State& state)
         });
 }
 
+// The calendar marks a month's entries with one listing of its folder; the
+// floor is that listing alone, without looking at a single name.
+void BM_MarkMonth(benchmark::State& state)
+{
+    Folder folder;
+    BenchView view;
+    view.editor = diaryText(1 << 10, kMostlyAscii);
+    for (std::uint16_t day = 1; day <= 31; ++day)
+        saveEntry(folder.path(), {2012, 1, day}, view);
+    const std::string monthFolder = folder.path() + "2012/" + monthFolderName(1);
+    std::size_t marked = 0;
+    timePair(
+        state, 0,
+        [&] {
+            DIR* dir = ::opendir(monthFolder.c_str());
+            std::size_t names = 0;
+            while (dir && ::readdir(dir))
+                ++names;
+            if (dir)
+                ::closedir(dir);
+            benchmark::DoNotOptimize(names);
+        },
+        [&] { marked = entryDaysInMonth(folder.path(), 2012, 1).size(); });
+    if (marked != 31)
+        state.SkipWithError("not every day of the month was marked");
+}
+
 constexpr int kRepetitions = 5;
 
 void configure(benchmark::internal::Benchmark* b)
@@ -249,12 +278,13 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_ReadSettings)->Apply(configure);
+BENCHMARK(BM_MarkMonth)->Apply(configure);
 
 // Shows the usual table and keeps each benchmark's medians for the summary.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
     struct Result {
-        std::string name; // "Load", "Save", "ReadSettings"
+        std::string name; // "Load", "Save", "ReadSettings", "MarkMonth"
         std::string args; // the size in bytes, if any
         double microseconds = 0;
         double floorMicroseconds = 0;
@@ -298,8 +328,8 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
 {
     std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n", kRepetitions);
     std::printf("Floors: load and readSettings = read the file whole into a string; "
-                "save = write the same bytes + fsync.\n");
-    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB.\n");
+                "save = write the same bytes + fsync; markMonth (31 entries) = list the month's folder.\n");
+    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB; markMonth well under 1000 us.\n");
     for (const auto& result : medians) {
         std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
                     sizeLabel(result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
