@@ -388,7 +388,8 @@ void TForm1::keepConfirmationReadable()
     if (!Label1)
         return; // the designed colour is set before the label exists
     QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, pagewren::readableTextColor(this->palette().color(QPalette::Window)));
+    const QColor background = this->palette().color(QPalette::Window);
+    palette.setColor(QPalette::WindowText, pagewren::readableTextColor(background));
     Label1->setPalette(palette);
 }
 
@@ -439,7 +440,6 @@ std::string TForm1::text() const
 void TForm1::hideSaveConfirmation()
 {
     Label1->hide();
-    keepConfirmationReadable();
 }
 
 void TForm1::showSaveConfirmation(const std::string& message)
@@ -548,7 +548,6 @@ void TForm1::showUnsavedText()
 void TForm1::Memo1Change()
 {
     Label1->hide();
-    keepConfirmationReadable();
 }
 
 bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
