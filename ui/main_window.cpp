@@ -179,8 +179,9 @@ void TForm1::FormCreate()
 {
     readSettingsAtStart();
     setCalendarDate(QDate::currentDate());
-    Calendar1Change();
+    // Marked first: the marks show even when today's entry cannot be read.
     Calendar1->refreshEntryMarks();
+    Calendar1Change();
     loadTrayPicture();
     if (settings_.StartMode == pagewren::kStartMinimizedInTray) {
         pagewren_TrayIcon1->show();

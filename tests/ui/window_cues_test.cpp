@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/file.h>
+
 namespace {
 
 using pagewren::testing::readBytes;
@@ -107,6 +109,18 @@ TEST_F(WindowCuesTest, StartUpMarksTheEntriesOfTheFolderFromTheSettingsFile)
     ASSERT_TRUE(report_.messages.empty());
     EXPECT_EQ(window_->Calendar1->markedDates(), QSet<QDate>{today});
     EXPECT_FALSE(saveMarked()) << "a freshly loaded entry counts as unsaved";
+}
+
+TEST_F(WindowCuesTest, StartUpMarksEvenWhenTodaysEntryCannotBeRead)
+{
+    const QDate today = QDate::currentDate();
+    writeBytes(pathIn("diary/", today), "being written elsewhere\r\n");
+    writeBytes(pathIn("diary/", today.addDays(today.day() < 15 ? 3 : -3)), "readable\r\n");
+    const pagewren::testing::LockHolder writer(pathIn("diary/", today), LOCK_EX);
+    ASSERT_TRUE(writer.holding());
+    pagewren::guarded([this] { window_->FormCreate(); });
+    ASSERT_EQ(report_.messages.size(), 1u) << "the load should have failed";
+    EXPECT_EQ(window_->Calendar1->markedDates().size(), 2);
 }
 
 TEST_F(WindowCuesTest, ASaveMarksItsDayAtOnceAndAFailedOneDoesNot)
