@@ -389,6 +389,33 @@ void BM_FirstResult(benchmark::State& state)
     state.counters["ratio"] = floorSeconds > 0 ? firstSeconds / floorSeconds : 0;
 }
 
+// The calendar marks a month's entries with one listing of its folder; the
+// floor is that listing alone, without looking at a single name.
+void BM_MarkMonth(benchmark::State& state)
+{
+    Folder folder;
+    BenchView view;
+    view.editor = diaryText(1 << 10, kMostlyAscii);
+    for (std::uint16_t day = 1; day <= 31; ++day)
+        saveEntry(folder.path(), {2012, 1, day}, view);
+    const std::string monthFolder = folder.path() + "2012/" + monthFolderName(1);
+    std::size_t marked = 0;
+    timePair(
+        state, 0,
+        [&] {
+            DIR* dir = ::opendir(monthFolder.c_str());
+            std::size_t names = 0;
+            while (dir && ::readdir(dir))
+                ++names;
+            if (dir)
+                ::closedir(dir);
+            benchmark::DoNotOptimize(names);
+        },
+        [&] { marked = entryDaysInMonth(folder.path(), 2012, 1).size(); });
+    if (marked != 31)
+        state.SkipWithError("not every day of the month was marked");
+}
+
 constexpr int kRepetitions = 5;
 
 void configure(benchmark::internal::Benchmark* b)
@@ -410,12 +437,13 @@ BENCHMARK(BM_ReadSettings)->Apply(configure);
 BENCHMARK(BM_SearchAll)->DenseRange(0, 2)->Apply(configure);
 BENCHMARK(BM_ListEntries)->Apply(configure);
 BENCHMARK(BM_FirstResult)->Apply(configure);
+BENCHMARK(BM_MarkMonth)->Apply(configure);
 
 // Shows the usual table and keeps each benchmark's medians for the summary.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
     struct Result {
-        std::string name; // "Load", "Save", "ReadSettings"
+        std::string name; // "Load", "Save", "ReadSettings", "MarkMonth"
         std::string args; // the size in bytes, if any
         double microseconds = 0;
         double floorMicroseconds = 0;
@@ -461,8 +489,8 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
 {
     std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n", kRepetitions);
     std::printf("Floors: load and readSettings = read the file whole into a string; "
-                "save = write the same bytes + fsync.\n");
-    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB.\n");
+                "save = write the same bytes + fsync; markMonth (31 entries) = list the month's folder.\n");
+    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB; markMonth well under 1000 us.\n");
     std::printf("Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget 1.5x;\n"
                 "ListEntries floor = bare recursive walk, budget 1.5x; FirstResult (start of a search to\n"
                 "its first day) budget 50 ms, shown beside the bare walk.\n");

@@ -171,4 +171,27 @@ EntryListing listEntries(const std::string& folder)
     return listing;
 }
 
+std::vector<int> entryDaysInMonth(const std::string& folder, int year, int month)
+{
+    std::vector<int> days;
+    if (year < 1 || year > 0xFFFF || month < 1 || month > 12)
+        return days;
+    const std::string yearText = std::to_string(year);
+    const std::string monthName = monthFolderName(month);
+    const Dir dir(::opendir((folder + yearText + "/" + monthName).c_str()));
+    if (!dir)
+        return days;
+    bool seen[32] = {};
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::optional<EntryDate> date = entryDateOf(yearText, monthName, item->d_name);
+        if (date && !seen[date->day] && kindOf(dir.get(), item) == Kind::File)
+            seen[date->day] = true;
+    }
+    for (int day = 1; day <= 31; ++day) {
+        if (seen[day])
+            days.push_back(day);
+    }
+    return days;
+}
+
 } // namespace pagewren

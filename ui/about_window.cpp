@@ -1,6 +1,7 @@
 #include "ui/about_window.h"
 
 #include "ui/handler_guard.h"
+#include "ui/window_roles.h"
 
 #include <QDesktopServices>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@ TForm3* Form3 = nullptr;
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent)
 {
+    pagewren::announceWindowRoles();
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -74,6 +76,7 @@ void TForm3::createControls()
     Memo1 = new QPlainTextEdit(this);
     Memo1->setPlainText(aboutLines().join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("About Pagewren"));
     // Read-only, but the text can still be selected and copied from the keyboard.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setTabChangesFocus(true);

@@ -2,11 +2,14 @@
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
+#include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
+#include "ui/readable_color.h"
 #include "ui/settings_window.h"
 #include "ui/window_centring.h"
+#include "ui/window_roles.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -40,6 +44,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings)
 {
     Form1 = this;
+    pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
     trayHostAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     createControls();
@@ -54,7 +59,8 @@ void TForm1::createControls()
     setAutoFillBackground(true);
     setWindowColor(pagewren::kDesignedFormColor);
 
-    Calendar1 = new QCalendarWidget(this);
+    Calendar1 = new DiaryCalendar(this);
+    Calendar1->setEntryFolderSource([this] { return settings_.DiaryFolder; });
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Whole day names do not fit the designed 197 pixels.
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
@@ -79,11 +85,17 @@ void TForm1::createControls()
     labelFont.setPixelSize(12);
     Label1->setFont(labelFont);
     Label1->hide();
+    keepConfirmationReadable();
 
     Button2 = new QPushButton(QStringLiteral("."), this);
     Button2->setToolTip(QStringLiteral("minimize to systemtray"));
 
     Button1 = new QPushButton(QStringLiteral("?"), this);
+
+    // What a screen reader says for the controls whose captions say nothing.
+    Memo1->setAccessibleName(QStringLiteral("Diary entry"));
+    Button2->setAccessibleName(QStringLiteral("Hide to the notification area"));
+    Button1->setAccessibleName(QStringLiteral("Settings"));
 
     for (QPushButton* button : {Button1, Button2, Button3}) {
         button->setAutoDefault(false);
@@ -119,6 +131,8 @@ void TForm1::connectHandlers()
     connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
             guarded(this, &TForm1::calendarPageChanged));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
+            &TForm1::showUnsavedText);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
@@ -156,6 +170,8 @@ TForm1::StartDecision TForm1::FormCreate()
 {
     readSettingsAtStart();
     setCalendarDate(QDate::currentDate());
+    // Marked first: the marks show even when today's entry cannot be read.
+    Calendar1->refreshEntryMarks();
     Calendar1Change();
     loadTrayPicture();
     if (settings_.StartMode == pagewren::kStartMinimizedInTray)
@@ -316,7 +332,20 @@ void TForm1::setWindowHeight(std::int32_t height)
 void TForm1::setWindowColor(pagewren::ColorValue color)
 {
     setPaletteColor(this, QPalette::Window, color);
+    keepConfirmationReadable();
     update();
+}
+
+// The save confirmation sits on the window's own colour, which the user
+// picks: its text is black or white, whichever reads better on it.
+void TForm1::keepConfirmationReadable()
+{
+    if (!Label1)
+        return; // the designed colour is set before the label exists
+    QPalette palette = Label1->palette();
+    const QColor background = this->palette().color(QPalette::Window);
+    palette.setColor(QPalette::WindowText, pagewren::readableTextColor(background));
+    Label1->setPalette(palette);
 }
 
 void TForm1::setEditorColor(pagewren::ColorValue color)
@@ -349,11 +378,13 @@ void TForm1::setEditorFontSize(std::int32_t points)
 void TForm1::clearText()
 {
     Memo1->clear();
+    markTextAsSaved();
 }
 
 void TForm1::setLoadedText(const std::string& text)
 {
     Memo1->setEntryText(text);
+    markTextAsSaved();
 }
 
 std::string TForm1::text() const
@@ -426,8 +457,16 @@ void TForm1::Calendar1Change()
 
 void TForm1::Button1Click()
 {
-    if (Form2)
-        Form2->openFromMainWindow();
+    if (!Form2)
+        return;
+    connect(Form2, &TForm2::diaryFolderChanged, this, &TForm1::diaryFolderChanged,
+            Qt::UniqueConnection);
+    Form2->openFromMainWindow();
+}
+
+void TForm1::diaryFolderChanged()
+{
+    Calendar1->refreshEntryMarks();
 }
 
 void TForm1::Button2Click()
@@ -438,6 +477,33 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     pagewren::saveEntry(settings_.DiaryFolder, entryDate(), *this);
+    entrySaved();
+}
+
+// Reached only when the file was written: a failed save leaves the text
+// marked as unsaved and the day as it was.
+void TForm1::entrySaved()
+{
+    markTextAsSaved();
+    Calendar1->refreshEntryMarks();
+}
+
+// The editor now holds what the selected day's file holds (or its absence).
+// Replacing the whole text can leave the document unmodified without a
+// signal, so the caption is brought in line here as well.
+void TForm1::markTextAsSaved()
+{
+    Memo1->document()->setModified(false);
+    showUnsavedText();
+}
+
+// While the editor holds text that the selected day's file does not, the
+// Save caption is bold. Loading, saving and undoing back clear it.
+void TForm1::showUnsavedText()
+{
+    QFont font = Button3->font();
+    font.setBold(Memo1->document()->isModified());
+    Button3->setFont(font);
 }
 
 void TForm1::Memo1Change()

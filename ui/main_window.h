@@ -3,6 +3,7 @@
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
 #include "storage/settings_file.h"
+#include "ui/diary_calendar.h"
 
 #include <QDate>
 #include <QIcon>
@@ -13,7 +14,6 @@
 #include <functional>
 
 class DiaryEditor;
-class QCalendarWidget;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
@@ -95,7 +95,11 @@ public:
     void FormClose();
     void pagewren_TrayIcon1Click();
 
-    QCalendarWidget* Calendar1 = nullptr;
+    // The settings window changed the diary folder: the calendar marks the
+    // days of the new folder.
+    void diaryFolderChanged();
+
+    DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
     DiaryEditor* Memo1 = nullptr;
     QPushButton* Button3 = nullptr; // "Save"
     QLabel* Label1 = nullptr;       // the save confirmation
@@ -124,6 +128,10 @@ private:
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void calendarSelectionChanged();
     void calendarPageChanged(int year, int month);
+    void entrySaved();
+    void markTextAsSaved();
+    void showUnsavedText();
+    void keepConfirmationReadable();
 
     pagewren::AppSettings& settings_;
     std::function<void()> endProcess_;

@@ -4,6 +4,7 @@
 #include "ui/color_picker.h"
 #include "ui/handler_guard.h"
 #include "ui/window_centring.h"
+#include "ui/window_roles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +54,7 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
                QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
+    pagewren::announceWindowRoles();
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -109,6 +111,14 @@ void TForm2::createControls()
 
     Button3 = new QPushButton(QStringLiteral("about"), this);
     CheckBox1 = new QCheckBox(QStringLiteral("Start pagewren minimized in tray"), this);
+
+    // Each field is announced by the label in front of it (a screen reader
+    // finds the label through the field's "labelled by" relation).
+    Label1->setBuddy(ColorBox1);
+    Label2->setBuddy(ColorBox2);
+    Label3->setBuddy(ColorBox3);
+    Label4->setBuddy(ComboBox1);
+    Label5->setBuddy(Edit1);
 
     setTabOrder(ColorBox1, ColorBox2);
     setTabOrder(ColorBox2, ColorBox3);
@@ -237,6 +247,7 @@ void TForm2::Edit1Change()
     settings_.DiaryFolder = text == folderTextShown_
                                 ? folderBytesShown_
                                 : pagewren::trimControlAndSpace(text.toStdString());
+    emit diaryFolderChanged();
 }
 
 void TForm2::CheckBox1Change()

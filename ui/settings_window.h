@@ -44,6 +44,12 @@ public:
     // Text typed into the font size field (the list's own text field).
     void ComboBox1Typed(const QString& text);
 
+signals:
+    // The diary folder in the settings record changed (Edit1Change ran).
+    void diaryFolderChanged();
+
+public:
+
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;

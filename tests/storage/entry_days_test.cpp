@@ -1,0 +1,149 @@
+#include "storage/entry_index.h"
+#include "storage/entry_store.h"
+
+#include "tests/support/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <cstdio>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pagewren {
+namespace {
+
+using testing::TempDir;
+using testing::writeBytes;
+
+// Only whether loading found a file matters here.
+class LoadProbe : public EntryView {
+public:
+    bool loaded = false;
+    void clearText() override {}
+    void setLoadedText(const std::string&) override { loaded = true; }
+    std::string text() const override { return {}; }
+    void hideSaveConfirmation() override {}
+    void showSaveConfirmation(const std::string&) override {}
+};
+
+// The day `name` is the entry of inside the folders of year/month, or 0.
+int entryDayOfFileName(const char* name, int year, int month)
+{
+    const std::string monthFolder = month >= 1 && month <= 12 ? monthFolderName(month) : "13-month";
+    const std::optional<EntryDate> date = entryDateOf(std::to_string(year), monthFolder, name);
+    return date ? date->day : 0;
+}
+
+TEST(EntryDayOfFileName, AcceptsOnlyTheNameLoadingOpens)
+{
+    struct Case {
+        const char* name;
+        int year;
+        int month;
+        int day; // 0: not an entry of that month
+    } const cases[] = {
+        {"2012-09-05.txt", 2012, 9, 5},
+        {"2012-09-30.txt", 2012, 9, 30},
+        {"2012-09-31.txt", 2012, 9, 0}, // September has 30 days
+        {"2012-09-00.txt", 2012, 9, 0},
+        {"2012-9-05.txt", 2012, 9, 0},
+        {"2012-09-5.txt", 2012, 9, 0},
+        {"2012-09- 5.txt", 2012, 9, 0},
+        {"2012-09-+5.txt", 2012, 9, 0},
+        {"2012-08-05.txt", 2012, 9, 0}, // another month's file
+        {"2011-09-05.txt", 2012, 9, 0},
+        {"02012-09-05.txt", 2012, 9, 0},
+        {"2012-09-05.txt~", 2012, 9, 0},
+        {"2012-09-05.TXT", 2012, 9, 0},
+        {"2012-09-05", 2012, 9, 0},
+        {"2012-02-29.txt", 2012, 2, 29},
+        {"2013-02-29.txt", 2013, 2, 0},
+        {"1900-02-29.txt", 1900, 2, 0},
+        {"2000-02-29.txt", 2000, 2, 29},
+        {"999-12-31.txt", 999, 12, 31}, // the year has no leading zeros
+        {"0999-12-31.txt", 999, 12, 0},
+        {"2012-13-05.txt", 2012, 13, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entryDayOfFileName(c.name, c.year, c.month), c.day) << c.name;
+}
+
+TEST(EntryDaysInMonth, MarksExactlyTheDaysLoadingFinds)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    const std::string month = folder + "2012/09-september/";
+    for (const char* name : {"2012-09-01.txt", "2012-09-12.txt", "2012-09-30.txt", "2012-09-31.txt",
+                             "2012-08-03.txt", "2012-09-4.txt", "notes.txt", "2012-09-05.txt.bak"})
+        writeBytes(month + name, "text\r\n");
+    ASSERT_EQ(::mkdir((month + "2012-09-07.txt").c_str(), 0777), 0); // a folder named like an entry
+    ASSERT_EQ(::symlink((month + "2012-09-01.txt").c_str(), (month + "2012-09-15.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((month + "missing").c_str(), (month + "2012-09-16.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(month.c_str(), (month + "2012-09-17.txt").c_str()), 0);
+
+    const std::vector<int> marked = entryDaysInMonth(folder, 2012, 9);
+    EXPECT_EQ(marked, (std::vector<int>{1, 12, 15, 30}));
+
+    // Whatever the name check says, each day is marked exactly when
+    // loading puts a text into the editor.
+    for (int day = 1; day <= 30; ++day) {
+        LoadProbe probe;
+        loadEntry(folder, {2012, 9, static_cast<std::uint16_t>(day)}, probe);
+        const bool isMarked = std::find(marked.begin(), marked.end(), day) != marked.end();
+        EXPECT_EQ(isMarked, probe.loaded) << "day " << day;
+    }
+}
+
+TEST(EntryDaysInMonth, FollowsTheFolderNamesAndConcatenationOfSaving)
+{
+    TempDir dir;
+    // October's folder is spelt "10-octobar"; an "10-october" folder is not read.
+    writeBytes(dir.path() + "/2012/10-octobar/2012-10-03.txt", "a\r\n");
+    writeBytes(dir.path() + "/2012/10-october/2012-10-04.txt", "b\r\n");
+    EXPECT_EQ(entryDaysInMonth(dir.path() + "/", 2012, 10), (std::vector<int>{3}));
+
+    // A folder without a final "/" is used as it stands, as saving does.
+    const std::string bare = dir.path() + "/notes";
+    LoadProbe view;
+    saveEntry(bare, {2012, 9, 23}, view);
+    EXPECT_EQ(entryDaysInMonth(bare, 2012, 9), (std::vector<int>{23}));
+    EXPECT_TRUE(entryDaysInMonth(bare + "/", 2012, 9).empty());
+}
+
+TEST(EntryDaysInMonth, EmptyOrMissingMonthsHaveNoMarks)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    ASSERT_EQ(::mkdir((folder + "2012").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((folder + "2012/11-november").c_str(), 0777), 0);
+    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 11).empty());          // empty month
+    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 12).empty());          // no month folder
+    EXPECT_TRUE(entryDaysInMonth(folder + "nowhere/", 2012, 11).empty()); // no diary folder
+    writeBytes(folder + "2013", "a file where the year folder belongs");
+    EXPECT_TRUE(entryDaysInMonth(folder, 2013, 1).empty());
+    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 0).empty());
+    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 13).empty());
+}
+
+TEST(EntryDaysInMonth, AFullMonthAndLeapDays)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    std::vector<int> all;
+    for (int day = 1; day <= 29; ++day) {
+        char name[32];
+        std::snprintf(name, sizeof name, "2012/02-february/2012-02-%02d.txt", day);
+        writeBytes(folder + name, "x\r\n");
+        all.push_back(day);
+    }
+    EXPECT_EQ(entryDaysInMonth(folder, 2012, 2), all);
+}
+
+} // namespace
+} // namespace pagewren

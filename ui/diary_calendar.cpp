@@ -1,0 +1,88 @@
+#include "ui/diary_calendar.h"
+
+#include "storage/entry_index.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Entry date"));
+    if (auto* previous = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setAccessibleName(QStringLiteral("Previous month"));
+    if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setAccessibleName(QStringLiteral("Next month"));
+
+    // The wheel reaches the day table's viewport, the year field and the
+    // buttons; all of them are parts of this widget from the start.
+    installEventFilter(this);
+    for (QWidget* part : findChildren<QWidget*>())
+        part->installEventFilter(this);
+
+    connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::refreshEntryMarks);
+}
+
+void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
+{
+    folder_ = std::move(folder);
+}
+
+void DiaryCalendar::refreshEntryMarks()
+{
+    QSet<QDate> marked;
+    if (folder_) {
+        const std::string folder = folder_();
+        const QDate shown(yearShown(), monthShown(), 1);
+        for (int offset : {-1, 0, 1}) {
+            const QDate month = shown.addMonths(offset);
+            if (!month.isValid())
+                continue;
+            for (int day : pagewren::entryDaysInMonth(folder, month.year(), month.month()))
+                marked.insert(QDate(month.year(), month.month(), day));
+        }
+    }
+    if (marked == marked_)
+        return;
+    marked_ = std::move(marked);
+
+    // Bold on top of whatever Qt draws for the day (weekend colour, greyed
+    // days of the neighbouring months).
+    setDateTextFormat(QDate(), QTextCharFormat()); // drops every earlier mark
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (const QDate& date : std::as_const(marked_))
+        setDateTextFormat(date, bold);
+}
+
+void DiaryCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
+{
+    QCalendarWidget::paintCell(painter, rect, date);
+    if (date != QDate::currentDate())
+        return;
+    // The frame takes the day's text colour, so it shows on the selection
+    // and on the plain background alike.
+    const QColor frame = palette().color(date == selectedDate() ? QPalette::HighlightedText
+                                                                : QPalette::Text);
+    // Two pixels wide, one in from the cell's edge: clear of the selection's
+    // own border and of the day number.
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    constexpr int kWidth = 2;
+    painter->fillRect(QRect(inside.left(), inside.top(), inside.width(), kWidth), frame);
+    painter->fillRect(QRect(inside.left(), inside.bottom() - kWidth + 1, inside.width(), kWidth), frame);
+    painter->fillRect(QRect(inside.left(), inside.top(), kWidth, inside.height()), frame);
+    painter->fillRect(QRect(inside.right() - kWidth + 1, inside.top(), kWidth, inside.height()), frame);
+}
+
+bool DiaryCalendar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt also filters the whole application through this function while the
+    // year is being edited: only a wheel over the calendar itself is dropped.
+    if (event->type() == QEvent::Wheel) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)))
+            return true;
+    }
+    return QCalendarWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCalendarWidget>
+#include <QSet>
+
+#include <functional>
+#include <string>
+
+// The main window's month calendar. Days that have an entry are drawn in
+// bold, today carries a frame wherever the selection is, and the mouse wheel
+// does nothing over it: Qt's default pages a month, which would pick another
+// day and drop unsaved text at a careless turn of the wheel. Clicks, the
+// month arrows and the keyboard work as in any calendar.
+class DiaryCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    explicit DiaryCalendar(QWidget* parent = nullptr);
+
+    // Where the entries live; asked again at every refresh, so it always
+    // gives the folder in effect at that moment.
+    void setEntryFolderSource(std::function<std::string()> folder);
+
+    // Lists the shown month's folder and those of the two months whose days
+    // fill its first and last rows (one listing each) and marks their
+    // entries. Runs by itself when the user pages; the owner calls it after
+    // a save and when the folder changes.
+    void refreshEntryMarks();
+
+    // The days drawn in bold right now.
+    const QSet<QDate>& markedDates() const { return marked_; }
+
+    // Draws the cell as Qt does, then today's frame. Public so that a cell
+    // can be drawn on its own.
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<std::string()> folder_;
+    QSet<QDate> marked_;
+};

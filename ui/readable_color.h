@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+
+namespace pagewren {
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white), as the web's
+// accessibility guidelines define it.
+double relativeLuminance(const QColor& color);
+
+// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on
+// white. Small text needs at least 4.5 to be readable.
+double contrastRatio(const QColor& first, const QColor& second);
+
+// Black or white, whichever stands out more against `background`. One of the
+// two always reaches a ratio of about 4.58 or more.
+QColor readableTextColor(const QColor& background);
+
+} // namespace pagewren
