@@ -153,32 +153,34 @@ void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
     createFolderIfMissing(folder + year);
     createFolderIfMissing(folder + year + "/" + monthFolder);
 
-    std::string text = view.text();
-    if (hasLoneCarriageReturn(text))
-        text = normalizeLineBreaks(text);
+    const std::string text = normalizeLineBreaks(view.text());
 
     fileio::replaceFile(entryPath(folder, date), {text, "\r\n"});
     view.showSaveConfirmation(entryFileName(date) + " saved");
 }
 
-std::string normalizeLineBreaks(std::string_view text)
+std::string normalizeLineBreaks(std::string text)
 {
+    // A text without lone CRs, the usual case, goes back as it came.
+    if (!hasLoneCarriageReturn(text))
+        return text;
     std::size_t lone = 0;
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+    for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
         if (at + 1 == text.size() || text[at + 1] != '\n')
             ++lone;
     }
     std::string result;
     result.reserve(text.size() + lone);
+    const std::string_view source = text;
     std::size_t copied = 0;
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != '\n') {
-            result.append(text.substr(copied, at + 1 - copied));
+    for (std::size_t at = source.find('\r'); at != std::string_view::npos; at = source.find('\r', at + 1)) {
+        if (at + 1 == source.size() || source[at + 1] != '\n') {
+            result.append(source.substr(copied, at + 1 - copied));
             result += '\n';
             copied = at + 1;
         }
     }
-    result.append(text.substr(copied));
+    result.append(source.substr(copied));
     return result;
 }
 

@@ -53,8 +53,9 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 // old file is left byte for byte as it was.
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view);
 
-// Puts an LF after every CR that is not already followed by one.
-std::string normalizeLineBreaks(std::string_view text);
+// Puts an LF after every CR that is not already followed by one. A text
+// without such a CR is returned as it came (moved, not copied).
+std::string normalizeLineBreaks(std::string text);
 
 // Decodes bytes as UTF-8 into valid UTF-8: each invalid sequence becomes "?",
 // an incomplete sequence at the very end is dropped, a byte-order mark is kept.
