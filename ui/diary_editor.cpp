@@ -74,8 +74,9 @@ std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
         if (at + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, bytes + at, sizeof word);
-            // High bit of a byte below 0x0E (exact for the first such byte;
-            // the borrow may mark bytes after it), or of a byte >= 0xE0.
+            // The high bit of every byte below 0x0E and of every byte of
+            // 0xE0 and up. A borrow may also mark a byte of higher value next
+            // to a marked one; the closer look below passes over it.
             const std::uint64_t low = (word - kOnes * 0x0E) & ~word;
             const std::uint64_t high = word & (word << 1) & (word << 2);
             const std::uint64_t marks = (low | high) & kHighBits;
@@ -83,7 +84,9 @@ std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
                 at += 8;
                 continue;
             }
-            at += static_cast<std::size_t>(std::countr_zero(marks)) / 8; // little-endian: first byte lowest
+            const int firstMarkedBit = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                                   : std::countl_zero(marks);
+            at += static_cast<std::size_t>(firstMarkedBit) / 8;
         }
         const unsigned char c = bytes[at];
         std::size_t length = 1;
