@@ -232,6 +232,7 @@ void BM_ReadSettings(benchmark::State& state)
 }
 
 constexpr int kRepetitions = 5;
+constexpr double kBudget = 1.5;
 
 void configure(benchmark::internal::Benchmark* b)
 {
@@ -299,10 +300,24 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
     std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n", kRepetitions);
     std::printf("Floors: load and readSettings = read the file whole into a string; "
                 "save = write the same bytes + fsync.\n");
-    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB.\n");
+    std::printf("Budget: load and save within %.1fx at 1 MB and 10 MB.\n", kBudget);
     for (const auto& result : medians) {
         std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
                     sizeLabel(result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
+    }
+    // The same figures for bench/run-all: name, figure, floor, unit, ratio, budget.
+    for (const auto& result : medians) {
+        const long bytes = result.args.empty() ? 0 : std::strtol(result.args.c_str(), nullptr, 10);
+        std::string name = result.name == "ReadSettings" ? "read settings" : result.name == "Load" ? "load" : "save";
+        if (!result.args.empty()) {
+            name += ' ';
+            name += sizeLabel(result.args);
+        }
+        std::printf("row|%s|%.1f|%.1f|us|%.2f|", name.c_str(), result.microseconds, result.floorMicroseconds,
+                    result.ratio);
+        if (bytes >= (1 << 20))
+            std::printf("%.2f", kBudget);
+        std::printf("\n");
     }
 }
 
