@@ -2,8 +2,9 @@
 // for the same result (its floor), timed in the same run in alternating
 // rounds on Qt's offscreen platform:
 //   date switch   picking a day whose entry is loaded, until the events are
-//                 handled; floor: read the file, decode it, setPlainText into
-//                 a bare QPlainTextEdit of the same size
+//                 handled (repaints included); floor: the bare window's
+//                 calendar set to the day, then read the file, decode it,
+//                 setPlainText into its QPlainTextEdit of the same size
 //   save          Save with a 10 MB entry; floor: toPlainText, encode, write
 //                 and fsync the bytes
 //   keystroke     one typed letter in the middle of a 10 MB entry; floor: the
@@ -187,7 +188,7 @@ public:
     BareWindow()
     {
         window.resize(709, 344);
-        auto* calendar = new QCalendarWidget(&window);
+        calendar = new QCalendarWidget(&window);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setGeometry(488, 20, 197, 160);
         editor = new QPlainTextEdit(&window);
@@ -201,6 +202,13 @@ public:
             throw std::runtime_error("the bare window was never exposed");
     }
 
+    // A switch: the calendar shows the picked day, the editor its entry.
+    void pick(const QDate& date, const std::string& path)
+    {
+        calendar->setSelectedDate(date);
+        load(path);
+    }
+
     void load(const std::string& path)
     {
         const std::string bytes = readFile(path);
@@ -210,6 +218,7 @@ public:
     void save(const std::string& path) { writeAndSync(path, editor->toPlainText().toUtf8()); }
 
     QWidget window;
+    QCalendarWidget* calendar = nullptr;
     QPlainTextEdit* editor = nullptr;
 };
 
@@ -446,7 +455,11 @@ int main(int argc, char** argv)
                 switches.push_back(alternate(
                     rounds(switchRounds[i]),
                     [&] { return timeMs([&] { diaryWindow.pick(Diary::dayFor(i, day ^= 1)); }); },
-                    [&] { return timeMs([&] { bare.load(diary.path(Diary::dayFor(i, bareDay ^= 1))); }); }));
+                    [&] {
+                        bareDay ^= 1;
+                        const pagewren::EntryDate date = Diary::dayFor(i, bareDay);
+                        return timeMs([&] { bare.pick(dateOf(date), diary.path(date)); });
+                    }));
                 const auto shown = static_cast<std::size_t>(diaryWindow.window->Memo1->document()->characterCount());
                 if (shown < sizes[i] / 2)
                     throw std::runtime_error("the diary did not load the " + sizeLabel(sizes[i]) + " entry");
