@@ -1,4 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`.
+# The test build also builds the benchmarks: `make test` runs each briefly.
 BUILD_DIR   ?= build
 BENCH_DIR   ?= build-bench
 DIARY_HOME  ?= $(HOME)/Pagewren
@@ -10,7 +11,7 @@ deps:
 	@./scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DPAGEWREN_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR)
@@ -27,8 +28,7 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR)
-	cd $(BENCH_DIR) && ./bench/pagewren_bench
-	cd $(BENCH_DIR) && ./bench/pagewren_startup_bench
+	./bench/run-all $(BENCH_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR)

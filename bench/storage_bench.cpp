@@ -417,6 +417,7 @@ void BM_MarkMonth(benchmark::State& state)
 }
 
 constexpr int kRepetitions = 5;
+constexpr double kBudget = 1.5;
 
 void configure(benchmark::internal::Benchmark* b)
 {
@@ -490,13 +491,30 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
     std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n", kRepetitions);
     std::printf("Floors: load and readSettings = read the file whole into a string; "
                 "save = write the same bytes + fsync; markMonth (31 entries) = list the month's folder.\n");
-    std::printf("Budget: load and save within 1.5x at 1 MB and 10 MB; markMonth well under 1000 us.\n");
-    std::printf("Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget 1.5x;\n"
-                "ListEntries floor = bare recursive walk, budget 1.5x; FirstResult (start of a search to\n"
-                "its first day) budget 50 ms, shown beside the bare walk.\n");
+    std::printf("Budget: load and save within %.1fx at 1 MB and 10 MB; markMonth well under 1000 us.\n", kBudget);
+    std::printf("Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget %.1fx;\n"
+                "ListEntries floor = bare recursive walk, budget %.1fx; FirstResult (start of a search to\n"
+                "its first day) budget 50 ms, shown beside the bare walk.\n", kBudget, kBudget);
     for (const auto& result : medians) {
         std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
                     sizeLabel(result.name, result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
+    }
+    // The same figures for bench/run-all: name, figure, floor, unit, ratio, budget.
+    for (const auto& result : medians) {
+        const long bytes = result.args.empty() ? 0 : std::strtol(result.args.c_str(), nullptr, 10);
+        std::string name = result.name == "ReadSettings" ? "read settings"
+                           : result.name == "Load"       ? "load"
+                           : result.name == "Save"       ? "save"
+                                                         : result.name;
+        if (!result.args.empty()) {
+            name += ' ';
+            name += sizeLabel(result.name, result.args);
+        }
+        std::printf("row|%s|%.1f|%.1f|us|%.2f|", name.c_str(), result.microseconds, result.floorMicroseconds,
+                    result.ratio);
+        if (bytes >= (1 << 20))
+            std::printf("%.2f", kBudget);
+        std::printf("\n");
     }
 }
 

@@ -38,10 +38,13 @@ QIcon builtInIcon()
     static const bool registered = (registerIconResources(), true);
     (void)registered;
     // Adding a file with its size decodes the picture at once, and start-up
-    // asks for the icon three times: decode the eight pictures only once.
+    // asks for the icon three times: decode the pictures only once. Window
+    // and tray icons are drawn at 48 px or less, and every size given here is
+    // also sent to the X server as the window's icon; the larger pictures
+    // reach the desktop through the installed icon theme files instead.
     QIcon& icon = decodedIcon();
     if (icon.isNull()) {
-        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        for (const int size : {16, 22, 24, 32, 48})
             icon.addFile(QStringLiteral(":/icons/pagewren-%1.png").arg(size), QSize(size, size));
         if (!icon.isNull())
             qAddPostRoutine(forgetDecodedIcon);

@@ -5,7 +5,7 @@
 
 namespace pagewren {
 
-// The program's own icon, compiled in at every size it is drawn at.
+// The program's own icon at the sizes windows and the tray draw it (16 to 48 px).
 QIcon builtInIcon();
 
 // Reads every picture of an icon file. Throws FileError with

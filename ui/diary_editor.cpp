@@ -6,6 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -25,76 +28,110 @@ enum BreakKind : int {
     FrameEnd = 6,
 };
 
-constexpr char16_t kParagraphSeparator = 0x2029;
-constexpr char16_t kFrameStart = 0xFDD0;
-constexpr char16_t kFrameEnd = 0xFDD1;
-
-// The break a block contributes to the saved text; an unknown state can only
-// come from a block the editor has not seen yet, which the user created.
-QStringView breakText(int kind)
+// The bytes of the break a block contributes to the saved text; an unknown
+// state can only come from a block the editor has not seen yet, which the
+// user created.
+std::string_view breakBytes(int kind)
 {
     switch (kind) {
     case Lf:
-        return u"\n";
+        return "\n";
     case Cr:
-        return u"\r";
+        return "\r";
     case ParagraphSeparator:
-        return u"\u2029";
+        return "\xE2\x80\xA9";
     case FrameStart:
-        return u"\uFDD0";
+        return "\xEF\xB7\x90";
     case FrameEnd:
-        return u"\uFDD1";
+        return "\xEF\xB7\x91";
     default:
-        return u"\r\n";
+        return "\r\n";
     }
 }
 
-// Splits `text` into lines at every character sequence the document would
-// start a block at; returns the text with each of them turned into one LF and
-// appends the kind of each to `kinds`, in order.
-QString joinWithLf(const QString& text, std::vector<int>& kinds)
+// The kind of each character sequence in `utf8` that the document starts a
+// new block at, in order, then EndOfText for the last block. Works on the
+// bytes before they are decoded: the decoded text goes to the document as it
+// is, and the document splits it at the same places.
+//
+// Eight bytes at a time: a word is looked at closely only if it holds a byte
+// below 0x0E (LF, CR and a few other control characters) or a byte of 0xE0 and
+// up (which leads the three-byte forms of U+2029, U+FDD0 and U+FDD1). Text
+// without breaks costs a few instructions per word.
+std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
 {
-    QString joined;
-    joined.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        int kind;
-        qsizetype length = 1;
-        switch (c) {
-        case u'\n':
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    const auto followedBy = [&](std::size_t at, unsigned char second, unsigned char third) {
+        return at + 2 < size && bytes[at + 1] == second && bytes[at + 2] == third;
+    };
+
+    std::vector<std::uint8_t> kinds;
+    std::size_t at = 0;
+    while (at < size) {
+        if (at + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            // The high bit of every byte below 0x0E and of every byte of
+            // 0xE0 and up. A borrow may also mark a byte of higher value next
+            // to a marked one; the closer look below passes over it.
+            const std::uint64_t low = (word - kOnes * 0x0E) & ~word;
+            const std::uint64_t high = word & (word << 1) & (word << 2);
+            const std::uint64_t marks = (low | high) & kHighBits;
+            if (marks == 0) {
+                at += 8;
+                continue;
+            }
+            const int firstMarkedBit = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                                   : std::countl_zero(marks);
+            at += static_cast<std::size_t>(firstMarkedBit) / 8;
+        }
+        const unsigned char c = bytes[at];
+        std::size_t length = 1;
+        int kind = -1;
+        if (c == '\n') {
             kind = Lf;
-            break;
-        case u'\r':
-            if (i + 1 < n && text.at(i + 1) == u'\n') {
+        } else if (c == '\r') {
+            if (at + 1 < size && bytes[at + 1] == '\n') {
                 kind = CrLf;
                 length = 2;
             } else {
                 kind = Cr;
             }
-            break;
-        case kParagraphSeparator:
+        } else if (c == 0xE2 && followedBy(at, 0x80, 0xA9)) {
             kind = ParagraphSeparator;
-            break;
-        case kFrameStart:
+            length = 3;
+        } else if (c == 0xEF && followedBy(at, 0xB7, 0x90)) {
             kind = FrameStart;
-            break;
-        case kFrameEnd:
+            length = 3;
+        } else if (c == 0xEF && followedBy(at, 0xB7, 0x91)) {
             kind = FrameEnd;
-            break;
-        default:
-            continue;
+            length = 3;
         }
-        joined.append(QStringView(text).sliced(runStart, i - runStart));
-        joined.append(u'\n');
-        kinds.push_back(kind);
-        i += length - 1;
-        runStart = i + 1;
+        if (kind >= 0)
+            kinds.push_back(static_cast<std::uint8_t>(kind));
+        at += length;
     }
-    joined.append(QStringView(text).sliced(runStart));
     kinds.push_back(EndOfText);
-    return joined;
+    return kinds;
+}
+
+// The start of the next U+2029 (E2 80 A9) in [from, end), or end.
+const char* nextParagraphSeparator(const char* from, const char* end)
+{
+    while (from < end) {
+        const void* found = std::memchr(from, 0xE2, static_cast<std::size_t>(end - from));
+        if (found == nullptr)
+            return end;
+        const char* at = static_cast<const char*>(found);
+        if (end - at >= 3 && static_cast<unsigned char>(at[1]) == 0x80 &&
+            static_cast<unsigned char>(at[2]) == 0xA9)
+            return at;
+        from = at + 1;
+    }
+    return end;
 }
 
 } // namespace
@@ -110,39 +147,52 @@ DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
 
 void DiaryEditor::setEntryText(std::string_view utf8)
 {
-    // QString::fromUtf8 would drop a leading byte-order mark; the entry keeps
-    // it as U+FEFF so that the next save writes it back.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                       QStringConverter::Flag::ConvertInitialBom);
-    const QString decoded = decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    std::vector<int> kinds;
-    const QString joined = joinWithLf(decoded, kinds);
-    loading_ = true;
-    setPlainText(joined); // also empties the undo history
-    loading_ = false;
+    const std::vector<std::uint8_t> kinds = breakKindsOf(utf8);
+    {
+        // QString::fromUtf8 would drop a leading byte-order mark; the entry
+        // keeps it as U+FEFF so that the next save writes it back.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                           QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded =
+            decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        loading_ = true;
+        setPlainText(decoded); // splits at every break breakKindsOf found; empties the undo history
+        loading_ = false;
+    }
     auto kind = kinds.cbegin();
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-        // The document splits exactly where joinWithLf did, so the two stay in
-        // step; the guard only keeps a surprise from reading past the end.
-        block.setUserState(kind != kinds.cend() ? *kind++ : CrLf);
+        // The document splits exactly where breakKindsOf did, so the two stay
+        // in step; the guard only keeps a surprise from reading past the end.
+        block.setUserState(kind != kinds.cend() ? int{*kind++} : int{CrLf});
     }
 }
 
 std::string DiaryEditor::entryText() const
 {
+    // The raw text is the blocks' texts with one U+2029 between each two:
+    // every U+2029 that is typed, pasted or loaded starts a new block, so
+    // none is left inside a line. Encoded once; each separator is then
+    // replaced by the break its block remembers. No break is longer than the
+    // three bytes of U+2029, so the result never outgrows the encoded text.
+    // The raw text also keeps U+2028 and no-break spaces as they are, which
+    // toPlainText() would turn into LF and plain spaces.
     const QTextDocument* doc = document();
-    QString text;
-    text.reserve(doc->characterCount() + doc->blockCount());
-    const QTextBlock last = doc->lastBlock();
-    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
-        // block.text() keeps U+2028 and no-break spaces as they are, which
-        // toPlainText() would turn into LF and plain spaces.
-        text.append(block.text());
-        if (block != last)
-            text.append(breakText(block.userState()));
+    const QByteArray encoded = doc->toRawText().toUtf8();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(encoded.size()));
+    const char* from = encoded.constData();
+    const char* const end = from + encoded.size();
+    QTextBlock block = doc->firstBlock();
+    for (;;) {
+        const char* separator = nextParagraphSeparator(from, end);
+        text.append(from, static_cast<std::size_t>(separator - from));
+        if (separator == end)
+            break;
+        text.append(breakBytes(block.userState()));
+        block = block.next();
+        from = separator + 3;
     }
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return text;
 }
 
 // Qt keeps a block's state on the first part of a split and creates the

@@ -101,6 +101,41 @@ TEST_F(DiaryEditorTest, LoadedTextComesBackByteForByte)
     }
 }
 
+// Loading finds the breaks in the bytes several at a time: each kind of break,
+// and characters that only look like one to a quick test (tab, form feed,
+// other three-byte characters), at every offset from the start of a word.
+TEST_F(DiaryEditorTest, EveryBreakIsFoundWhereverItFalls)
+{
+    const struct {
+        std::string bytes;
+        int blocks; // blocks it adds to the document
+    } pieces[] = {
+        {"\n", 1},
+        {"\r\n", 1},
+        {"\r", 1},
+        {"\xE2\x80\xA9", 1}, // U+2029
+        {"\xEF\xB7\x90", 1}, // U+FDD0
+        {"\xEF\xB7\x91", 1}, // U+FDD1
+        {"\xE2\x80\xA8", 0}, // U+2028 stays inside its line
+        {"\xEF\xB7\x92", 0}, // U+FDD2, a neighbour of the frame markers
+        {"\xE6\x97\xA5\xF0\x9F\x98\x80", 0},
+        {"\t\x0B\x0C", 0},
+    };
+    for (const auto& piece : pieces) {
+        for (std::size_t offset = 0; offset < 17; ++offset) {
+            // The piece twice, the second time right after a CR, so that a
+            // CR LF split over two words is met as well.
+            const std::string text = std::string(offset, 'a') + piece.bytes + "b\xC3\xA4" +
+                                     std::string(offset % 9, 'c') + "\r" + piece.bytes + "d";
+            SCOPED_TRACE(testing::PrintToString(text));
+            editor.setEntryText(text);
+            ASSERT_EQ(editor.entryText(), text);
+            const int crBlocks = piece.bytes[0] == '\n' ? 0 : 1; // "\r" then "\n" is one CR LF
+            EXPECT_EQ(editor.document()->blockCount(), 1 + 2 * piece.blocks + crBlocks);
+        }
+    }
+}
+
 TEST_F(DiaryEditorTest, LoadingReplacesTheWholePreviousEntry)
 {
     editor.setEntryText("old\rtext\n");

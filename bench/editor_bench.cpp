@@ -1,0 +1,575 @@
+// The main window's editor work, each beside the least a Qt program must do
+// for the same result (its floor), timed in the same run in alternating
+// rounds on Qt's offscreen platform:
+//   date switch   picking a day whose entry is loaded, until the events are
+//                 handled (repaints included); floor: the bare window's
+//                 calendar set to the day, then read the file, decode it,
+//                 setPlainText into its QPlainTextEdit of the same size
+//   save          Save with a 10 MB entry; floor: toPlainText, encode, write
+//                 and fsync the bytes
+//   keystroke     one typed letter in the middle of a 10 MB entry; floor: the
+//                 same key in the bare editor
+//   peak memory   a fresh process that shows its window and loads 10 MB or
+//                 50 MB; floor: a process with a bare window of the same
+//                 controls doing the floor's load (VmHWM, one process each)
+// Prints a human-readable table, then one "row|..." line per figure and one
+// "growth|..." line per entry size for bench/run-all.
+//
+// Usage: pagewren_editor_bench [--smoke] [--rounds-scale X]
+//        (--smoke: one round at small sizes, to check that it runs)
+#include "storage/app_settings.h"
+#include "storage/entry_store.h"
+#include "ui/diary_editor.h"
+#include "ui/handler_guard.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kRatioBudget = 1.2;
+constexpr double kSaveBudget = 1.5;
+constexpr double kMemoryBudget = 1.1;
+constexpr double kSmallSwitchBudgetMs = 1.0;
+
+// ---- entries ---------------------------------------------------------------------
+
+// CR LF lines of diary prose, a multi-byte character every few lines.
+std::string diaryText(std::size_t size)
+{
+    static const char* const kLines[] = {
+        "Today I walked along the river and the caf\xc3\xa9 was open again.",
+        "Wrote three pages, crossed out two. Still, progress \xe2\x80\x94 of a kind.",
+        "Called Anna about the weekend; she says the garden is finally green.",
+        "Read forty pages before sleeping and dreamt of trains again.",
+        "Long day at work. The new project starts on Monday, the old one never ends.",
+        "M\xc3\xbcnchen next week; pack the umbrella and the long coat.",
+    };
+    std::string text;
+    text.reserve(size + 128);
+    for (std::size_t i = 0; text.size() < size; ++i) {
+        text += kLines[i % 6];
+        text += "\r\n";
+    }
+    text.resize(size);
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80))
+        text.back() = '.';
+    return text;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        throw std::runtime_error("cannot open " + path);
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+void writeAndSync(const std::string& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    qsizetype done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n <= 0)
+            throw std::runtime_error("floor write failed");
+        done += n;
+    }
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        throw std::runtime_error("floor write failed");
+}
+
+QDate dateOf(pagewren::EntryDate date)
+{
+    return QDate(date.year, date.month, date.day);
+}
+
+// The diary folder with two days per size, so that a switch always loads an
+// entry of that size in place of another one of the same size.
+class Diary {
+public:
+    explicit Diary(const std::vector<std::size_t>& sizes)
+    {
+        std::string pattern = (fs::temp_directory_path() / "pagewren-editor-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        folder_ = root_.string() + "/diary/";
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const std::string text = diaryText(sizes[i]) + "\r\n";
+            for (int day = 0; day < 2; ++day)
+                writeFile(path(dayFor(i, day)), text);
+        }
+    }
+    ~Diary()
+    {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    Diary(const Diary&) = delete;
+    Diary& operator=(const Diary&) = delete;
+
+    const std::string& folder() const { return folder_; }
+    std::string path(pagewren::EntryDate date) const { return pagewren::entryPath(folder_, date); }
+    // Size number `index`, day 0 or 1; the 28th of each month has no entry.
+    static pagewren::EntryDate dayFor(std::size_t index, int day)
+    {
+        return {2020, static_cast<std::uint16_t>(1 + index), static_cast<std::uint16_t>(1 + day)};
+    }
+    static pagewren::EntryDate emptyDay() { return {2020, 12, 28}; }
+
+private:
+    fs::path root_;
+    std::string folder_;
+};
+
+// ---- the two windows -------------------------------------------------------------
+
+class FailingReport : public pagewren::ErrorReport {
+public:
+    void report(const std::string& message) override
+    {
+        std::fprintf(stderr, "editor benchmark: the diary reported \"%s\"\n", message.c_str());
+        std::exit(1);
+    }
+};
+
+// The floor: the bare window of bench/bare_window.cpp with the same controls.
+class BareWindow {
+public:
+    BareWindow()
+    {
+        window.resize(709, 344);
+        calendar = new QCalendarWidget(&window);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        calendar->setGeometry(488, 20, 197, 160);
+        editor = new QPlainTextEdit(&window);
+        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        editor->setGeometry(16, 20, 450, 300);
+        (new QPushButton(QStringLiteral("Save"), &window))->setGeometry(488, 200, 75, 25);
+        (new QPushButton(QStringLiteral("."), &window))->setGeometry(488, 295, 40, 25);
+        (new QPushButton(QStringLiteral("?"), &window))->setGeometry(645, 295, 40, 25);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            throw std::runtime_error("the bare window was never exposed");
+    }
+
+    // A switch: the calendar shows the picked day, the editor its entry.
+    void pick(const QDate& date, const std::string& path)
+    {
+        calendar->setSelectedDate(date);
+        load(path);
+    }
+
+    void load(const std::string& path)
+    {
+        const std::string bytes = readFile(path);
+        editor->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+
+    void save(const std::string& path) { writeAndSync(path, editor->toPlainText().toUtf8()); }
+
+    QWidget window;
+    QCalendarWidget* calendar = nullptr;
+    QPlainTextEdit* editor = nullptr;
+};
+
+class DiaryWindow {
+public:
+    explicit DiaryWindow(const std::string& folder)
+    {
+        settings = pagewren::designedSettings();
+        settings.DiaryFolder = folder;
+        window = std::make_unique<TForm1>(settings);
+        window->setTrayHostProbe([] { return false; });
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            throw std::runtime_error("the diary window was never exposed");
+    }
+
+    void pick(pagewren::EntryDate date) { window->Calendar1->setSelectedDate(dateOf(date)); }
+
+    pagewren::AppSettings settings;
+    std::unique_ptr<TForm1> window;
+};
+
+void placeCursorInTheMiddle(QPlainTextEdit* editor)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(cursor);
+    editor->setFocus();
+}
+
+// ---- timing ----------------------------------------------------------------------
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The work, then every event it posted (repaints included), in milliseconds.
+double timeMs(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    QApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Pair {
+    double figure = 0; // median of the operation, ms
+    double floor = 0;  // median of the floor, ms
+};
+
+// Rounds alternate which of the two goes first, so both see the same machine.
+Pair alternate(int rounds, const std::function<double()>& operation, const std::function<double()>& floor)
+{
+    std::vector<double> ops;
+    std::vector<double> floors;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2) {
+            ops.push_back(operation());
+            floors.push_back(floor());
+        } else {
+            floors.push_back(floor());
+            ops.push_back(operation());
+        }
+    }
+    return {median(ops), median(floors)};
+}
+
+std::string sizeLabel(std::size_t bytes)
+{
+    if (bytes >= (1u << 20))
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes >> 10) + " KB";
+}
+
+// ---- peak memory, one child process per measurement --------------------------------
+
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    }
+    return -1;
+}
+
+// In the child: show the window, load the entry, print "before peak after":
+// resident kB before loading, the peak, and resident after switching to a day
+// without an entry.
+int memoryChild(bool diary, const std::string& folder, std::size_t index)
+{
+    const std::string path = pagewren::entryPath(folder, Diary::dayFor(index, 0));
+    if (diary) {
+        DiaryWindow window(folder);
+        window.pick(Diary::emptyDay());
+        QApplication::processEvents();
+        const long before = statusKb("VmRSS");
+        window.pick(Diary::dayFor(index, 0));
+        QApplication::processEvents();
+        const long peak = statusKb("VmHWM");
+        window.pick(Diary::emptyDay());
+        QApplication::processEvents();
+        std::printf("%ld %ld %ld\n", before, peak, statusKb("VmRSS"));
+    } else {
+        BareWindow window;
+        QApplication::processEvents();
+        const long before = statusKb("VmRSS");
+        window.load(path);
+        QApplication::processEvents();
+        const long peak = statusKb("VmHWM");
+        window.editor->setPlainText(QString());
+        QApplication::processEvents();
+        std::printf("%ld %ld %ld\n", before, peak, statusKb("VmRSS"));
+    }
+    return 0;
+}
+
+struct Memory {
+    double before = 0; // kB
+    double peak = 0;
+    double after = 0;
+};
+
+Memory runMemoryChild(bool diary, const std::string& folder, std::size_t index)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string indexText = std::to_string(index);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        const char* argv[] = {"pagewren_editor_bench", "--memory-child", diary ? "diary" : "bare",
+                              folder.c_str(), indexText.c_str(), nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Memory memory;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "%lf %lf %lf", &memory.before, &memory.peak, &memory.after) != 3)
+        throw std::runtime_error("the memory measurement process failed");
+    return memory;
+}
+
+// ---- output ----------------------------------------------------------------------
+
+// One line per figure for bench/run-all: name, figure, floor, unit, ratio, budget
+// (the ratio's; for a row without a floor, the figure's), empty where none.
+void row(const std::string& name, double figure, double floor, const char* unit, double budget,
+         bool ratioRow = true)
+{
+    const double ratio = floor > 0 ? figure / floor : 0;
+    std::printf("row|%s|%.3f|", name.c_str(), figure);
+    if (ratioRow)
+        std::printf("%.3f|%s|%.2f|", floor, unit, ratio);
+    else
+        std::printf("|%s||", unit);
+    if (budget > 0)
+        std::printf("%.2f", budget);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    FailingReport report;
+    pagewren::setErrorReport(&report);
+
+    if (argc == 5 && std::strcmp(argv[1], "--memory-child") == 0)
+        return memoryChild(std::strcmp(argv[2], "diary") == 0, argv[3],
+                           static_cast<std::size_t>(std::atol(argv[4])));
+
+    bool smoke = false;
+    double roundsScale = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") {
+            smoke = true;
+        } else if (arg == "--rounds-scale" && i + 1 < argc) {
+            roundsScale = std::max(0.1, std::atof(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--smoke] [--rounds-scale X]\n", argv[0]);
+            return 2;
+        }
+    }
+    const auto rounds = [&](int normal) {
+        return smoke ? 1 : std::max(3, static_cast<int>(std::lround(normal * roundsScale)) | 1);
+    };
+
+    // Sizes: 1 KB, 1 MB, 10 MB and 50 MB (smaller stand-ins for a smoke run).
+    const std::vector<std::size_t> sizes =
+        smoke ? std::vector<std::size_t>{1u << 10, 16u << 10, 64u << 10, 128u << 10}
+              : std::vector<std::size_t>{1u << 10, 1u << 20, 10u << 20, 50u << 20};
+    const std::vector<int> switchRounds = {301, 31, 9, 5};
+    constexpr std::size_t kLarge = 2; // the 10 MB entry
+    constexpr std::size_t kHuge = 3;  // the 50 MB entry
+
+    try {
+        Diary diary(sizes);
+        const std::string floorFile = diary.folder() + "floor.txt";
+
+        // Date switches and the growth with size.
+        std::vector<Pair> switches;
+        {
+            DiaryWindow diaryWindow(diary.folder());
+            BareWindow bare;
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                int day = 1; // both start on day 1; the first switch goes to day 0
+                int bareDay = 1;
+                diaryWindow.pick(Diary::dayFor(i, 1));
+                bare.load(diary.path(Diary::dayFor(i, 1)));
+                QApplication::processEvents();
+                switches.push_back(alternate(
+                    rounds(switchRounds[i]),
+                    [&] { return timeMs([&] { diaryWindow.pick(Diary::dayFor(i, day ^= 1)); }); },
+                    [&] {
+                        bareDay ^= 1;
+                        const pagewren::EntryDate date = Diary::dayFor(i, bareDay);
+                        return timeMs([&] { bare.pick(dateOf(date), diary.path(date)); });
+                    }));
+                const auto shown = static_cast<std::size_t>(diaryWindow.window->Memo1->document()->characterCount());
+                if (shown < sizes[i] / 2)
+                    throw std::runtime_error("the diary did not load the " + sizeLabel(sizes[i]) + " entry");
+            }
+        }
+
+        // Save and keystroke with the 10 MB entry loaded in both.
+        Pair save;
+        Pair key;
+        {
+            DiaryWindow diaryWindow(diary.folder());
+            BareWindow bare;
+            diaryWindow.pick(Diary::dayFor(kLarge, 0));
+            bare.load(diary.path(Diary::dayFor(kLarge, 0)));
+            QApplication::processEvents();
+            save = alternate(
+                rounds(9), [&] { return timeMs([&] { diaryWindow.window->Button3Click(); }); },
+                [&] { return timeMs([&] { bare.save(floorFile); }); });
+
+            constexpr int kKeysPerRound = 10;
+            DiaryEditor* memo = diaryWindow.window->Memo1;
+            placeCursorInTheMiddle(memo);
+            placeCursorInTheMiddle(bare.editor);
+            const auto typing = [&](QWidget* target) {
+                return timeMs([&] {
+                           for (int k = 0; k < kKeysPerRound; ++k) {
+                               QTest::keyClick(target, Qt::Key_A);
+                               QApplication::processEvents();
+                           }
+                       }) /
+                       kKeysPerRound;
+            };
+            key = alternate(rounds(21), [&] { return typing(memo); }, [&] { return typing(bare.editor); });
+        }
+
+        // Peak memory, each measurement in a fresh process.
+        std::vector<std::pair<Memory, Memory>> memory; // diary, floor
+        for (const std::size_t index : {kLarge, kHuge}) {
+            std::vector<Memory> ours;
+            std::vector<Memory> floors;
+            for (int round = 0; round < rounds(3); ++round) {
+                if (round % 2) {
+                    ours.push_back(runMemoryChild(true, diary.folder(), index));
+                    floors.push_back(runMemoryChild(false, diary.folder(), index));
+                } else {
+                    floors.push_back(runMemoryChild(false, diary.folder(), index));
+                    ours.push_back(runMemoryChild(true, diary.folder(), index));
+                }
+            }
+            const auto medianOf = [](const std::vector<Memory>& list) {
+                std::vector<double> before, peak, after;
+                for (const Memory& m : list) {
+                    before.push_back(m.before);
+                    peak.push_back(m.peak);
+                    after.push_back(m.after);
+                }
+                return Memory{median(before), median(peak), median(after)};
+            };
+            memory.emplace_back(medianOf(ours), medianOf(floors));
+        }
+
+        // The human-readable table.
+        std::printf("editor work against its floor (offscreen, medians of alternating rounds%s)\n",
+                    smoke ? "; smoke run, one round, small sizes" : "");
+        std::printf("  %-42s %12s %12s %7s\n", "", "diary", "floor", "ratio");
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n", ("date switch " + sizeLabel(sizes[i])).c_str(),
+                        switches[i].figure, switches[i].floor, switches[i].figure / switches[i].floor);
+        std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n", ("save " + sizeLabel(sizes[kLarge])).c_str(),
+                    save.figure, save.floor, save.figure / save.floor);
+        std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
+                    ("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded").c_str(), key.figure, key.floor,
+                    key.figure / key.floor);
+        for (std::size_t m = 0; m < memory.size(); ++m) {
+            const auto& [ours, floor] = memory[m];
+            const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", ("peak memory loading " + size).c_str(),
+                        ours.peak / 1024, floor.peak / 1024, ours.peak / floor.peak);
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  of it for the entry (peak - before)",
+                        (ours.peak - ours.before) / 1024, (floor.peak - floor.before) / 1024,
+                        (ours.peak - ours.before) / (floor.peak - floor.before));
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n",
+                        "  resident after switching away", ours.after / 1024, floor.after / 1024,
+                        ours.after / floor.after);
+        }
+
+        // Rows for bench/run-all; a smoke run checks no budget.
+        const auto budget = [&](double value) { return smoke ? 0.0 : value; };
+        for (std::size_t i = 0; i < 3; ++i)
+            row("date switch " + sizeLabel(sizes[i]), switches[i].figure, switches[i].floor, "ms",
+                budget(kRatioBudget));
+        row("date switch " + sizeLabel(sizes[0]) + ", time", switches[0].figure, 0, "ms",
+            budget(kSmallSwitchBudgetMs), false);
+        row("save " + sizeLabel(sizes[kLarge]), save.figure, save.floor, "ms", budget(kSaveBudget));
+        row("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded", key.figure, key.floor, "ms",
+            budget(kRatioBudget));
+        for (std::size_t m = 0; m < memory.size(); ++m) {
+            const auto& [ours, floor] = memory[m];
+            const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
+            row("peak memory loading " + size, ours.peak / 1024, floor.peak / 1024, "MB", budget(kMemoryBudget));
+            row("resident after switching away from " + size, ours.after / 1024, floor.after / 1024, "MB", 0);
+        }
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            std::printf("growth|%s|%.3f|%.3f|%.2f|%.3f\n", sizeLabel(sizes[i]).c_str(), switches[i].figure,
+                        switches[i].floor, switches[i].figure / switches[i].floor,
+                        switches[i].figure / (static_cast<double>(sizes[i]) / (1 << 20)));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "editor benchmark: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
