@@ -139,7 +139,9 @@ DiaryEditor* theEditor = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Both live until the process ends: Qt's own objects cannot be torn down
+    // from the exit handlers libFuzzer finishes in.
+    new QApplication(*argc, *argv);
     theEditor = new DiaryEditor;
     theEditor->resize(300, 200);
     return 0;
