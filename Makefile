@@ -3,8 +3,18 @@ BUILD_DIR   ?= build
 BENCH_DIR   ?= build-bench
 DIARY_HOME  ?= $(HOME)/Pagewren
 CMAKE_FLAGS ?=
+SANITIZE_DIR ?= build-asan
+FUZZ_DIR    ?= build-fuzz
+# Seconds per fuzzer: a short run in `make test`, a long one in `make fuzz`.
+FUZZ_SMOKE_TIME ?= 20
+FUZZ_TIME   ?= 600
+# Leaks inside Qt and fontconfig that live until exit are suppressed by name
+# in the committed file; ours are not.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt:print_suppressions=0
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean test-sanitize test-fuzz fuzz
 
 deps:
 	@./scripts/install-deps
@@ -22,6 +32,24 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
+	$(MAKE) test-sanitize test-fuzz
+
+# The storage, window and start-up suites again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (undefined behaviour stops the test).
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_SANITIZE=ON $(CMAKE_FLAGS)
+	env $(SANITIZER_ENV) cmake --build $(SANITIZE_DIR)
+	env $(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 600 -LE 'desktop|crash'
+
+# The fuzzers (clang, libFuzzer) on their seeds and regression inputs.
+test-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DPAGEWREN_WERROR=ON \
+	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) --target fuzzers
+	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SMOKE_TIME)
+
+fuzz:
+	$(MAKE) test-fuzz FUZZ_SMOKE_TIME=$(FUZZ_TIME)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -31,4 +59,4 @@ bench: deps
 	cd $(BENCH_DIR) && ./bench/pagewren_startup_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
