@@ -3,6 +3,7 @@
 // and redo. All results are compared as bytes.
 #include "ui/diary_editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -317,9 +318,15 @@ TEST_F(DiaryEditorTest, LongLinesWrapAtTheEdgeWithoutHorizontalScrolling)
     EXPECT_GT(editor.verticalScrollBar()->maximum(), 0);
 }
 
-// Whether the first line of `block` as laid out ends at a blank.
-bool firstLineEndsAtBlank(const QTextBlock& block)
+// Whether the first line of the entry, as laid out, ends at a blank.
+bool firstLineEndsAtBlank(DiaryEditor& editor)
 {
+    const QTextBlock block = editor.document()->firstBlock();
+    editor.document()->documentLayout()->blockBoundingRect(block); // lays it out if it is not shown
+    if (block.layout()->lineCount() < 2) {
+        ADD_FAILURE() << "the first line is not laid out in several lines";
+        return false;
+    }
     const QTextLine line = block.layout()->lineAt(0);
     return block.text().at(line.textStart() + line.textLength() - 1).isSpace();
 }
@@ -334,7 +341,9 @@ std::string unbrokenRun(std::size_t bytes)
 }
 
 const std::string kWords = "aaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbb cccccccccccccccccccc "
-                           "dddddddddddddddddddd eeeeeeeeeeeeeeeeeeee ffffffffffffffffffff";
+                           "dddddddddddddddddddd eeeeeeeeeeeeeeeeeeee ffffffffffffffffffff "
+                           "gggggggggggggggggggg hhhhhhhhhhhhhhhhhhhh iiiiiiiiiiiiiiiiiiii "
+                           "jjjjjjjjjjjjjjjjjjjj kkkkkkkkkkkkkkkkkkkk llllllllllllllllllll";
 
 // Laying out one line without a blank used to take time in the square of its
 // length; a megabyte of it must load, show and take a keystroke.
@@ -362,20 +371,20 @@ TEST_F(DiaryEditorTest, WordsWrapAtBlanksUntilARunTooLongForThatArrives)
     editor.resize(200, 300);
     editor.setEntryText(kWords);
     QApplication::processEvents();
-    EXPECT_TRUE(firstLineEndsAtBlank(editor.document()->firstBlock()));
+    EXPECT_TRUE(firstLineEndsAtBlank(editor));
 
     editor.setEntryText(kWords + "\r\n" + unbrokenRun(8000));
     QApplication::processEvents();
-    EXPECT_FALSE(firstLineEndsAtBlank(editor.document()->firstBlock()));
+    EXPECT_FALSE(firstLineEndsAtBlank(editor));
     EXPECT_EQ(editor.entryText(), kWords + "\r\n" + unbrokenRun(8000));
 
     editor.setEntryText(kWords);
     QApplication::processEvents();
-    EXPECT_TRUE(firstLineEndsAtBlank(editor.document()->firstBlock()));
+    EXPECT_TRUE(firstLineEndsAtBlank(editor));
     editor.moveCursor(QTextCursor::End);
     paste(QString::fromStdString("\n" + unbrokenRun(8000)));
     QApplication::processEvents();
-    EXPECT_FALSE(firstLineEndsAtBlank(editor.document()->firstBlock()));
+    EXPECT_FALSE(firstLineEndsAtBlank(editor));
     EXPECT_EQ(editor.entryText(), kWords + "\r\n" + unbrokenRun(8000));
 
     // A run that grows by edits other than a paste.
@@ -384,7 +393,7 @@ TEST_F(DiaryEditorTest, WordsWrapAtBlanksUntilARunTooLongForThatArrives)
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QString::fromStdString(" " + unbrokenRun(8000)));
     QApplication::processEvents();
-    EXPECT_FALSE(firstLineEndsAtBlank(editor.document()->firstBlock()));
+    EXPECT_FALSE(firstLineEndsAtBlank(editor));
 }
 
 } // namespace
