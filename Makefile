@@ -4,8 +4,24 @@ BUILD_DIR   ?= build
 BENCH_DIR   ?= build-bench
 DIARY_HOME  ?= $(HOME)/Pagewren
 CMAKE_FLAGS ?=
+SANITIZE_DIR ?= build-asan
+FUZZ_DIR    ?= build-fuzz
+# Seconds per fuzzer: a short run in `make test`, a long one in `make fuzz`.
+FUZZ_SMOKE_TIME ?= 20
+FUZZ_TIME   ?= 600
+# Leaks inside Qt and fontconfig that live until exit are suppressed by name
+# in the committed file; ours are not.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt:print_suppressions=0
 
-.PHONY: deps configure build run test bench clean
+# Alt+S sent to the calendar leaks a few hundred bytes inside Qt's own date
+# popup, where no frame of ours or name of Qt's can be matched by a
+# suppression: that one test runs with the address and undefined-behaviour
+# checks but without the leak check.
+QT_LEAKING_TEST = MainWindowTest.ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl
+
+.PHONY: deps configure build run test bench clean test-sanitize test-fuzz fuzz
 
 deps:
 	@./scripts/install-deps
@@ -23,6 +39,27 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
+	$(MAKE) test-sanitize test-fuzz
+
+# The storage, window and start-up suites again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (undefined behaviour stops the test).
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_SANITIZE=ON $(CMAKE_FLAGS)
+	env $(SANITIZER_ENV) cmake --build $(SANITIZE_DIR)
+	env $(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 600 \
+	  -LE 'desktop|crash' -E '^$(QT_LEAKING_TEST)$$'
+	env $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) \
+	  --output-on-failure --timeout 600 -R '^$(QT_LEAKING_TEST)$$'
+
+# The fuzzers (clang, libFuzzer) on their seeds and regression inputs.
+test-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DPAGEWREN_WERROR=ON \
+	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) --target fuzzers
+	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SMOKE_TIME)
+
+fuzz:
+	$(MAKE) test-fuzz FUZZ_SMOKE_TIME=$(FUZZ_TIME)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -31,4 +68,4 @@ bench: deps
 	./bench/run-all $(BENCH_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -28,6 +28,10 @@ enum BreakKind : int {
     FrameEnd = 6,
 };
 
+// Longer runs without a blank make the whole entry wrap anywhere. A run this
+// long still lays out in a few milliseconds with word wrapping.
+constexpr qsizetype kLongestWordWrappedRun = 4096;
+
 // The bytes of the break a block contributes to the saved text; an unknown
 // state can only come from a block the editor has not seen yet, which the
 // user created.
@@ -134,6 +138,17 @@ const char* nextParagraphSeparator(const char* from, const char* end)
     return end;
 }
 
+bool hasLongRunWithoutBlank(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestWordWrappedRun)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
@@ -155,6 +170,7 @@ void DiaryEditor::setEntryText(std::string_view utf8)
                                                            QStringConverter::Flag::ConvertInitialBom);
         const QString decoded =
             decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        setWrapAnywhere(hasLongRunWithoutBlank(decoded));
         loading_ = true;
         setPlainText(decoded); // splits at every break breakKindsOf found; empties the undo history
         loading_ = false;
@@ -206,6 +222,7 @@ void DiaryEditor::recordBreaksOfNewBlocks(int position, int /*charsRemoved*/, in
 {
     if (loading_)
         return;
+    wrapAnywhereIfLongRunIn(position, charsAdded);
     const QTextDocument* doc = document();
     QTextBlock block = doc->findBlock(position);
     if (!block.isValid())
@@ -233,6 +250,34 @@ void DiaryEditor::recordBreaksOfNewBlocks(int position, int /*charsRemoved*/, in
     }
 }
 
+// Only the lines the change touched are looked at, and only when they are
+// long enough to hold such a run. The switch relays the whole document, so
+// it waits until the document has finished reporting this change.
+void DiaryEditor::wrapAnywhereIfLongRunIn(int position, int charsAdded)
+{
+    if (wordWrapMode() == QTextOption::WrapAnywhere)
+        return;
+    const QTextDocument* doc = document();
+    const QTextBlock last = doc->findBlock(position + charsAdded);
+    for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
+        if (block.length() > kLongestWordWrappedRun && hasLongRunWithoutBlank(block.text())) {
+            QMetaObject::invokeMethod(
+                this, [this] { setWrapAnywhere(true); }, Qt::QueuedConnection);
+            return;
+        }
+        if (block == last)
+            break;
+    }
+}
+
+void DiaryEditor::setWrapAnywhere(bool anywhere)
+{
+    const QTextOption::WrapMode mode =
+        anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
+}
+
 // Shift+Enter would put U+2028 into the line; it is a kind of Enter, so it
 // makes an ordinary line break. A U+2028 in the document is then always one
 // the loaded entry contained, and is saved as that character.
@@ -257,6 +302,9 @@ void DiaryEditor::insertFromMimeData(const QMimeData* source)
         return;
     }
     QString text = source->text();
+    // Decided before the text arrives, so that it is laid out only once.
+    if (hasLongRunWithoutBlank(text))
+        setWrapAnywhere(true);
     if (!text.contains(QChar::LineSeparator)) {
         QPlainTextEdit::insertFromMimeData(source);
         return;

@@ -17,6 +17,13 @@
 // visited, so a keystroke costs the same in a short entry and a 10 MB one.
 // Undo puts a deleted break back as CR LF: Qt recreates the line without
 // any state, so its kind is not known any more.
+//
+// Lines wrap at word boundaries, but an entry with a very long run of
+// characters without a blank wraps anywhere: Qt's word wrapping looks for the
+// end of the word on every line it breaks inside that word, so laying out one
+// unbroken line takes time in the square of its length (a 1 MB line would
+// take minutes). The choice is made at each load and switches to "anywhere"
+// when an edit brings such a run; it never changes the text.
 class DiaryEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -36,6 +43,8 @@ protected:
 
 private:
     void recordBreaksOfNewBlocks(int position, int charsRemoved, int charsAdded);
+    void wrapAnywhereIfLongRunIn(int position, int charsAdded);
+    void setWrapAnywhere(bool anywhere);
 
     bool loading_ = false;
 };

@@ -3,6 +3,7 @@
 // and redo. All results are compared as bytes.
 #include "ui/diary_editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -350,6 +351,84 @@ TEST_F(DiaryEditorTest, LongLinesWrapAtTheEdgeWithoutHorizontalScrolling)
     EXPECT_EQ(editor.horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(editor.document()->firstBlock().layout()->lineCount(), 1);
     EXPECT_GT(editor.verticalScrollBar()->maximum(), 0);
+}
+
+// Whether the first line of the entry, as laid out, ends at a blank.
+bool firstLineEndsAtBlank(DiaryEditor& editor)
+{
+    const QTextBlock block = editor.document()->firstBlock();
+    editor.document()->documentLayout()->blockBoundingRect(block); // lays it out if it is not shown
+    if (block.layout()->lineCount() < 2) {
+        ADD_FAILURE() << "the first line is not laid out in several lines";
+        return false;
+    }
+    const QTextLine line = block.layout()->lineAt(0);
+    return block.text().at(line.textStart() + line.textLength() - 1).isSpace();
+}
+
+std::string unbrokenRun(std::size_t bytes)
+{
+    std::string text;
+    while (text.size() < bytes)
+        text += "abcdefghijklmnopqrstuvwxyz0123456789";
+    text.resize(bytes);
+    return text;
+}
+
+const std::string kWords = "aaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbb cccccccccccccccccccc "
+                           "dddddddddddddddddddd eeeeeeeeeeeeeeeeeeee ffffffffffffffffffff "
+                           "gggggggggggggggggggg hhhhhhhhhhhhhhhhhhhh iiiiiiiiiiiiiiiiiiii "
+                           "jjjjjjjjjjjjjjjjjjjj kkkkkkkkkkkkkkkkkkkk llllllllllllllllllll";
+
+// Laying out one line without a blank used to take time in the square of its
+// length; a megabyte of it must load, show and take a keystroke.
+TEST_F(DiaryEditorTest, AMegabyteLineWithoutBlanksLoadsShowsAndTakesAKeystroke)
+{
+    const std::string line = unbrokenRun(1 << 20);
+    editor.setEntryText(line);
+    QApplication::processEvents();
+    const QTextBlock block = editor.document()->firstBlock();
+    ASSERT_TRUE(block.layout()->lineCount() > 1);
+    const int perLine = block.layout()->lineAt(0).textLength();
+    EXPECT_GE(block.layout()->lineCount(), static_cast<int>(line.size()) / perLine);
+    EXPECT_EQ(editor.horizontalScrollBar()->maximum(), 0);
+
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, "!");
+    QApplication::processEvents();
+    EXPECT_EQ(editor.entryText(), line + "!");
+}
+
+// Words wrap at blanks; an entry with a run too long for that wraps anywhere,
+// whether it was loaded or pasted, and the text stays as it was.
+TEST_F(DiaryEditorTest, WordsWrapAtBlanksUntilARunTooLongForThatArrives)
+{
+    editor.resize(200, 300);
+    editor.setEntryText(kWords);
+    QApplication::processEvents();
+    EXPECT_TRUE(firstLineEndsAtBlank(editor));
+
+    editor.setEntryText(kWords + "\r\n" + unbrokenRun(8000));
+    QApplication::processEvents();
+    EXPECT_FALSE(firstLineEndsAtBlank(editor));
+    EXPECT_EQ(editor.entryText(), kWords + "\r\n" + unbrokenRun(8000));
+
+    editor.setEntryText(kWords);
+    QApplication::processEvents();
+    EXPECT_TRUE(firstLineEndsAtBlank(editor));
+    editor.moveCursor(QTextCursor::End);
+    paste(QString::fromStdString("\n" + unbrokenRun(8000)));
+    QApplication::processEvents();
+    EXPECT_FALSE(firstLineEndsAtBlank(editor));
+    EXPECT_EQ(editor.entryText(), kWords + "\r\n" + unbrokenRun(8000));
+
+    // A run that grows by edits other than a paste.
+    editor.setEntryText(kWords);
+    QTextCursor cursor(editor.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString::fromStdString(" " + unbrokenRun(8000)));
+    QApplication::processEvents();
+    EXPECT_FALSE(firstLineEndsAtBlank(editor));
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+// Saves an entry and the settings file over and over, switching between two
+// versions, until it is killed. After each saved pair it writes one byte to
+// standard output so that its parent can follow.
+//
+//   crash_saver DIARY_FOLDER/ SETTINGS_PATH
+
+#include "storage/settings_file.h"
+#include "tests/storage/crash_contents.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: crash_saver DIARY_FOLDER/ SETTINGS_PATH\n");
+        return 2;
+    }
+    using namespace pagewren;
+    crashtest::FixedView views[] = {crashtest::FixedView(crashtest::entryText(0)),
+                                    crashtest::FixedView(crashtest::entryText(1))};
+    try {
+        for (unsigned round = 1;; ++round) {
+            const int version = static_cast<int>(round % 2);
+            saveEntry(argv[1], crashtest::kDay, views[version]);
+            writeSettings(crashtest::settings(version), argv[2]);
+            if (::write(STDOUT_FILENO, "s", 1) != 1)
+                return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "crash_saver: %s\n", error.what());
+        return 1;
+    }
+}
