@@ -7,7 +7,46 @@
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 
+#include <QEvent>
+#include <QTimer>
+
 namespace pagewren {
+
+namespace {
+
+// Runs `then` once, from the event loop, right after `window` has finished
+// its first paint. A zero-time timer started before the show would run
+// before that paint: the window is exposed only after the X server maps it.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> then)
+        : QObject(&window), then_(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The paint is still going on: what follows waits for its end.
+            QTimer::singleShot(0, this, &AfterFirstPaint::run);
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        guarded(then_);
+        deleteLater();
+    }
+
+    std::function<void()> then_;
+};
+
+} // namespace
 
 PagewrenApplication::PagewrenApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -59,28 +98,33 @@ void DiaryApplication::start()
     // back from, so the window shows, whatever the start mode says.
     startDecision_ = TForm1::StartDecision::ShowWindowOnly;
     guarded([this] { startDecision_ = form1_->FormCreate(); });
-    switch (startDecision_) {
-    case TForm1::StartDecision::StayInTray:
+    if (startDecision_ == TForm1::StartDecision::StayInTray) {
         form1_->pagewren_TrayIcon1->show();
         form1_->HideToTray();
-        break;
-    case TForm1::StartDecision::ShowWindow:
-        // Docking the icon costs several round trips to the X server and the
-        // tray host: the window goes first.
-        form1_->show();
-        form1_->pagewren_TrayIcon1->show();
-        break;
-    case TForm1::StartDecision::ShowWindowOnly:
-        form1_->show();
-        break;
+        finishStart();
+        return;
     }
+    // Docking the tray icon costs several round trips to the X server and the
+    // tray host, and the hidden windows cost about as much to build as the
+    // main window: the user sees the window first, the rest follows its first
+    // paint. Nothing can click "?" or press Ctrl+F before that paint.
+    form1_->show();
+    new AfterFirstPaint(*form1_, [this] { finishStart(); });
+    form1_->showCentredAndRaise();
+}
 
+void DiaryApplication::finishStart()
+{
+    if (startDecision_ == TForm1::StartDecision::ShowWindow)
+        form1_->pagewren_TrayIcon1->show();
     form2_ = std::make_unique<TForm2>(settings_, *form1_);
     form3_ = std::make_unique<TForm3>();
     findForm_ = std::make_unique<FindWindow>(settings_, *form1_);
+}
 
-    if (showsMainWindow())
-        form1_->showCentredAndRaise();
+bool DiaryApplication::startFinished() const
+{
+    return form2_ != nullptr;
 }
 
 bool DiaryApplication::showsMainWindow() const

@@ -44,9 +44,14 @@ public:
     DiaryApplication& operator=(const DiaryApplication&) = delete;
 
     // Everything before the event loop: the application's icon and error
-    // report, the main window with its start-up work, the start-mode flag,
-    // the settings and about windows, and the first show.
+    // report, the main window with its start-up work, the start-mode
+    // decision and the first show. A start in the tray also makes the tray
+    // icon and the hidden windows (settings, about, find) at once; a start
+    // with the window makes them right after the window's first paint.
     void start();
+    // Whether the tray icon and the hidden windows are made, i.e. start-up
+    // is complete.
+    bool startFinished() const;
     // start(), then the event loop; returns only if the loop is told to stop.
     int run();
 
@@ -56,6 +61,8 @@ public:
     bool showsMainWindow() const;
 
 private:
+    void finishStart();
+
     Options options_;
     AppSettings settings_ = designedSettings();
     MessageBoxErrorReport report_;

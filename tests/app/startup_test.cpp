@@ -9,6 +9,7 @@
 #include "ui/settings_window.h"
 
 #include <QCalendarWidget>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPushButton>
 #include <QImage>
@@ -106,6 +107,11 @@ protected:
         options.trayHostAvailable = [this] { return trayHost_; };
         diary_ = std::make_unique<pagewren::DiaryApplication>(options);
         diary_->start();
+        // A start with the window completes after its first paint.
+        QDeadlineTimer deadline(10000);
+        while (!diary_->startFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(diary_->startFinished()) << "start-up did not complete within 10 s";
         return *diary_;
     }
 
