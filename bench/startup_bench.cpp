@@ -4,7 +4,11 @@
 // the same run on a private Xvfb with openbox and a tray host, rounds
 // alternating between the two. Prints both medians and their ratio.
 //
-// Usage: pagewren_startup_bench [--rounds N] [--program PATH] [--bare PATH] [--keep]
+// Also measures each program's resident and private memory 2 s after its
+// window showed, in the first --memory-rounds recorded rounds.
+//
+// Usage: pagewren_startup_bench [--rounds N] [--memory-rounds N] [--program PATH]
+//                               [--bare PATH] [--keep]
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
 #include "storage/settings_file.h"
@@ -39,6 +43,8 @@ namespace {
 
 constexpr const char* kWindowTitle = "Pagewren";
 constexpr double kBudget = 1.15;
+// Memory 2 s after the window showed, resident and private, against the bare window's.
+constexpr double kMemoryBudget = 1.10;
 constexpr auto kWindowTimeout = 30s;
 
 // ---- the main window appearing ---------------------------------------------------
@@ -228,13 +234,37 @@ struct Program {
     std::string path;
     fs::path cwd;
     std::vector<double> times;
+    std::vector<double> residentMb; // 2 s after the window showed
+    std::vector<double> privateMb;
 };
+
+// Resident and private memory of a running process, in MB, from the
+// kernel's rollup of its mappings; nothing when it cannot be read.
+std::optional<std::pair<double, double>> memoryOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    double kb = 0;
+    double resident = -1;
+    double privateKb = 0;
+    std::string unit;
+    while (in >> key >> kb >> unit) {
+        if (key == "Rss:")
+            resident = kb;
+        else if (key == "Private_Clean:" || key == "Private_Dirty:")
+            privateKb += kb;
+    }
+    if (resident < 0)
+        return std::nullopt;
+    return std::pair{resident / 1024, privateKb / 1024};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     int rounds = 15;
+    int memoryRounds = 5; // recorded rounds per program that also measure memory
     std::string program = PAGEWREN_PROGRAM;
     std::string bare = BARE_WINDOW_PROGRAM;
     bool keep = false;
@@ -242,6 +272,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--memory-rounds" && i + 1 < argc)
+            memoryRounds = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--program" && i + 1 < argc)
             program = argv[++i];
         else if (arg == "--bare" && i + 1 < argc)
@@ -250,7 +282,8 @@ int main(int argc, char** argv)
             keep = true;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--rounds N] [--program PATH] [--bare PATH] [--keep]\n",
+                         "usage: %s [--rounds N] [--memory-rounds N] [--program PATH] [--bare PATH] "
+                         "[--keep]\n",
                          argv[0]);
             return 2;
         }
@@ -282,6 +315,14 @@ int main(int argc, char** argv)
         const auto measure = [&](Program& p, bool record) {
             desktop::Process child;
             const double ms = millis(watch.timeToWindow(child, p.path, session, p.cwd));
+            if (record && memoryRounds > 0 && static_cast<int>(p.residentMb.size()) < memoryRounds) {
+                // Memory once the start-up work that follows the first paint is done.
+                std::this_thread::sleep_for(2s);
+                if (const auto memory = memoryOf(child.pid())) {
+                    p.residentMb.push_back(memory->first);
+                    p.privateMb.push_back(memory->second);
+                }
+            }
             child.stop();
             watch.settle();
             if (record)
@@ -306,6 +347,17 @@ int main(int argc, char** argv)
         }
         const double ratio = median(diary.times) / median(floor.times);
         std::printf("startup ratio: %.2f (budget %.2f)\n", ratio, kBudget);
+        if (!diary.residentMb.empty() && !floor.residentMb.empty()) {
+            // The same figures for bench/run-all: name, figure, floor, unit, ratio, budget.
+            const double resident = median(diary.residentMb);
+            const double residentFloor = median(floor.residentMb);
+            const double privateMb = median(diary.privateMb);
+            const double privateFloor = median(floor.privateMb);
+            std::printf("row|memory 2 s after showing, resident|%.1f|%.1f|MB|%.2f|%.2f\n", resident,
+                        residentFloor, resident / residentFloor, kMemoryBudget);
+            std::printf("row|memory 2 s after showing, private|%.1f|%.1f|MB|%.2f|%.2f\n", privateMb,
+                        privateFloor, privateMb / privateFloor, kMemoryBudget);
+        }
         // Judged as printed, so the verdict never contradicts the figure.
         if (std::round(ratio * 100) / 100 > kBudget)
             std::printf("start-up is over budget\n");
