@@ -8,7 +8,10 @@
 
 namespace pagewren {
 
-PagewrenApplication::PagewrenApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+PagewrenApplication::PagewrenApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setDesktopFileName(QStringLiteral(PAGEWREN_DESKTOP_ID));
+}
 
 bool PagewrenApplication::notify(QObject* receiver, QEvent* event)
 {
