@@ -185,7 +185,7 @@ TEST(SingleInstance, AnythingButTheRequestIsDroppedUnanswered)
     int shown = 0;
     first.setShowRequestHandler([&shown] { ++shown; });
 
-    for (const std::string request : {std::string("open /etc/passwd\n"), std::string(100, 'x'), std::string("sho\n")}) {
+    for (const std::string& request : {std::string("open /etc/passwd\n"), std::string(100, 'x'), std::string("sho\n")}) {
         std::string answer;
         whileServing([&] { answer = rawExchange(key.toStdString(), request); });
         EXPECT_EQ(answer, "") << "answered \"" << request << "\"";

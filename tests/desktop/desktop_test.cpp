@@ -653,13 +653,15 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
     const std::vector<std::string> touched = watch.take();
     EXPECT_TRUE(touched.empty()) << "the diary's folder was touched:" << joined(touched);
 
-    // The settings are the first diary's, written once, when it closes.
+    // The settings are the first diary's, written once, when it closes: one
+    // new file renamed over the old one (the lock's descriptor on the old
+    // file closes without writing to it).
     x().closeWindow(main);
     ASSERT_TRUE(exitsWithZero());
     int settingsWrites = 0;
     const std::vector<std::string> events = watch.take();
     for (const auto& event : events) {
-        if (event == "PagewrenSettings.txt:renamed here" || event == "PagewrenSettings.txt:written") ++settingsWrites;
+        if (event == "PagewrenSettings.txt:renamed here" || event == "PagewrenSettings.txt:write") ++settingsWrites;
     }
     EXPECT_EQ(settingsWrites, 1) << "events in the diary's folder at the close:" << joined(events);
     EXPECT_EQ(visible(readBytes(settingsFile())), visible(settings.bytes()));

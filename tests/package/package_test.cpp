@@ -214,10 +214,11 @@ TEST_F(Package, DistributionValidatorsAcceptIt)
         EXPECT_EQ(ran.exitCode, 0) << check.what << ": " << describe(ran);
         if (std::string(check.what) == "man page") {
             // groff's complaints go to stderr, mixed here with the page itself.
-            EXPECT_EQ(ran.output.find("warning"), std::string::npos) << ran.output;
+            EXPECT_EQ(ran.output.find("warning:"), std::string::npos) << ran.output;
         }
-        if (std::string(check.what) == "desktop entry")
+        if (std::string(check.what) == "desktop entry") {
             EXPECT_EQ(ran.output, "") << "desktop-file-validate has remarks: " << ran.output;
+        }
     }
 }
 
