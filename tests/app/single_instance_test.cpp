@@ -72,7 +72,8 @@ std::string rawExchange(const std::string& key, const std::string& request)
         ::close(fd);
         return "refused";
     }
-    (void)!::write(fd, request.data(), request.size());
+    // The other end may already have hung up: no SIGPIPE for that.
+    (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string answer;
     pollfd ready{fd, POLLIN, 0};
     char buffer[64];
@@ -242,7 +243,7 @@ TEST(SingleInstance, AnotherUserIsNeitherObeyedNorBelieved)
                 const int client = ::accept(fd, nullptr, nullptr);
                 char request[16];
                 (void)!::read(client, request, sizeof request);
-                (void)!::write(client, "shown\n", 6);
+                (void)!::send(client, "shown\n", 6, MSG_NOSIGNAL);
                 ::close(client);
             }
             return std::string("served");
