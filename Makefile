@@ -1,6 +1,8 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # The test build also builds the benchmarks: `make test` runs each briefly.
 BUILD_DIR   ?= build
+RUN_DIR     ?= build-run
+PACKAGE_DIR ?= build-package
 BENCH_DIR   ?= build-bench
 DIARY_HOME  ?= $(HOME)/Pagewren
 CMAKE_FLAGS ?=
@@ -21,10 +23,10 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 # checks but without the leak check.
 QT_LEAKING_TEST = MainWindowTest.ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl
 
-.PHONY: deps configure build run test bench clean test-sanitize test-fuzz fuzz
+.PHONY: deps configure build run test bench package clean test-sanitize test-fuzz fuzz
 
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps test
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
@@ -32,10 +34,14 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR)
 
-# The diary keeps its settings file in its working directory.
-run: build
-	mkdir -p "$(DIARY_HOME)"
-	cd "$(DIARY_HOME)" && "$(abspath $(BUILD_DIR))/app/pagewren"
+# Only what the window needs: no test frameworks, no tests, no benchmarks.
+# The launcher starts the diary in DIARY_HOME (created when missing), where it
+# keeps its settings file, as the installed menu entry does in ~/Pagewren.
+run:
+	@./scripts/install-deps run
+	cmake -S . -B $(RUN_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(RUN_DIR) --target pagewren
+	"$(RUN_DIR)/app/pagewren-launcher" "$(DIARY_HOME)"
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
@@ -61,11 +67,24 @@ test-fuzz: deps
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SMOKE_TIME=$(FUZZ_TIME)
 
-bench: deps
+# A Debian package in $(PACKAGE_DIR), built with Debian's hardening flags.
+package:
+	@./scripts/install-deps package
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_DIR)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+	@ls -1 $(PACKAGE_DIR)/*.deb
+
+bench:
+	@./scripts/install-deps bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR)
 	./bench/run-all $(BENCH_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -48,7 +48,10 @@ private:
 
 } // namespace
 
-PagewrenApplication::PagewrenApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+PagewrenApplication::PagewrenApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setDesktopFileName(QStringLiteral(PAGEWREN_DESKTOP_ID));
+}
 
 bool PagewrenApplication::notify(QObject* receiver, QEvent* event)
 {

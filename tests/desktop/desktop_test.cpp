@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -64,6 +66,65 @@ std::vector<fs::path> filesUnder(const fs::path& dir) {
         if (it->is_regular_file()) files.push_back(it->path());
     }
     return files;
+}
+
+// Everything any process does to the files directly in one folder, opening
+// them for reading included, as "name:what" (the folder itself is "."), in
+// the order it happened.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        constexpr uint32_t kAll = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
+                                  IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+        if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), kAll) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool watching() const { return fd_ >= 0; }
+
+    // The events since the last call.
+    std::vector<std::string> take() {
+        std::vector<std::string> events;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t length = read(fd_, buffer, sizeof buffer);
+            if (length <= 0) break;
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = event->len > 0 ? std::string(event->name) : ".";
+                events.push_back(name + ":" + describe(event->mask));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    static std::string describe(uint32_t mask) {
+        static const std::pair<uint32_t, const char*> kinds[] = {
+            {IN_OPEN, "open"},         {IN_ACCESS, "read"},         {IN_MODIFY, "write"},
+            {IN_ATTRIB, "attributes"}, {IN_CLOSE_WRITE, "written"}, {IN_CREATE, "created"},
+            {IN_DELETE, "deleted"},    {IN_MOVED_FROM, "renamed away"}, {IN_MOVED_TO, "renamed here"}};
+        std::string text;
+        for (auto [bit, word] : kinds)
+            if (mask & bit) text += (text.empty() ? "" : "+") + std::string(word);
+        return text;
+    }
+
+    int fd_;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += "\n  " + line;
+    return text.empty() ? " (none)" : text;
 }
 
 // ---- the settings file --------------------------------------------------------
@@ -547,6 +608,50 @@ TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
     x().closeWindow(main);
     ASSERT_TRUE(exitsWithZero());
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
+}
+
+TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWithZero) {
+    startDesktop(true);
+    SettingsLines settings;
+    settings.folder = folder_;
+    writeSettings(settings);
+    makeOld(settingsFile());
+    startProgram();
+
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << noMainWindow();
+    ASSERT_TRUE(waitForTrayIcon()) << "no tray icon of the program inside trayer's panel";
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+m"});
+    ASSERT_TRUE(waitViewable(main, false)) << "Ctrl+M did not hide the window";
+
+    // The second start runs in the same folder, as a second click on the
+    // menu entry would.
+    FolderWatch watch(work_);
+    ASSERT_TRUE(watch.watching());
+    Process second;
+    second.start({programPath()}, x().environment(), work_, work_ / "session" / "second.log");
+    ASSERT_TRUE(second.waitExit(30s)) << "the second start runs beside the first";
+    EXPECT_EQ(second.exitCode(), 0) << second.describe() << ": "
+                                    << readBytes(work_ / "session" / "second.log").value_or("");
+    EXPECT_TRUE(waitViewable(main, true)) << "the first diary's window stayed in the tray";
+    EXPECT_TRUE(isCentredWithSize(main, 709, 344));
+    EXPECT_TRUE(program_.running()) << program_.describe();
+    const std::vector<std::string> touched = watch.take();
+    EXPECT_TRUE(touched.empty()) << "the diary's folder was touched:" << joined(touched);
+
+    // The settings are the first diary's, written once, when it closes: one
+    // new file renamed over the old one (the lock's descriptor on the old
+    // file closes without writing to it).
+    x().closeWindow(main);
+    ASSERT_TRUE(exitsWithZero());
+    int settingsWrites = 0;
+    const std::vector<std::string> events = watch.take();
+    for (const auto& event : events) {
+        if (event == "PagewrenSettings.txt:renamed here" || event == "PagewrenSettings.txt:write") ++settingsWrites;
+    }
+    EXPECT_EQ(settingsWrites, 1) << "events in the diary's folder at the close:" << joined(events);
+    EXPECT_EQ(visible(readBytes(settingsFile())), visible(settings.bytes()));
 }
 
 TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
