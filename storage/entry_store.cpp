@@ -112,7 +112,9 @@ std::optional<std::string> readEntryText(const std::string& path)
         throw FileError(failure);
 
     std::string text;
-    if (fileio::readAll(file.fd.get(), text) != 0)
+    // The size just asked for saves readAll asking again: a search reads
+    // thousands of entries, and each system call shows.
+    if (fileio::readAll(file.fd.get(), text, static_cast<std::size_t>(info.st_size)) != 0)
         throw FileError(failure);
     file.fd.close();
 
