@@ -303,8 +303,8 @@ int main(int argc, char** argv)
     const fs::path dir = pattern;
     int result = 0;
     try {
-        Program diary{"pagewren", program, dir / "diary-work", {}};
-        Program floor{"bare window", bare, dir / "bare-work", {}};
+        Program diary{"pagewren", program, dir / "diary-work", {}, {}, {}};
+        Program floor{"bare window", bare, dir / "bare-work", {}, {}, {}};
         writeTypicalDiary(diary.cwd);
         fs::create_directories(floor.cwd);
 

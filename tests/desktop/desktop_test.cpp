@@ -633,7 +633,7 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
     second.start({programPath()}, x().environment(), work_, work_ / "session" / "second.log");
     ASSERT_TRUE(second.waitExit(30s)) << "the second start runs beside the first";
     EXPECT_EQ(second.exitCode(), 0) << second.describe() << ": "
-                                    << readBytes(work_ / "session" / "second.log").value_or("");
+                                    << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
     EXPECT_TRUE(waitViewable(main, true)) << "the first diary's window stayed in the tray";
     EXPECT_TRUE(isCentredWithSize(main, 709, 344));
     EXPECT_TRUE(program_.running()) << program_.describe();
@@ -651,7 +651,7 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
         if (event == "PagewrenSettings.txt:renamed here" || event == "PagewrenSettings.txt:write") ++settingsWrites;
     }
     EXPECT_EQ(settingsWrites, 1) << "events in the diary's folder at the close:" << joined(events);
-    EXPECT_EQ(visible(readBytes(settingsFile())), visible(settings.bytes()));
+    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
 }
 
 TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {

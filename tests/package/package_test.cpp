@@ -2,7 +2,7 @@
 // unpacked into a temporary root, checked with the validators a distribution
 // runs, and started through its launcher with a temporary home.
 
-#include "../desktop/x_session.h"
+#include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
