@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_report.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ bool eventually(Condition condition)
     return QTest::qWaitFor(condition, 10000);
 }
 
-class RecordingReport : public pagewren::ErrorReport {
-public:
-    void report(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
+using pagewren::testing::RecordingReport;
 
 class FindWindowTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "ui/settings_window.h"
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_report.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -42,11 +43,7 @@ namespace {
 using pagewren::testing::readBytes;
 using pagewren::testing::writeBytes;
 
-class RecordingReport : public pagewren::ErrorReport {
-public:
-    void report(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
+using pagewren::testing::RecordingReport;
 
 std::string pathIn(const std::string& folder, const QDate& date)
 {
