@@ -187,16 +187,20 @@ class BareWindow {
 public:
     BareWindow()
     {
+        // The diary's controls where its layout rule puts them in a 709 x 344
+        // window: an editor of another width wraps the same lines differently,
+        // and every keystroke and load would be judged against other work.
         window.resize(709, 344);
         calendar = new QCalendarWidget(&window);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        calendar->setGeometry(488, 20, 197, 160);
+        calendar->setGeometry(439, 20, 197, 160);
         editor = new QPlainTextEdit(&window);
         editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        editor->setGeometry(16, 20, 450, 300);
-        (new QPushButton(QStringLiteral("Save"), &window))->setGeometry(488, 200, 75, 25);
-        (new QPushButton(QStringLiteral("."), &window))->setGeometry(488, 295, 40, 25);
-        (new QPushButton(QStringLiteral("?"), &window))->setGeometry(645, 295, 40, 25);
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor->setGeometry(16, 20, 409, 304);
+        (new QPushButton(QStringLiteral("Save"), &window))->setGeometry(439, 200, 75, 25);
+        (new QPushButton(QStringLiteral("."), &window))->setGeometry(439, 299, 40, 25);
+        (new QPushButton(QStringLiteral("?"), &window))->setGeometry(639, 299, 40, 25);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             throw std::runtime_error("the bare window was never exposed");

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,7 +43,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kWindowTitle = "Pagewren";
-constexpr double kBudget = 1.15;
+constexpr double kBudget = 1.10;
 // Memory 2 s after the window showed, resident and private, against the bare window's.
 constexpr double kMemoryBudget = 1.10;
 constexpr auto kWindowTimeout = 30s;
@@ -242,13 +243,16 @@ struct Program {
 // kernel's rollup of its mappings; nothing when it cannot be read.
 std::optional<std::pair<double, double>> memoryOf(pid_t pid)
 {
+    // The first line names the range the rollup covers; then "Key: value kB".
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    double kb = 0;
     double resident = -1;
     double privateKb = 0;
-    std::string unit;
-    while (in >> key >> kb >> unit) {
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        double kb = 0;
+        if (!(fields >> key >> kb))
+            continue;
         if (key == "Rss:")
             resident = kb;
         else if (key == "Private_Clean:" || key == "Private_Dirty:")

@@ -505,6 +505,10 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
         std::string name = result.name == "ReadSettings" ? "read settings"
                            : result.name == "Load"       ? "load"
                            : result.name == "Save"       ? "save"
+                           : result.name == "SearchAll"  ? "search 10 years for"
+                           : result.name == "ListEntries" ? "list 10 years of entries"
+                           : result.name == "FirstResult" ? "first search result (50 ms budget)"
+                           : result.name == "MarkMonth"  ? "mark a month of 31 entries (< 1 ms)"
                                                          : result.name;
         if (!result.args.empty()) {
             name += ' ';
@@ -512,7 +516,9 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
         }
         std::printf("row|%s|%.1f|%.1f|us|%.2f|", name.c_str(), result.microseconds, result.floorMicroseconds,
                     result.ratio);
-        if (bytes >= (1 << 20))
+        const bool judged = ((result.name == "Load" || result.name == "Save") && bytes >= (1 << 20)) ||
+                            result.name == "SearchAll" || result.name == "ListEntries";
+        if (judged)
             std::printf("%.2f", kBudget);
         std::printf("\n");
     }
