@@ -17,6 +17,7 @@
 //
 // Usage: pagewren_editor_bench [--smoke] [--rounds-scale X]
 //        (--smoke: one round at small sizes, to check that it runs)
+#include "bench/read_floor.h"
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
 #include "ui/diary_editor.h"
@@ -94,24 +95,6 @@ void writeFile(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
-std::string readFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        throw std::runtime_error("cannot open " + path);
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    return bytes;
-}
 
 void writeAndSync(const std::string& path, const QByteArray& bytes)
 {
@@ -215,7 +198,7 @@ public:
 
     void load(const std::string& path)
     {
-        const std::string bytes = readFile(path);
+        const std::string bytes = pagewren::bench::readFloor(path);
         editor->setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
 

@@ -4,6 +4,7 @@
 // fsyncing them. The table at the end gives each operation's median time as
 // a multiple of its floor's.
 
+#include "bench/read_floor.h"
 #include "storage/entry_index.h"
 #include "storage/entry_search.h"
 #include "storage/entry_store.h"
@@ -130,24 +131,6 @@ void writeFloor(const std::string& path, const std::string& bytes)
         throw std::runtime_error("floor write failed");
 }
 
-std::string readFloor(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        throw std::runtime_error("floor open failed");
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    return bytes;
-}
 
 // Times `operation` and `floor` alternately in every iteration (the order
 // swapped each time), so that both see the same machine: on a shared machine
@@ -195,7 +178,7 @@ void BM_Load(benchmark::State& state)
     saveEntry(folder.path(), kDate, view);
     const std::string path = entryPath(folder.path(), kDate);
     timePair(
-        state, view.editor.size(), [&] { benchmark::DoNotOptimize(readFloor(path)); },
+        state, view.editor.size(), [&] { benchmark::DoNotOptimize(pagewren::bench::readFloor(path)); },
         [&] { loadEntry(folder.path(), kDate, view); });
     if (view.loadedSize != view.editor.size())
         state.SkipWithError("loaded text differs in size from the saved one");
@@ -228,7 +211,7 @@ void BM_ReadSettings(benchmark::State& state)
     const std::string path = writeExampleSettings(folder);
     NoTarget target;
     timePair(
-        state, 0, [&] { benchmark::DoNotOptimize(readFloor(path)); },
+        state, 0, [&] { benchmark::DoNotOptimize(pagewren::bench::readFloor(path)); },
         [&] {
             AppSettings settings;
             readSettings(settings, target, path);
@@ -294,7 +277,7 @@ private:
 void readAllFloor(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)
-        benchmark::DoNotOptimize(readFloor(path));
+        benchmark::DoNotOptimize(pagewren::bench::readFloor(path));
 }
 
 // The floor of the listing: a bare recursive walk of the folders, no checks.

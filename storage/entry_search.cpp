@@ -3,13 +3,8 @@
 #include "storage/case_fold.h"
 #include "storage/file_error.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace pagewren {
 namespace {
@@ -77,23 +72,7 @@ std::size_t TextQuery::nextCandidate(std::string_view text, std::size_t from) co
         const void* found = from < size ? std::memchr(data + from, firstBytes_[0], size - from) : nullptr;
         return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : std::string_view::npos;
     }
-    std::size_t at = from;
-#ifdef __SSE2__
-    // Most queries start with a letter that has two or three forms.
-    if (firstBytes_.size() <= 4) {
-        __m128i wanted[4];
-        for (std::size_t i = 0; i < 4; ++i)
-            wanted[i] = _mm_set1_epi8(static_cast<char>(firstBytes_[std::min(i, firstBytes_.size() - 1)]));
-        for (; at + 16 <= size; at += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wanted[0]), _mm_cmpeq_epi8(block, wanted[1])),
-                                              _mm_or_si128(_mm_cmpeq_epi8(block, wanted[2]), _mm_cmpeq_epi8(block, wanted[3])));
-            if (const int mask = _mm_movemask_epi8(hits))
-                return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
-    }
-#endif
-    for (; at < size; ++at) {
+    for (std::size_t at = from; at < size; ++at) {
         if (isFirstByte_[static_cast<unsigned char>(data[at])])
             return at;
     }

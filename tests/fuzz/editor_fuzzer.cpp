@@ -5,6 +5,7 @@
 // a delete removes units, and every break left over keeps its own kind.
 
 #include "storage/entry_store.h"
+#include "tests/fuzz/property.h"
 #include "ui/diary_editor.h"
 
 #include <QApplication>
@@ -18,19 +19,9 @@
 #include <string>
 #include <vector>
 
+using pagewren::fuzzing::require;
+
 namespace {
-
-[[noreturn]] void fail(const char* property)
-{
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
-}
-
-void require(bool holds, const char* property)
-{
-    if (!holds)
-        fail(property);
-}
 
 // One document position: a UTF-16 unit, or the break that ends a line.
 struct Unit {

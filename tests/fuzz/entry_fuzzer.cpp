@@ -4,6 +4,7 @@
 // survive the line-break repair.
 
 #include "storage/entry_store.h"
+#include "tests/fuzz/property.h"
 #include "tests/fuzz/scratch_folder.h"
 
 #include <cstdint>
@@ -12,19 +13,10 @@
 #include <string>
 #include <string_view>
 
+using pagewren::fuzzing::fail;
+using pagewren::fuzzing::require;
+
 namespace {
-
-[[noreturn]] void fail(const char* property)
-{
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
-}
-
-void require(bool holds, const char* property)
-{
-    if (!holds)
-        fail(property);
-}
 
 // Whether a sequence whose first `taken` bytes of `length` have given the
 // high bits `prefix` can still end as a scalar value that needs exactly

@@ -3,6 +3,7 @@
 // and reads it back.
 
 #include "storage/settings_file.h"
+#include "tests/fuzz/property.h"
 #include "tests/fuzz/scratch_folder.h"
 
 #include <charconv>
@@ -13,21 +14,12 @@
 #include <string_view>
 #include <vector>
 
+using pagewren::fuzzing::fail;
+using pagewren::fuzzing::require;
+
 namespace {
 
 using pagewren::AppSettings;
-
-[[noreturn]] void fail(const char* property)
-{
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
-}
-
-void require(bool holds, const char* property)
-{
-    if (!holds)
-        fail(property);
-}
 
 // The twelve lines as the file defines them: cut everything from the first
 // 0x1A, then split at LF, CR LF and CR; missing lines are empty.
