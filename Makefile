@@ -23,13 +23,21 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 # checks but without the leak check.
 QT_LEAKING_TEST = MainWindowTest.ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl
 
+# Debian's hardening flags, as the package is built with them: the test build
+# uses them too, so a warning they bring (an ignored result under
+# _FORTIFY_SOURCE) fails `make test` before it can fail `make package`.
+HARDENED_ENV = DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)"; \
+  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"; export CXXFLAGS LDFLAGS;
+
 .PHONY: deps configure build run test bench package clean test-sanitize test-fuzz fuzz
 
 deps:
 	@./scripts/install-deps test
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	$(HARDENED_ENV) cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR)
@@ -70,10 +78,7 @@ fuzz:
 # A Debian package in $(PACKAGE_DIR), built with Debian's hardening flags.
 package:
 	@./scripts/install-deps package
-	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
-	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	$(HARDENED_ENV) cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_DIR)
 	cd $(PACKAGE_DIR) && cpack -G DEB

@@ -167,7 +167,7 @@ void timePair(benchmark::State& state, std::size_t bytes, Floor floor, Operation
     state.counters["floor_us"] = floorSeconds * 1e6 / iterations;
     state.counters["ratio"] = floorSeconds > 0 ? operationSeconds / floorSeconds : 0;
     if (bytes > 0)
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(bytes)));
 }
 
 void BM_Load(benchmark::State& state)

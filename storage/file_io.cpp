@@ -364,8 +364,11 @@ void writeInPlace(const Target& target, std::initializer_list<std::string_view> 
     if (newSize > target.info.st_size && ::fallocate(fd, 0, 0, newSize) != 0) {
         const int error = errno;
         if (error != EOPNOTSUPP && error != ENOSYS) {
-            // A failed reservation may still have lengthened the file.
-            (void)::ftruncate(fd, target.info.st_size);
+            // A failed reservation may still have lengthened the file. Trimming
+            // it back is best effort: the save fails with the reservation's
+            // error whatever the trim gives.
+            if (::ftruncate(fd, target.info.st_size) != 0) {
+            }
             refuseToWrite(error);
         }
     }

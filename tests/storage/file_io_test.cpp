@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(AllCallers, ReplaceTarget,
                          ::testing::Combine(::testing::Values(Node::LinkToFifo, Node::LinkToCharDevice,
                                                               Node::Directory, Node::RegularFile, Node::Missing),
                                             ::testing::Values(0u, 1u, 2u)),
-                         [](const auto& info) {
-                             return std::string(nameOf(std::get<0>(info.param))) + "_" +
-                                    callers()[std::get<1>(info.param)].name;
+                         [](const auto& testInfo) {
+                             return std::string(nameOf(std::get<0>(testInfo.param))) + "_" +
+                                    callers()[std::get<1>(testInfo.param)].name;
                          });
 
 // Runs `body` in a child that is stopped after `seconds` (alarm), and returns
