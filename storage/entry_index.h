@@ -1,9 +1,10 @@
 #pragma once
 
-// Which files under a diary folder are entries: the same path rule that
-// loading and saving use, read backwards. Plain C++ and POSIX; no Qt.
+// Which files under a diary folder are entries: the path rule of
+// entry_path.h read backwards over the folders on disk. Plain C++ and POSIX;
+// no Qt.
 
-#include "storage/entry_store.h"
+#include "storage/entry_path.h"
 
 #include <cstddef>
 #include <optional>
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace pagewren {
-
-// The day whose entry file is `fileName` inside the month folder
-// `monthFolder` of the year folder named `yearFolder` (the year as the path
-// rule writes it: "2026", "10-octobar", "2026-10-05.txt"), or nothing when
-// these names are not an entry's: a year with a sign or leading zero, a month
-// folder not spelt as monthFolderName spells it, a file name whose year or
-// month differ from its folders', or a day the month does not have
-// (2026-02-30.txt). Says nothing about what is on disk.
-std::optional<EntryDate> entryDateOf(std::string_view yearFolder, std::string_view monthFolder,
-                                     std::string_view fileName);
-
-// Whether the day exists in the proleptic Gregorian calendar.
-bool isCalendarDay(EntryDate date);
 
 struct EntryFile {
     EntryDate date;

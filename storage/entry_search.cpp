@@ -1,6 +1,7 @@
 #include "storage/entry_search.h"
 
 #include "storage/case_fold.h"
+#include "storage/entry_store.h"
 #include "storage/file_error.h"
 
 #include <cstring>

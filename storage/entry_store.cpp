@@ -4,30 +4,14 @@
 #include "storage/file_io.h"
 #include "storage/utf8.h"
 
-#include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 #include <sys/stat.h>
 
 
 namespace pagewren {
 namespace {
-
-std::string twoDigits(unsigned value)
-{
-    std::string text = std::to_string(value);
-    if (text.size() == 1)
-        text.insert(text.begin(), '0');
-    return text;
-}
-
-std::string entryFileName(EntryDate date)
-{
-    return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) + ".txt";
-}
 
 // Creates one folder level; whether that worked shows when the file is
 // written into it.
@@ -61,28 +45,6 @@ bool isLoneCarriageReturn(std::string_view text, std::size_t at)
 }
 
 } // namespace
-
-std::string monthFolderName(int month)
-{
-    static constexpr std::array<const char*, 12> kNames = {
-        "01-january", "02-february", "03-march",     "04-april",   "05-may",      "06-june",
-        "07-july",    "08-august",   "09-september", "10-octobar", "11-november", "12-december",
-    };
-    if (month < 1 || month > 12)
-        throw std::out_of_range("month " + std::to_string(month) + " has no folder");
-    return kNames[static_cast<std::size_t>(month - 1)];
-}
-
-std::string entryPath(std::string_view folder, EntryDate date)
-{
-    std::string path(folder);
-    path += std::to_string(date.year);
-    path += '/';
-    path += monthFolderName(date.month);
-    path += '/';
-    path += entryFileName(date);
-    return path;
-}
 
 void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
@@ -126,11 +88,9 @@ std::optional<std::string> readEntryText(const std::string& path)
 void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
     refuseUnusableFolder(folder);
-    const std::string year = std::to_string(date.year);
-    const std::string monthFolder = monthFolderName(date.month);
     createFolderIfMissing(folder);
-    createFolderIfMissing(folder + year);
-    createFolderIfMissing(folder + year + "/" + monthFolder);
+    createFolderIfMissing(folder + std::to_string(date.year));
+    createFolderIfMissing(monthFolderPath(folder, date));
 
     const std::string text = normalizeLineBreaks(view.text());
 

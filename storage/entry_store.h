@@ -1,27 +1,21 @@
 #pragma once
 
-#include <cstdint>
+#include "storage/entry_path.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Threads: every call here runs on the caller's thread and returns when the
 // disk work is done; the windows call it from the UI thread. None of these
-// functions keeps state between calls, so entryPath, monthFolderName,
-// normalizeLineBreaks, decodeUtf8Lossy and loadEntry may also run on a worker
+// functions keeps state between calls, so normalizeLineBreaks,
+// decodeUtf8Lossy and loadEntry may also run on a worker
 // thread, as long as each EntryView is used by one thread at a time. Calls
 // for the same entry file are kept apart only by the file locks: a load while
 // a save holds the file gets "Unable to open file", a save while a load holds
 // it gets "Access denied".
 
 namespace pagewren {
-
-// A calendar day as the entry store sees it.
-struct EntryDate {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0; // 1-12
-    std::uint16_t day = 0;   // 1-31
-};
 
 // What the entry store needs of the window that shows an entry. Texts are UTF-8.
 class EntryView {
@@ -37,13 +31,6 @@ public:
     virtual void hideSaveConfirmation() = 0;
     virtual void showSaveConfirmation(const std::string& message) = 0;
 };
-
-// "01-january" ... "12-december" (October's folder is spelt "10-octobar").
-std::string monthFolderName(int month);
-
-// folder + year + "/" + month folder + "/" + YYYY-MM-DD.txt, with nothing
-// inserted after `folder`.
-std::string entryPath(std::string_view folder, EntryDate date);
 
 // Clears the view and hides the confirmation, then loads the entry file of
 // `date` if one exists. The final line break of the file is left out of the

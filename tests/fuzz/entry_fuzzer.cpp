@@ -6,6 +6,7 @@
 #include "storage/entry_store.h"
 #include "tests/fuzz/property.h"
 #include "tests/fuzz/scratch_folder.h"
+#include "tests/support/recording_view.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -95,33 +96,24 @@ bool hasLoneCr(std::string_view text)
     return false;
 }
 
-class TextView : public pagewren::EntryView {
-public:
-    std::string shown;
-    void clearText() override { shown.clear(); }
-    void setLoadedText(const std::string& text) override { shown = text; }
-    std::string text() const override { return shown; }
-    void hideSaveConfirmation() override {}
-    void showSaveConfirmation(const std::string&) override {}
-};
+using pagewren::testing::RecordingView;
 
 constexpr pagewren::EntryDate kDay{2024, 10, 5};
 
 std::string loadText(const std::string& folder)
 {
-    TextView view;
+    RecordingView view;
     try {
         pagewren::loadEntry(folder, kDay, view);
     } catch (const std::exception&) {
         fail("a regular entry file loads without an error");
     }
-    return view.shown;
+    return view.editor;
 }
 
 void save(const std::string& folder, const std::string& text)
 {
-    TextView view;
-    view.shown = text;
+    RecordingView view(text);
     try {
         pagewren::saveEntry(folder, kDay, view);
     } catch (const std::exception&) {

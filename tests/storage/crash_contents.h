@@ -39,18 +39,4 @@ inline AppSettings settings(int version)
     return s;
 }
 
-// A view that hands the saver a fixed text.
-class FixedView : public EntryView {
-public:
-    explicit FixedView(std::string text) : text_(std::move(text)) {}
-    void clearText() override {}
-    void setLoadedText(const std::string&) override {}
-    std::string text() const override { return text_; }
-    void hideSaveConfirmation() override {}
-    void showSaveConfirmation(const std::string&) override {}
-
-private:
-    std::string text_;
-};
-
 } // namespace pagewren::crashtest

@@ -6,6 +6,7 @@
 
 #include "storage/settings_file.h"
 #include "tests/storage/crash_contents.h"
+#include "tests/support/recording_view.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,8 +20,8 @@ int main(int argc, char** argv)
         return 2;
     }
     using namespace pagewren;
-    crashtest::FixedView views[] = {crashtest::FixedView(crashtest::entryText(0)),
-                                    crashtest::FixedView(crashtest::entryText(1))};
+    testing::RecordingView views[] = {testing::RecordingView(crashtest::entryText(0)),
+                                      testing::RecordingView(crashtest::entryText(1))};
     try {
         for (unsigned round = 1;; ++round) {
             const int version = static_cast<int>(round % 2);

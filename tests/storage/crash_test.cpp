@@ -5,6 +5,7 @@
 #include "storage/settings_file.h"
 #include "tests/storage/crash_contents.h"
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
     std::string entryBytes[2];
     std::string settingsBytes[2];
     for (int version = 0; version < 2; ++version) {
-        crashtest::FixedView view(crashtest::entryText(version));
+        testing::RecordingView view(crashtest::entryText(version));
         const std::string folder = reference / ("v" + std::to_string(version) + "/");
         saveEntry(folder, crashtest::kDay, view);
         entryBytes[version] = readBytes(entryPath(folder, crashtest::kDay));
@@ -131,7 +132,7 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
     const std::string settingsFolder = dir / "settings";
     ASSERT_EQ(::mkdir(settingsFolder.c_str(), 0755), 0);
     const std::string settingsPath = settingsFolder + "/" + kSettingsFileName;
-    crashtest::FixedView first(crashtest::entryText(0));
+    testing::RecordingView first(crashtest::entryText(0));
     saveEntry(folder, crashtest::kDay, first);
     writeSettings(crashtest::settings(0), settingsPath);
 
@@ -187,7 +188,7 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
     EXPECT_LE(mostLeftovers, kLeftoversWhileKilled) << "most leftovers: " << worstLeftovers;
 
     // A save that finishes clears what the interrupted ones left.
-    crashtest::FixedView last(crashtest::entryText(1));
+    testing::RecordingView last(crashtest::entryText(1));
     saveEntry(folder, crashtest::kDay, last);
     writeSettings(crashtest::settings(1), settingsPath);
     EXPECT_EQ(readBytes(entry), entryBytes[1]);

@@ -2,13 +2,12 @@
 #include "storage/entry_store.h"
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -18,61 +17,9 @@
 namespace pagewren {
 namespace {
 
+using testing::RecordingView;
 using testing::TempDir;
 using testing::writeBytes;
-
-// Only whether loading found a file matters here.
-class LoadProbe : public EntryView {
-public:
-    bool loaded = false;
-    void clearText() override {}
-    void setLoadedText(const std::string&) override { loaded = true; }
-    std::string text() const override { return {}; }
-    void hideSaveConfirmation() override {}
-    void showSaveConfirmation(const std::string&) override {}
-};
-
-// The day `name` is the entry of inside the folders of year/month, or 0.
-int entryDayOfFileName(const char* name, int year, int month)
-{
-    const std::string monthFolder = month >= 1 && month <= 12 ? monthFolderName(month) : "13-month";
-    const std::optional<EntryDate> date = entryDateOf(std::to_string(year), monthFolder, name);
-    return date ? date->day : 0;
-}
-
-TEST(EntryDayOfFileName, AcceptsOnlyTheNameLoadingOpens)
-{
-    struct Case {
-        const char* name;
-        int year;
-        int month;
-        int day; // 0: not an entry of that month
-    } const cases[] = {
-        {"2012-09-05.txt", 2012, 9, 5},
-        {"2012-09-30.txt", 2012, 9, 30},
-        {"2012-09-31.txt", 2012, 9, 0}, // September has 30 days
-        {"2012-09-00.txt", 2012, 9, 0},
-        {"2012-9-05.txt", 2012, 9, 0},
-        {"2012-09-5.txt", 2012, 9, 0},
-        {"2012-09- 5.txt", 2012, 9, 0},
-        {"2012-09-+5.txt", 2012, 9, 0},
-        {"2012-08-05.txt", 2012, 9, 0}, // another month's file
-        {"2011-09-05.txt", 2012, 9, 0},
-        {"02012-09-05.txt", 2012, 9, 0},
-        {"2012-09-05.txt~", 2012, 9, 0},
-        {"2012-09-05.TXT", 2012, 9, 0},
-        {"2012-09-05", 2012, 9, 0},
-        {"2012-02-29.txt", 2012, 2, 29},
-        {"2013-02-29.txt", 2013, 2, 0},
-        {"1900-02-29.txt", 1900, 2, 0},
-        {"2000-02-29.txt", 2000, 2, 29},
-        {"999-12-31.txt", 999, 12, 31}, // the year has no leading zeros
-        {"0999-12-31.txt", 999, 12, 0},
-        {"2012-13-05.txt", 2012, 13, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(entryDayOfFileName(c.name, c.year, c.month), c.day) << c.name;
-}
 
 TEST(EntryDaysInMonth, MarksExactlyTheDaysLoadingFinds)
 {
@@ -93,10 +40,10 @@ TEST(EntryDaysInMonth, MarksExactlyTheDaysLoadingFinds)
     // Whatever the name check says, each day is marked exactly when
     // loading puts a text into the editor.
     for (int day = 1; day <= 30; ++day) {
-        LoadProbe probe;
+        RecordingView probe;
         loadEntry(folder, {2012, 9, static_cast<std::uint16_t>(day)}, probe);
         const bool isMarked = std::find(marked.begin(), marked.end(), day) != marked.end();
-        EXPECT_EQ(isMarked, probe.loaded) << "day " << day;
+        EXPECT_EQ(isMarked, probe.loaded()) << "day " << day;
     }
 }
 
@@ -110,7 +57,7 @@ TEST(EntryDaysInMonth, FollowsTheFolderNamesAndConcatenationOfSaving)
 
     // A folder without a final "/" is used as it stands, as saving does.
     const std::string bare = dir.path() + "/notes";
-    LoadProbe view;
+    RecordingView view;
     saveEntry(bare, {2012, 9, 23}, view);
     EXPECT_EQ(entryDaysInMonth(bare, 2012, 9), (std::vector<int>{23}));
     EXPECT_TRUE(entryDaysInMonth(bare + "/", 2012, 9).empty());

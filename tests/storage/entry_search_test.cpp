@@ -1,6 +1,7 @@
 #include "storage/case_fold.h"
 #include "storage/entry_index.h"
 #include "storage/entry_search.h"
+#include "storage/entry_store.h"
 
 #include "tests/support/file_fixtures.h"
 
@@ -26,47 +27,6 @@ std::string text(EntryDate date)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%u-%02u-%02u", date.year, date.month, date.day);
     return buffer;
-}
-
-std::string text(const std::optional<EntryDate>& date)
-{
-    return date ? text(*date) : "none";
-}
-
-TEST(EntryDateOf, AcceptsExactlyTheNamesThePathRuleWrites)
-{
-    struct Case {
-        const char* year;
-        const char* month;
-        const char* file;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"2026", "10-octobar", "2026-10-05.txt", "2026-10-05"},
-        {"2026", "10-october", "2026-10-05.txt", "none"}, // October's folder is "10-octobar"
-        {"2026", "01-january", "2026-01-31.txt", "2026-01-31"},
-        {"999", "01-january", "999-01-01.txt", "999-01-01"},
-        {"2026", "02-february", "2026-02-30.txt", "none"},
-        {"2024", "02-february", "2024-02-29.txt", "2024-02-29"},
-        {"2023", "02-february", "2023-02-29.txt", "none"},
-        {"1900", "02-february", "1900-02-29.txt", "none"},
-        {"2000", "02-february", "2000-02-29.txt", "2000-02-29"},
-        {"2026", "04-april", "2026-04-31.txt", "none"},
-        {"2026", "10-octobar", "2026-10-00.txt", "none"},
-        {"2026", "09-september", "2026-10-05.txt", "none"}, // month differs from its folder
-        {"2025", "10-octobar", "2026-10-05.txt", "none"},   // year differs from its folder
-        {"02026", "10-octobar", "02026-10-05.txt", "none"}, // years have no leading zero
-        {"+2026", "10-octobar", "+2026-10-05.txt", "none"},
-        {"0", "01-january", "0-01-01.txt", "none"},
-        {"2026", "1-january", "2026-01-05.txt", "none"},
-        {"2026", "10-octobar", "2026-10-5.txt", "none"},
-        {"2026", "10-octobar", "2026-10-05.TXT", "none"},
-        {"2026", "10-octobar", "2026-10-05.txt~", "none"},
-        {"2026", "10-octobar", ".2026-10-05.txt.1234-ab-1-0.tmp", "none"}, // a save's temporary file
-        {"2026", "10-octobar", "2026-1a-05.txt", "none"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(text(entryDateOf(c.year, c.month, c.file)), c.expected) << c.year << "/" << c.month << "/" << c.file;
 }
 
 // A diary with entries and everything that only looks like one.

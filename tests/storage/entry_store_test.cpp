@@ -3,10 +3,10 @@
 #include "storage/utf8.h"
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -15,79 +15,22 @@
 #include <vector>
 
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pagewren {
 namespace {
 
+using testing::RecordingView;
 using testing::TempDir;
 using testing::readBytes;
 using testing::writeBytes;
-
-// The main window as the entry store sees it: the editor's text, the save
-// confirmation, and the order of calls.
-class RecordingView : public EntryView {
-public:
-    std::string editor;
-    std::optional<std::string> confirmation;
-    std::vector<std::string> calls;
-
-    void clearText() override
-    {
-        calls.push_back("clear");
-        editor.clear();
-    }
-    void setLoadedText(const std::string& text) override
-    {
-        calls.push_back("setLoadedText");
-        editor = text;
-    }
-    std::string text() const override { return editor; }
-    void hideSaveConfirmation() override
-    {
-        calls.push_back("hide");
-        confirmation.reset();
-    }
-    void showSaveConfirmation(const std::string& message) override
-    {
-        calls.push_back("show");
-        confirmation = message;
-    }
-};
 
 constexpr EntryDate kSept5{2012, 9, 5};
 const std::string kSept5File = "2012/09-september/2012-09-05.txt";
 
 // The text of the FileError an action raises, or "no error".
 constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
-
-TEST(EntryPath, BuildsFolderYearMonthFolderAndFileName)
-{
-    const struct {
-        std::string folder;
-        EntryDate date;
-        std::string expected;
-    } cases[] = {
-        {"D:/notes/", {2013, 1, 1}, "D:/notes/2013/01-january/2013-01-01.txt"},
-        {"C:/diary/", {2012, 9, 5}, "C:/diary/2012/09-september/2012-09-05.txt"},
-        {"/home/me/diary/", {2024, 10, 31}, "/home/me/diary/2024/10-octobar/2024-10-31.txt"},
-        {"/d/", {999, 1, 1}, "/d/999/01-january/999-01-01.txt"},
-        {"/d/", {10000, 12, 25}, "/d/10000/12-december/10000-12-25.txt"},
-        {"C:/diary", {2012, 9, 5}, "C:/diary2012/09-september/2012-09-05.txt"},
-        {"", {2012, 9, 5}, "2012/09-september/2012-09-05.txt"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(entryPath(c.folder, c.date), c.expected);
-
-    const char* months[] = {"01-january", "02-february", "03-march",     "04-april",   "05-may",      "06-june",
-                            "07-july",    "08-august",   "09-september", "10-octobar", "11-november", "12-december"};
-    for (int month = 1; month <= 12; ++month)
-        EXPECT_EQ(monthFolderName(month), months[month - 1]);
-    EXPECT_THROW(monthFolderName(0), std::out_of_range);
-    EXPECT_THROW(monthFolderName(13), std::out_of_range);
-}
 
 TEST(NormalizeLineBreaks, PutsAnLfAfterEveryLoneCr)
 {
@@ -107,6 +50,27 @@ TEST(NormalizeLineBreaks, PutsAnLfAfterEveryLoneCr)
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalizeLineBreaks(c.text), c.expected);
+}
+
+TEST(NormalizeLineBreaks, RepairsALoneCrWhereverItStands)
+{
+    // Every position of a short text, at its start and end and inside, with
+    // CR LF pairs left alone wherever they stand.
+    for (std::size_t at = 0; at < 42; ++at) {
+        for (std::size_t length : {at + 1, at + 2, std::size_t{42}}) {
+            std::string lone(length, 'x');
+            lone[at] = '\r';
+            std::string repaired = lone;
+            repaired.insert(at + 1, "\n");
+            std::string pair = lone;
+            if (at + 1 < length)
+                pair[at + 1] = '\n';
+            else
+                pair += '\n';
+            ASSERT_EQ(normalizeLineBreaks(lone), repaired) << "CR at " << at << " of " << length;
+            ASSERT_EQ(normalizeLineBreaks(pair), pair) << "CR LF at " << at << " of " << length;
+        }
+    }
 }
 
 TEST(DecodeUtf8Lossy, ReplacesEachInvalidSequenceAndDropsAnIncompleteEnd)
@@ -315,32 +279,6 @@ TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
     }
 }
 
-TEST(SaveEntry, RepairsALoneCrWhereverItStands)
-{
-    // Every position of a short text, at its start and end and inside, with
-    // CR LF pairs left alone wherever they stand.
-    TempDir dir;
-    RecordingView view;
-    for (std::size_t at = 0; at < 42; ++at) {
-        for (std::size_t length : {at + 1, at + 2, std::size_t{42}}) {
-            std::string lone(length, 'x');
-            lone[at] = '\r';
-            std::string repaired = lone;
-            repaired.insert(at + 1, "\n");
-            std::string pair = lone;
-            if (at + 1 < length)
-                pair[at + 1] = '\n';
-            else
-                pair += '\n';
-            for (const auto& [text, file] : {std::pair{lone, repaired}, std::pair{pair, pair}}) {
-                view.editor = text;
-                saveEntry(dir.path() + "/", kSept5, view);
-                ASSERT_EQ(readBytes(dir / kSept5File), file + "\r\n") << "CR at " << at << " of " << length;
-            }
-        }
-    }
-}
-
 TEST(SaveEntry, CreatesMissingFoldersOneLevelAtATime)
 {
     TempDir dir;
@@ -355,6 +293,7 @@ TEST(SaveEntry, CreatesMissingFoldersOneLevelAtATime)
     saveEntry(dir / "notes", {2013, 10, 2}, view);
     EXPECT_EQ(readBytes(dir / "notes2013/10-octobar/2013-10-02.txt"), "x\r\n");
     EXPECT_TRUE(testing::isDirectory(dir / "notes"));
+    EXPECT_FALSE(testing::exists(dir / "notes/2013"));
 
     // An empty folder works relative to the working directory.
     char previous[4096];
@@ -467,10 +406,7 @@ TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
     // The child may write only 64 KiB per file; the new text is 1 MB, so the
     // write stops part-way with EFBIG.
     const std::string message = testing::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{64 * 1024, 64 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("setrlimit failed");
+        const testing::FileSizeLimit full(64 * 1024);
         RecordingView view;
         view.editor = std::string(1000 * 1000, 'n');
         std::string result = errorOf([&] { saveEntry(folder, kSept5, view); });

@@ -4,6 +4,7 @@
 #include "storage/settings_file.h"
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -27,6 +27,7 @@
 namespace pagewren {
 namespace {
 
+using testing::RecordingView;
 using testing::TempDir;
 using testing::folderEntries;
 using testing::readBytes;
@@ -34,17 +35,6 @@ using testing::writeBytes;
 using Names = std::vector<std::string>;
 
 constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
-
-// An editor that holds a fixed text.
-class FixedView : public EntryView {
-public:
-    std::string editor;
-    void clearText() override { editor.clear(); }
-    void setLoadedText(const std::string& text) override { editor = text; }
-    std::string text() const override { return editor; }
-    void hideSaveConfirmation() override {}
-    void showSaveConfirmation(const std::string&) override {}
-};
 
 // The three ways a save reaches the replace step: each names the file it
 // writes under `dir` and saves new bytes there.
@@ -72,8 +62,7 @@ std::vector<Caller> callers()
          settingsBytes()},
         {"saveEntry", "2012/09-september/2012-09-05.txt",
          [](const std::string& dir) {
-             FixedView view;
-             view.editor = "entry";
+             RecordingView view("entry");
              saveEntry(dir + "/", {2012, 9, 5}, view);
          },
          "entry\r\n"},
@@ -210,7 +199,7 @@ TEST(LoadEntry, AnEntryLinkedToAFifoOrADeviceIsRefusedWithoutWaiting)
         // A FIFO without a writer would block a plain read forever; the alarm
         // ends the child instead of the whole test run.
         const std::string error = runBounded(10, [&] {
-            FixedView view;
+            RecordingView view;
             return errorOf([&] { loadEntry(dir.path() + "/", {2012, 9, 5}, view); });
         });
         EXPECT_EQ(error, "Unable to open file \"" + target + "\"") << nameOf(node);
@@ -268,9 +257,8 @@ TEST(ReplaceFile, ASaveKilledPartWayLeavesNothingThatGrows)
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                std::signal(SIGXFSZ, SIG_DFL);
-                rlimit limit{64 * 1024, 64 * 1024};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
+                const testing::FileSizeLimit full(64 * 1024,
+                                                  testing::FileSizeLimit::Overstep::KillsTheProcess);
                 fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind);
                 ::_exit(0);
             }
@@ -293,10 +281,7 @@ TEST(ReplaceFile, AFullDiskLeavesTheOldFileWithEitherTemporaryFile)
         TempDir dir;
         writeBytes(dir / "a.txt", "old");
         const std::string message = testing::runInChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{64 * 1024, 64 * 1024};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return std::string("setrlimit failed");
+            const testing::FileSizeLimit full(64 * 1024);
             return errorOf([&] { fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind); });
         });
         EXPECT_EQ(message, "Disk Full");
@@ -326,10 +311,7 @@ TEST(ReplaceFile, AFolderThatRefusesTemporaryFilesIsWrittenInPlace)
         results += errorOf([&] { fileio::replaceFile(dir / "shrink.txt", {"short"}); }) + "|";
         results += errorOf([&] { writeSettings(designedSettings(), dir / "PagewrenSettings.txt"); }) + "|";
         results += errorOf([&] { fileio::replaceFile(dir / "new.txt", {"x"}); }) + "|";
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{64 * 1024, 64 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("setrlimit failed");
+        const testing::FileSizeLimit full(64 * 1024);
         results += errorOf([&] { fileio::replaceFile(dir / "full.txt", {std::string(1000 * 1000, 'n')}); });
         return results;
     });

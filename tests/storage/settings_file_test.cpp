@@ -336,6 +336,25 @@ TEST(WriteSettings, WritesTheExactBytesAndReadsBackUnchanged)
                                         "0\r\n0\r\n0\r\n-1\r\n/home/me/my diary/\r\n\r\n");
 }
 
+TEST(WriteSettings, ADiaryFolderKeepsWhatIsInsideItThroughWriteAndRead)
+{
+    // The folders the settings window can leave in the record: trimmed at
+    // both ends, never holding a line break, anything else kept.
+    const std::string folders[] = {"a2026/", "/tmp/x/", "/home/ann/", "/tmp/my diary\t2/",
+                                   "/tmp/ab c/", "/home/ann/d\xE9j\xE0/", ""};
+    TempDir dir;
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        AppSettings written = exampleSettings();
+        written.DiaryFolder = folder;
+        writeSettings(written, dir / "s.txt");
+        AppSettings readBack = untouchedSettings();
+        RecordingTarget target;
+        readSettings(readBack, target, dir / "s.txt");
+        EXPECT_EQ(readBack, written);
+    }
+}
+
 TEST(WriteSettings, RewritesAProgramWrittenFileByteForByte)
 {
     TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,6 +212,29 @@ std::string runInChild(const std::function<std::string()>& body)
 {
     bool prepared = false;
     return forkAndCollect([] { return std::string(); }, body, prepared);
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes, Overstep overstep)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("getrlimit failed");
+    previousLimit_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    previousAction_ = std::signal(SIGXFSZ, overstep == Overstep::Fails ? SIG_IGN : SIG_DFL);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::signal(SIGXFSZ, previousAction_);
+        throw std::runtime_error("setrlimit failed");
+    }
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previousLimit_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousAction_);
 }
 
 } // namespace pagewren::testing

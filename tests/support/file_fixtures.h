@@ -4,6 +4,7 @@
 // access, a second process holding a lock, and running code as an
 // unprivileged user. Plain C++: the storage tests link no Qt.
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -85,5 +86,23 @@ ChildResult runUnprivileged(const std::function<std::string()>& body);
 // Runs `body` in a forked child (for setrlimit and other process-wide
 // changes) and returns its text.
 std::string runInChild(const std::function<std::string()>& body);
+
+// A full disk for as long as this object lives: no file of this process may
+// grow past `bytes`. A write beyond that fails with EFBIG, or, with
+// KillsTheProcess, the kernel's SIGXFSZ ends the process there (a crash
+// part-way through a write). Restores the previous limit and signal action
+// when destroyed; throws when the limit cannot be set.
+class FileSizeLimit {
+public:
+    enum class Overstep { Fails, KillsTheProcess };
+    explicit FileSizeLimit(std::uint64_t bytes, Overstep overstep = Overstep::Fails);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t previousLimit_ = 0;
+    void (*previousAction_)(int) = nullptr;
+};
 
 } // namespace pagewren::testing

@@ -1,0 +1,58 @@
+#pragma once
+
+// Stands in for the main window as the entry store sees it: an editor that
+// holds a text, the save confirmation, and the order of the calls made.
+
+#include "storage/entry_store.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pagewren::testing {
+
+class RecordingView : public EntryView {
+public:
+    RecordingView() = default;
+    explicit RecordingView(std::string text) : editor(std::move(text)) {}
+
+    std::string editor;
+    std::optional<std::string> confirmation;
+    // "clear", "hide", "setLoadedText" and "show", in order.
+    std::vector<std::string> calls;
+
+    void clearText() override
+    {
+        calls.push_back("clear");
+        editor.clear();
+    }
+    void setLoadedText(const std::string& text) override
+    {
+        calls.push_back("setLoadedText");
+        editor = text;
+    }
+    std::string text() const override { return editor; }
+    void hideSaveConfirmation() override
+    {
+        calls.push_back("hide");
+        confirmation.reset();
+    }
+    void showSaveConfirmation(const std::string& message) override
+    {
+        calls.push_back("show");
+        confirmation = message;
+    }
+
+    // Whether a load put a text into the editor since the calls were cleared.
+    bool loaded() const
+    {
+        for (const std::string& call : calls) {
+            if (call == "setLoadedText")
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace pagewren::testing
