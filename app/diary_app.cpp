@@ -102,7 +102,7 @@ void DiaryApplication::start()
     startDecision_ = TForm1::StartDecision::ShowWindowOnly;
     guarded([this] { startDecision_ = form1_->FormCreate(); });
     if (startDecision_ == TForm1::StartDecision::StayInTray) {
-        form1_->pagewren_TrayIcon1->show();
+        form1_->showTrayIcon();
         form1_->HideToTray();
         finishStart();
         return;
@@ -119,7 +119,7 @@ void DiaryApplication::start()
 void DiaryApplication::finishStart()
 {
     if (startDecision_ == TForm1::StartDecision::ShowWindow)
-        form1_->pagewren_TrayIcon1->show();
+        form1_->showTrayIcon();
     form2_ = std::make_unique<TForm2>(settings_, *form1_);
     form3_ = std::make_unique<TForm3>();
     findForm_ = std::make_unique<FindWindow>(settings_, *form1_);

@@ -222,7 +222,15 @@ public:
             throw std::runtime_error("the diary window was never exposed");
     }
 
-    void pick(pagewren::EntryDate date) { window->Calendar1->setSelectedDate(dateOf(date)); }
+    void pick(pagewren::EntryDate date) { window->pickCalendarDate(dateOf(date)); }
+
+    DiaryEditor* editor() const
+    {
+        auto* memo = window->findChild<DiaryEditor*>(QStringLiteral("Memo1"));
+        if (!memo)
+            throw std::runtime_error("the diary window has no editor named Memo1");
+        return memo;
+    }
 
     pagewren::AppSettings settings;
     std::unique_ptr<TForm1> window;
@@ -447,7 +455,7 @@ int main(int argc, char** argv)
                         const pagewren::EntryDate date = Diary::dayFor(i, bareDay);
                         return timeMs([&] { bare.pick(dateOf(date), diary.path(date)); });
                     }));
-                const auto shown = static_cast<std::size_t>(diaryWindow.window->Memo1->document()->characterCount());
+                const auto shown = static_cast<std::size_t>(diaryWindow.editor()->document()->characterCount());
                 if (shown < sizes[i] / 2)
                     throw std::runtime_error("the diary did not load the " + sizeLabel(sizes[i]) + " entry");
             }
@@ -467,7 +475,7 @@ int main(int argc, char** argv)
                 [&] { return timeMs([&] { bare.save(floorFile); }); });
 
             constexpr int kKeysPerRound = 10;
-            DiaryEditor* memo = diaryWindow.window->Memo1;
+            DiaryEditor* memo = diaryWindow.editor();
             placeCursorInTheMiddle(memo);
             placeCursorInTheMiddle(bare.editor);
             const auto typing = [&](QWidget* target) {

@@ -74,6 +74,7 @@ void TForm3::createControls()
     setAttribute(Qt::WA_QuitOnClose, false);
 
     Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setPlainText(aboutLines().join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
     Memo1->setAccessibleName(QStringLiteral("About Pagewren"));
@@ -82,7 +83,9 @@ void TForm3::createControls()
     Memo1->setTabChangesFocus(true);
 
     Button2 = new QPushButton(QStringLiteral("share"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
     Button1 = new QPushButton(QStringLiteral("donate"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
 
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);

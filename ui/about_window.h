@@ -8,7 +8,7 @@ class QPushButton;
 
 // The about window: usage notes and the project's web pages. Every call runs
 // on the UI thread.
-class TForm3 : public QWidget {
+class TForm3 final : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
@@ -26,10 +26,6 @@ public:
     static QString homePageAddress();
     static QString donationPageAddress();
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button1 = nullptr;
-
     static constexpr int kClientWidth = 573;
     static constexpr int kClientHeight = 502;
     static constexpr int kFirstLeft = 395;
@@ -39,6 +35,11 @@ private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
+
+    // Each control carries its numbered name as its objectName too.
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr;
 };
 
 extern TForm3* Form3;

@@ -7,7 +7,7 @@
 // A pick-only list of the named colours: each row shows a swatch of the
 // colour followed by its caption. The rows are kNamedColors in order, so a
 // row number is directly a colour index of the settings record.
-class ColorPicker : public QComboBox {
+class ColorPicker final : public QComboBox {
     Q_OBJECT
 public:
     explicit ColorPicker(QWidget* parent = nullptr);

@@ -11,7 +11,7 @@
 // does nothing over it: Qt's default pages a month, which would pick another
 // day and drop unsaved text at a careless turn of the wheel. Clicks, the
 // month arrows and the keyboard work as in any calendar.
-class DiaryCalendar : public QCalendarWidget {
+class DiaryCalendar final : public QCalendarWidget {
     Q_OBJECT
 public:
     explicit DiaryCalendar(QWidget* parent = nullptr);

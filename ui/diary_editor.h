@@ -24,7 +24,7 @@
 // unbroken line takes time in the square of its length (a 1 MB line would
 // take minutes). The choice is made at each load and switches to "anywhere"
 // when an edit brings such a run; it never changes the text.
-class DiaryEditor : public QPlainTextEdit {
+class DiaryEditor final : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DiaryEditor(QWidget* parent = nullptr);

@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -31,7 +32,7 @@ struct FoundDay {
     QString after;
 };
 
-enum Role { DateRole = Qt::UserRole, BeforeRole, MatchRole, AfterRole };
+using ResultRole = FindWindow::ResultRole;
 
 // Long lines start a little before the match, so that it is in view.
 constexpr int kLongestLead = 40;
@@ -73,13 +74,13 @@ public:
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return dateText(day.date) + QStringLiteral("  ") + day.before + day.match + day.after;
-        case DateRole:
+        case ResultRole::DateRole:
             return day.date;
-        case BeforeRole:
+        case ResultRole::BeforeMatchRole:
             return day.before;
-        case MatchRole:
+        case ResultRole::MatchRole:
             return day.match;
-        case AfterRole:
+        case ResultRole::AfterMatchRole:
             return day.after;
         default:
             return {};
@@ -133,7 +134,7 @@ public:
         QFont bold = plain;
         bold.setBold(true);
 
-        const QString date = dateText(index.data(DateRole).toDate());
+        const QString date = dateText(index.data(ResultRole::DateRole).toDate());
         const QFontMetrics plainMetrics(plain);
         const int dateWidth = plainMetrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
         painter->setFont(plain);
@@ -141,9 +142,9 @@ public:
         area.setLeft(area.left() + dateWidth);
 
         const std::pair<QString, const QFont*> pieces[] = {
-            {index.data(BeforeRole).toString(), &plain},
-            {index.data(MatchRole).toString(), &bold},
-            {index.data(AfterRole).toString(), &plain},
+            {index.data(ResultRole::BeforeMatchRole).toString(), &plain},
+            {index.data(ResultRole::MatchRole).toString(), &bold},
+            {index.data(ResultRole::AfterMatchRole).toString(), &plain},
         };
         for (const auto& [text, font] : pieces) {
             if (area.width() <= 0)
@@ -190,8 +191,10 @@ void FindWindow::createControls()
 {
     setWindowTitle(QStringLiteral("Find"));
     queryField = new QLineEdit(this);
+    queryField->setObjectName(QStringLiteral("queryField"));
     queryField->setClearButtonEnabled(true);
     resultList = new QListView(this);
+    resultList->setObjectName(QStringLiteral("resultList"));
     results_ = new FoundDaysModel(this);
     resultList->setModel(results_);
     resultList->setItemDelegate(new FoundDayDelegate(resultList));
@@ -199,6 +202,7 @@ void FindWindow::createControls()
     resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
     summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     typingPause_.setSingleShot(true);
     typingPause_.setInterval(kTypingPauseMs);
     setTabOrder(queryField, resultList);
@@ -332,6 +336,14 @@ void FindWindow::cancelSearch()
     stopping_.push_back(std::move(running_));
 }
 
+bool FindWindow::anySearchThreadBusy() const
+{
+    if (running_ && !running_->done)
+        return true;
+    return std::any_of(stopping_.begin(), stopping_.end(),
+                       [](const std::unique_ptr<SearchRun>& run) { return !run->done; });
+}
+
 void FindWindow::reapFinishedRuns()
 {
     for (auto it = stopping_.begin(); it != stopping_.end();) {
@@ -430,7 +442,7 @@ void FindWindow::chooseResult(int row)
 {
     if (row < 0 || row >= results_->rowCount())
         return;
-    const QDate date = results_->index(row).data(DateRole).toDate();
+    const QDate date = results_->index(row).data(ResultRole::DateRole).toDate();
     mainWindow_.pickCalendarDate(date);
     // The entry is what the user wants to see now.
     if (mainWindow_.isVisible()) {

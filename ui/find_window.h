@@ -29,7 +29,7 @@ class FoundDaysModel;
 // to the user-interface thread through queued calls and only the latest
 // search's are shown. A new search cancels the running one without waiting for
 // it; the destructor cancels and joins whatever still runs.
-class FindWindow : public QWidget {
+class FindWindow final : public QWidget {
     Q_OBJECT
 public:
     // `settings` gives the diary folder at the start of each search;
@@ -48,6 +48,11 @@ public:
 
     // Whether a search started and has not reported its end yet.
     bool searching() const { return searching_; }
+    // Whether the thread of any search, the latest or a cancelled one, is
+    // still at work. Whatever a finished thread handed over is already
+    // queued for the user-interface thread (and dropped there when it
+    // belongs to an older search).
+    bool anySearchThreadBusy() const;
 
     // "12 days matched, 1 entry could not be read", as under the list.
     static QString summaryText(const pagewren::SearchTotals& totals);
@@ -57,9 +62,10 @@ public:
     static constexpr int kClientWidth = 560;
     static constexpr int kClientHeight = 360;
 
-    QLineEdit* queryField = nullptr;
-    QListView* resultList = nullptr;
-    QLabel* summaryLabel = nullptr;
+    // What a row of the result list holds besides its display text, the
+    // date followed by the line: the day, and the line in three pieces with
+    // the matched text (shown in bold) in the middle.
+    enum ResultRole { DateRole = Qt::UserRole, BeforeMatchRole, MatchRole, AfterMatchRole };
 
 signals:
     // The latest search ended (completed; a cancelled search says nothing).
@@ -88,6 +94,11 @@ private:
     void runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query);
     void receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits);
     void receiveEnd(unsigned generation, const pagewren::SearchTotals& totals, const QString& failure);
+
+    // The controls carry these names as their objectNames too.
+    QLineEdit* queryField = nullptr;
+    QListView* resultList = nullptr;
+    QLabel* summaryLabel = nullptr;
 
     pagewren::AppSettings& settings_;
     TForm1& mainWindow_;

@@ -60,6 +60,7 @@ void TForm1::createControls()
     setWindowColor(pagewren::kDesignedFormColor);
 
     Calendar1 = new DiaryCalendar(this);
+    Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setEntryFolderSource([this] { return settings_.DiaryFolder; });
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Whole day names do not fit the designed 197 pixels.
@@ -73,14 +74,17 @@ void TForm1::createControls()
     }
 
     Memo1 = new DiaryEditor(this); // wraps long lines at its right edge
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab walks the window's tab order instead of typing a tab character.
     Memo1->setTabChangesFocus(true);
 
     Button3 = new QPushButton(QStringLiteral("Save"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont = Label1->font();
     labelFont.setPixelSize(12);
     Label1->setFont(labelFont);
@@ -88,9 +92,11 @@ void TForm1::createControls()
     keepConfirmationReadable();
 
     Button2 = new QPushButton(QStringLiteral("."), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setToolTip(QStringLiteral("minimize to systemtray"));
 
     Button1 = new QPushButton(QStringLiteral("?"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
 
     // What a screen reader says for the controls whose captions say nothing.
     Memo1->setAccessibleName(QStringLiteral("Diary entry"));
@@ -108,6 +114,7 @@ void TForm1::createControls()
     Button1->setFocus();
 
     pagewren_TrayIcon1 = new QSystemTrayIcon(this);
+    pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
 }
 
@@ -226,6 +233,11 @@ void TForm1::closeEvent(QCloseEvent* event)
 }
 
 // ---- tray ----
+
+void TForm1::showTrayIcon()
+{
+    pagewren_TrayIcon1->show();
+}
 
 bool TForm1::trayReachable() const
 {

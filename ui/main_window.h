@@ -21,7 +21,7 @@ class QPushButton;
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to and the view the
 // entry store loads into and saves from. Every call runs on the UI thread.
-class TForm1 : public QWidget, public pagewren::SettingsTarget, public pagewren::EntryView {
+class TForm1 final : public QWidget, public pagewren::SettingsTarget, public pagewren::EntryView {
     Q_OBJECT
 public:
     inline static constexpr const char* kTrayPictureFileName = "pagewren.ico";
@@ -99,13 +99,8 @@ public:
     // days of the new folder.
     void diaryFolderChanged();
 
-    DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
-    DiaryEditor* Memo1 = nullptr;
-    QPushButton* Button3 = nullptr; // "Save"
-    QLabel* Label1 = nullptr;       // the save confirmation
-    QPushButton* Button2 = nullptr; // ".": hide to the tray
-    QPushButton* Button1 = nullptr; // "?": the settings window
-    QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
+    // Puts the icon into the notification area, the way back to a hidden window.
+    void showTrayIcon();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +127,15 @@ private:
     void markTextAsSaved();
     void showUnsavedText();
     void keepConfirmationReadable();
+
+    // Each control carries its numbered name as its objectName too.
+    DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
+    DiaryEditor* Memo1 = nullptr;
+    QPushButton* Button3 = nullptr; // "Save"
+    QLabel* Label1 = nullptr;       // the save confirmation
+    QPushButton* Button2 = nullptr; // ".": hide to the tray
+    QPushButton* Button1 = nullptr; // "?": the settings window
+    QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
     std::function<void()> endProcess_;

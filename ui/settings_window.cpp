@@ -77,21 +77,30 @@ void TForm2::createControls()
     setAttribute(Qt::WA_QuitOnClose, false);
 
     Label1 = new QLabel(QStringLiteral("Form color"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(QStringLiteral("Memo color"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(QStringLiteral("Font color"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(QStringLiteral("Font size"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
     Label5 = new QLabel(
         QStringLiteral("Location of diary files folder full path with / at the end of line"),
         this);
+    Label5->setObjectName(QStringLiteral("Label5"));
     QFont smaller = Label5->font();
     smaller.setPixelSize(13);
     Label5->setFont(smaller);
 
     ColorBox1 = new ColorPicker(this);
+    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox2 = new ColorPicker(this);
+    ColorBox2->setObjectName(QStringLiteral("ColorBox2"));
     ColorBox3 = new ColorPicker(this);
+    ColorBox3->setObjectName(QStringLiteral("ColorBox3"));
 
     ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     // Typed text is a size, never a new list item, and no completion may
     // turn a half-typed "1" into "10".
@@ -106,11 +115,14 @@ void TForm2::createControls()
     }
 
     Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setValidator(new WithoutLineBreaks(Edit1));
 
     Button3 = new QPushButton(QStringLiteral("about"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
     CheckBox1 = new QCheckBox(QStringLiteral("Start pagewren minimized in tray"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
     // Each field is announced by the label in front of it (a screen reader
     // finds the label through the field's "labelled by" relation).

@@ -18,7 +18,7 @@ class QPushButton;
 // applied at once to the main window and the shared settings record. There is
 // no OK or Cancel: every change counts the moment it is made. Every call runs
 // on the UI thread.
-class TForm2 : public QWidget {
+class TForm2 final : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` receives every colour and font change the user makes.
@@ -49,20 +49,6 @@ signals:
     void diaryFolderChanged();
 
 public:
-
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    ColorPicker* ColorBox1 = nullptr; // main window colour
-    ColorPicker* ColorBox2 = nullptr; // editor background
-    ColorPicker* ColorBox3 = nullptr; // editor text colour
-    QComboBox* ComboBox1 = nullptr;   // editor font size, picked or typed
-    QLineEdit* Edit1 = nullptr;       // diary folder: no line breaks, stored trimmed
-    QPushButton* Button3 = nullptr;   // "about"
-    QCheckBox* CheckBox1 = nullptr;   // start hidden in the tray
-
     static constexpr int kClientWidth = 417;
     static constexpr int kClientHeight = 329;
     static constexpr int kSmallestTypedFontSize = 1;
@@ -85,6 +71,20 @@ private:
     void fontSizePicked(int row);
     static bool pickDiffersFromRecord(const ColorPicker& box, std::int32_t storedIndex,
                                       pagewren::ColorValue storedColor);
+
+    // Each control carries its numbered name as its objectName too.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    ColorPicker* ColorBox1 = nullptr; // main window colour
+    ColorPicker* ColorBox2 = nullptr; // editor background
+    ColorPicker* ColorBox3 = nullptr; // editor text colour
+    QComboBox* ComboBox1 = nullptr;   // editor font size, picked or typed
+    QLineEdit* Edit1 = nullptr;       // diary folder: no line breaks, stored trimmed
+    QPushButton* Button3 = nullptr;   // "about"
+    QCheckBox* CheckBox1 = nullptr;   // start hidden in the tray
 
     pagewren::AppSettings& settings_;
     pagewren::SettingsTarget& mainWindow_;

@@ -2,7 +2,6 @@
 // directory: the settings file, today's entry, the tray picture, the start
 // mode, and the close that writes the settings.
 #include "app/diary_app.h"
-#include "storage/entry_store.h"
 #include "ui/diary_editor.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
@@ -10,29 +9,22 @@
 
 #include <QCalendarWidget>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QPushButton>
 #include <QImage>
 #include <QImageWriter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,6 +34,8 @@ const char* const kSettings = "PagewrenSettings.txt";
 const std::string kDesignedFile = "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
                                   "-2147483640\r\n30\r\n10\r\n0\r\n\r\n\r\n";
 
+using pagewren::testing::FileSizeLimit;
+using pagewren::testing::LockHolder;
 using pagewren::testing::readBytes;
 using pagewren::testing::writeBytes;
 
@@ -54,46 +48,16 @@ std::string settingsFile(const std::string& startMode, const std::string& folder
 
 std::string todaysEntryPath(const std::string& folder = "diary/")
 {
-    const QDate today = QDate::currentDate();
-    return pagewren::entryPath(folder, {static_cast<std::uint16_t>(today.year()),
-                                          static_cast<std::uint16_t>(today.month()),
-                                          static_cast<std::uint16_t>(today.day())});
+    return pagewren::testing::entryPathOf(folder, QDate::currentDate());
 }
 
-// Holds another open file's exclusive lock, as a second program would.
-class HeldLock {
-public:
-    explicit HeldLock(const char* path) : fd_(::open(path, O_RDWR | O_CREAT, 0644))
-    {
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~HeldLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-class StartupTest : public ::testing::Test {
+class StartupTest : public pagewren::testing::InTemporaryWorkingDirectory,
+                    public pagewren::testing::MainWindowControls {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previousDir_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    }
-
     void TearDown() override
     {
         diary_.reset();
-        QDir::setCurrent(previousDir_);
+        InTemporaryWorkingDirectory::TearDown();
     }
 
     pagewren::DiaryApplication& start()
@@ -116,9 +80,8 @@ protected:
     }
 
     TForm1& window() { return diary_->mainWindow(); }
+    TForm1& mainWindow() const override { return diary_->mainWindow(); }
 
-    QTemporaryDir dir_;
-    QString previousDir_;
     std::unique_ptr<pagewren::DiaryApplication> diary_;
     std::vector<std::string> reports_;
     bool answerOk_ = true;
@@ -135,9 +98,9 @@ TEST_F(StartupTest, FirstStartUsesTheDesignedValuesSilentlyAndWritesThemAtClose)
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().size(), QSize(709, 344));
     EXPECT_EQ(window().palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_EQ(window().Calendar1->selectedDate(), QDate::currentDate());
-    EXPECT_EQ(window().Memo1->entryText(), "today's words");
-    EXPECT_TRUE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(memo()->entryText(), "today's words");
+    EXPECT_TRUE(trayIcon()->isVisible());
 
     window().close();
     EXPECT_EQ(exits_, 1);
@@ -157,7 +120,7 @@ TEST_F(StartupTest, NormalStartLoadsTodaysEntryAndNormalisesTheStartMode)
         EXPECT_TRUE(reports_.empty());
         EXPECT_TRUE(diary_->showsMainWindow());
         EXPECT_TRUE(window().isVisible());
-        EXPECT_EQ(window().Memo1->entryText(), "today's words");
+        EXPECT_EQ(memo()->entryText(), "today's words");
         EXPECT_EQ(diary_->settings().StartMode, "normal");
         window().close();
         EXPECT_EQ(readBytes(kSettings), settingsFile("normal"));
@@ -173,12 +136,12 @@ TEST_F(StartupTest, MinimizedInTrayStartsHiddenWithTheTrayIconAndComesBackLoaded
     EXPECT_TRUE(reports_.empty());
     EXPECT_FALSE(diary_->showsMainWindow());
     EXPECT_FALSE(window().isVisible());
-    EXPECT_TRUE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_TRUE(trayIcon()->isVisible());
     EXPECT_EQ(diary_->settings().StartMode, "minimizedintray");
 
-    emit window().pagewren_TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    emit trayIcon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(window().Memo1->entryText(), "today's words");
+    EXPECT_EQ(memo()->entryText(), "today's words");
     window().close();
     EXPECT_EQ(readBytes(kSettings), settingsFile("minimizedintray"));
 }
@@ -198,14 +161,14 @@ TEST_F(StartupTest, StartUpThatFailsBeforeTheTrayIconShowsTheWindowEvenForATrayS
     // never came, and hiding now would leave nothing on screen to click.
     writeBytes(kSettings, settingsFile("minimizedintray"));
     writeBytes(todaysEntryPath(), "locked away\r\n");
-    const HeldLock lock(todaysEntryPath().c_str());
-    ASSERT_TRUE(lock.held());
+    const LockHolder lock(todaysEntryPath(), LOCK_EX);
+    ASSERT_TRUE(lock.holding());
     start();
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_TRUE(diary_->showsMainWindow());
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(window().windowState() & Qt::WindowMinimized);
-    EXPECT_FALSE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_FALSE(trayIcon()->isVisible());
     EXPECT_EQ(diary_->settings().StartMode, "minimizedintray");
 }
 
@@ -257,19 +220,19 @@ TEST_F(StartupTest, SizeBelowOneFromTheSettingsFileIsTheDesignedSizeAndIsWritten
 TEST_F(StartupTest, UnreadableSettingsFileIsReportedAndTheDesignedValuesStay)
 {
     writeBytes(kSettings, settingsFile("minimizedintray", "elsewhere/"));
-    const HeldLock lock(kSettings);
-    ASSERT_TRUE(lock.held());
+    const LockHolder lock(kSettings, LOCK_EX);
+    ASSERT_TRUE(lock.holding());
     start();
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_EQ(reports_[0], "Access denied");
 
     // The rest of the creation work is abandoned: no date, no entry, no tray
     // icon; the window still shows, and a hide cannot lose it.
-    EXPECT_EQ(window().Calendar1->selectedDate(), QDate(2012, 8, 30));
-    EXPECT_FALSE(window().pagewren_TrayIcon1->isVisible());
+    EXPECT_EQ(calendar()->selectedDate(), QDate(2012, 8, 30));
+    EXPECT_FALSE(trayIcon()->isVisible());
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(diary_->settings(), pagewren::designedSettings());
-    window().Button2->click();
+    hideButton()->click();
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
 }
@@ -308,9 +271,9 @@ TEST_F(StartupTest, TrayPictureFileOrTheBuiltInIcon)
         start();
         EXPECT_EQ(reports_, c.reports);
         // Start-up went on: the tray icon shows and the start mode was decided.
-        EXPECT_TRUE(window().pagewren_TrayIcon1->isVisible());
+        EXPECT_TRUE(trayIcon()->isVisible());
         EXPECT_EQ(diary_->settings().StartMode, "normal");
-        const QImage shown = window().pagewren_TrayIcon1->icon().pixmap(16).toImage();
+        const QImage shown = trayIcon()->icon().pixmap(16).toImage();
         if (c.trayPixel)
             EXPECT_EQ(shown.pixel(8, 8), c.trayPixel);
         else
@@ -318,28 +281,6 @@ TEST_F(StartupTest, TrayPictureFileOrTheBuiltInIcon)
         diary_.reset();
     }
 }
-
-// The settings file cannot grow past a few bytes: a full disk for the write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(StartupTest, FailingSettingsWriteAtCloseOkKeepsTheWindowCancelEndsWithoutWriting)
 {
@@ -349,7 +290,7 @@ TEST_F(StartupTest, FailingSettingsWriteAtCloseOkKeepsTheWindowCancelEndsWithout
     ASSERT_TRUE(reports_.empty());
 
     {
-        const FileSizeLimit full(16);
+        const FileSizeLimit full(16); // the settings file cannot grow past a few bytes
         window().close();
     }
     ASSERT_EQ(reports_.size(), 1u);

@@ -1,5 +1,7 @@
 #include "ui/about_window.h"
 
+#include "tests/support/window_controls.h"
+
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using pagewren::testing::controlNamed;
 
 // Takes the place of the desktop's browser for https addresses.
 class UrlCatcher : public QObject {
@@ -23,7 +27,8 @@ public slots:
 TEST(AboutWindow, TextHasTwentyThreeLinesEndingWithTheUsageNotes)
 {
     TForm3 about;
-    const QStringList lines = about.Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QPlainTextEdit* const text = controlNamed<QPlainTextEdit>(about, "Memo1");
+    const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 23);
     const QStringList fixed{
         "",
@@ -49,8 +54,8 @@ TEST(AboutWindow, TextHasTwentyThreeLinesEndingWithTheUsageNotes)
     EXPECT_TRUE(lines[0].contains(TForm3::homePageAddress())) << lines[0].toStdString();
     EXPECT_TRUE(lines[4].contains("December 2026"));
     EXPECT_TRUE(lines[6].contains("MIT"));
-    EXPECT_FALSE(about.Memo1->toPlainText().contains('@')) << "no e-mail address of ours";
-    EXPECT_TRUE(about.Memo1->isReadOnly());
+    EXPECT_FALSE(text->toPlainText().contains('@')) << "no e-mail address of ours";
+    EXPECT_TRUE(text->isReadOnly());
 }
 
 TEST(AboutWindow, ButtonsHandTheirAddressesToTheDesktop)
@@ -62,12 +67,14 @@ TEST(AboutWindow, ButtonsHandTheirAddressesToTheDesktop)
     ASSERT_NE(home, donate);
 
     TForm3 about;
-    EXPECT_EQ(about.Button2->text(), "share");
-    EXPECT_EQ(about.Button1->text(), "donate");
+    QPushButton* const share = controlNamed<QPushButton>(about, "Button2");
+    QPushButton* const donateButton = controlNamed<QPushButton>(about, "Button1");
+    EXPECT_EQ(share->text(), "share");
+    EXPECT_EQ(donateButton->text(), "donate");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
-    QTest::mouseClick(about.Button2, Qt::LeftButton);
-    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    QTest::mouseClick(share, Qt::LeftButton);
+    QTest::mouseClick(donateButton, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(catcher.opened, (QList<QUrl>{home, donate}));
     // Handed over exactly as configured, not rewritten on the way.

@@ -1,9 +1,9 @@
 // The diary's calendar on its own: days with an entry in bold, today's
 // frame, and a mouse wheel that does nothing.
-#include "storage/entry_store.h"
 #include "ui/diary_calendar.h"
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,15 +20,9 @@
 
 namespace {
 
+using pagewren::testing::entryPathOf;
 using pagewren::testing::TempDir;
 using pagewren::testing::writeBytes;
-
-std::string entryFile(const std::string& folder, const QDate& date)
-{
-    return pagewren::entryPath(folder, {static_cast<std::uint16_t>(date.year()),
-                                        static_cast<std::uint16_t>(date.month()),
-                                        static_cast<std::uint16_t>(date.day())});
-}
 
 bool drawnBold(const DiaryCalendar& calendar, const QDate& date)
 {
@@ -43,7 +37,7 @@ protected:
         calendar_.setEntryFolderSource([this] { return folder_; });
     }
 
-    void addEntry(const QDate& date) { writeBytes(entryFile(folder_, date), "entry\r\n"); }
+    void addEntry(const QDate& date) { writeBytes(entryPathOf(folder_, date), "entry\r\n"); }
 
     TempDir dir_;
     std::string folder_;
@@ -57,7 +51,7 @@ TEST_F(DiaryCalendarTest, MarksTheEntriesOfTheShownMonthAndItsNeighbours)
         addEntry(date);
     addEntry({2026, 7, 15}); // two months away: never visible with September
     // A folder named like an entry is none, and October's folder is "10-octobar".
-    const std::string folderEntry = entryFile(folder_, {2026, 9, 7});
+    const std::string folderEntry = entryPathOf(folder_, {2026, 9, 7});
     ASSERT_EQ(::mkdir(folderEntry.c_str(), 0777), 0);
     writeBytes(folder_ + "2026/10-october/2026-10-09.txt", "misspelt folder\r\n");
 

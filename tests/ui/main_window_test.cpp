@@ -9,107 +9,48 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "tests/support/file_fixtures.h"
-#include "tests/support/recording_report.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using pagewren::testing::eventually;
 using pagewren::testing::readBytes;
-using pagewren::testing::RecordingReport;
 using pagewren::testing::writeBytes;
 
-// Offscreen window changes may arrive through the event loop; gives them a
-// bounded time. (QtTest's QTRY macros would not fail a GoogleTest test.)
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
-
-// A main window in a fresh working directory with the diary folder "diary/".
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previousDir_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-        pagewren::setErrorReport(&report_);
-        settings_ = pagewren::designedSettings();
-        settings_.DiaryFolder = "diary/";
-        window_ = std::make_unique<TForm1>(settings_);
-        window_->setProcessExit([this] { ++exits_; });
-        window_->setTrayHostProbe([this] { return trayHost_; });
-    }
-
-    void TearDown() override
-    {
-        window_.reset();
-        pagewren::setErrorReport(nullptr);
-        QDir::setCurrent(previousDir_);
-    }
-
-    void showWindow()
-    {
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-
-    // What the user does on picking a day: the calendar's own signal fires.
-    void pickDate(const QDate& date) { window_->Calendar1->setSelectedDate(date); }
-
-    static std::string pathOf(const QDate& date)
-    {
-        return pagewren::entryPath("diary/", {static_cast<std::uint16_t>(date.year()),
-                                              static_cast<std::uint16_t>(date.month()),
-                                              static_cast<std::uint16_t>(date.day())});
-    }
-
-    QTemporaryDir dir_;
-    QString previousDir_;
-    RecordingReport report_;
-    pagewren::AppSettings settings_;
-    std::unique_ptr<TForm1> window_;
-    bool trayHost_ = true;
-    int exits_ = 0;
-};
+using MainWindowTest = pagewren::testing::MainWindowFixture;
 
 TEST_F(MainWindowTest, DesignedWindowBeforeStartUp)
 {
     EXPECT_EQ(window_->windowTitle(), "Pagewren");
     EXPECT_EQ(window_->size(), QSize(709, 344));
     EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_EQ(window_->Calendar1->selectedDate(), QDate(2012, 8, 30));
-    EXPECT_EQ(window_->Calendar1->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
-    EXPECT_EQ(window_->Button3->text(), "Save");
-    EXPECT_EQ(window_->Button2->text(), ".");
-    EXPECT_EQ(window_->Button2->toolTip(), "minimize to systemtray");
-    EXPECT_EQ(window_->Button1->text(), "?");
-    EXPECT_EQ(window_->Label1->text(), "Label1");
-    EXPECT_EQ(window_->Label1->font().pixelSize(), 12);
-    EXPECT_FALSE(window_->Label1->isVisibleTo(window_.get()));
-    EXPECT_EQ(window_->pagewren_TrayIcon1->toolTip(), "pagewren");
-    EXPECT_EQ(window_->pagewren_TrayIcon1->contextMenu(), nullptr);
-    EXPECT_EQ(window_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(window_->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(calendar()->selectedDate(), QDate(2012, 8, 30));
+    EXPECT_EQ(calendar()->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    EXPECT_EQ(saveButton()->text(), "Save");
+    EXPECT_EQ(hideButton()->text(), ".");
+    EXPECT_EQ(hideButton()->toolTip(), "minimize to systemtray");
+    EXPECT_EQ(settingsButton()->text(), "?");
+    EXPECT_EQ(confirmation()->text(), "Label1");
+    EXPECT_EQ(confirmation()->font().pixelSize(), 12);
+    EXPECT_FALSE(confirmation()->isVisibleTo(window_.get()));
+    EXPECT_EQ(trayIcon()->toolTip(), "pagewren");
+    EXPECT_EQ(trayIcon()->contextMenu(), nullptr);
+    EXPECT_EQ(memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 TEST_F(MainWindowTest, FocusStartsOnQuestionButtonAndTabSkipsCalendar)
@@ -117,15 +58,15 @@ TEST_F(MainWindowTest, FocusStartsOnQuestionButtonAndTabSkipsCalendar)
     showWindow();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    EXPECT_EQ(QApplication::focusWidget(), window_->Button1);
+    EXPECT_EQ(QApplication::focusWidget(), settingsButton());
 
     std::vector<QWidget*> visited;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected{window_->Button2, window_->Memo1, window_->Button3,
-                                         window_->Button1};
+    const std::vector<QWidget*> expected{hideButton(), memo(), saveButton(),
+                                         settingsButton()};
     EXPECT_EQ(visited, expected);
 }
 
@@ -145,13 +86,13 @@ TEST_F(MainWindowTest, ResizeLaysOutTheControlsAndRecordsTheSize)
         SCOPED_TRACE(c.size.width());
         window_->resize(c.size);
         ASSERT_TRUE(eventually([&] { return window_->size() == c.size; }));
-        EXPECT_EQ(window_->Memo1->geometry(), c.memo);
-        EXPECT_EQ(window_->Calendar1->pos(), c.calendar);
-        EXPECT_EQ(window_->Calendar1->size(), QSize(197, 160));
-        EXPECT_EQ(window_->Button1->pos(), c.question);
-        EXPECT_EQ(window_->Button2->pos(), c.dot);
-        EXPECT_EQ(window_->Button3->pos(), c.save);
-        EXPECT_EQ(window_->Label1->pos(), c.label);
+        EXPECT_EQ(memo()->geometry(), c.memo);
+        EXPECT_EQ(calendar()->pos(), c.calendar);
+        EXPECT_EQ(calendar()->size(), QSize(197, 160));
+        EXPECT_EQ(settingsButton()->pos(), c.question);
+        EXPECT_EQ(hideButton()->pos(), c.dot);
+        EXPECT_EQ(saveButton()->pos(), c.save);
+        EXPECT_EQ(confirmation()->pos(), c.label);
         EXPECT_EQ(settings_.WindowWidth, c.size.width());
         EXPECT_EQ(settings_.WindowHeight, c.size.height());
     }
@@ -161,11 +102,11 @@ TEST_F(MainWindowTest, SizeSetWhileHiddenIsLaidOutAtTheNextShow)
 {
     window_->resize(1000, 500);
     EXPECT_EQ(settings_.WindowWidth, 709) << "laid out while hidden";
-    EXPECT_EQ(window_->Calendar1->x(), 488);
+    EXPECT_EQ(calendar()->x(), 488);
     showWindow();
     EXPECT_EQ(settings_.WindowWidth, 1000);
     EXPECT_EQ(settings_.WindowHeight, 500);
-    EXPECT_EQ(window_->Calendar1->x(), 730);
+    EXPECT_EQ(calendar()->x(), 730);
 }
 
 TEST_F(MainWindowTest, AppliesTheSettingsFileWhileReadingIt)
@@ -177,9 +118,9 @@ TEST_F(MainWindowTest, AppliesTheSettingsFileWhileReadingIt)
     EXPECT_TRUE(report_.messages.empty());
     EXPECT_EQ(window_->size(), QSize(800, 400));
     EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(window_->Memo1->palette().color(QPalette::Base), QColor(0, 0, 255));
-    EXPECT_EQ(window_->Memo1->palette().color(QPalette::Text), QColor(255, 255, 0));
-    EXPECT_EQ(window_->Memo1->font().pointSize(), 14);
+    EXPECT_EQ(memo()->palette().color(QPalette::Base), QColor(0, 0, 255));
+    EXPECT_EQ(memo()->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(memo()->font().pointSize(), 14);
     EXPECT_EQ(settings_.DiaryFolder, "notes/");
     EXPECT_EQ(settings_.FontSizeIndex, 4);
 }
@@ -191,10 +132,10 @@ TEST_F(MainWindowTest, SystemColoursAndTheDefaultFontSize)
     EXPECT_EQ(window_->palette().color(QPalette::Window),
               QApplication::palette().color(QPalette::Active, QPalette::Button));
     window_->setEditorFontSize(30);
-    ASSERT_EQ(window_->Memo1->font().pointSize(), 30);
+    ASSERT_EQ(memo()->font().pointSize(), 30);
     for (const int zeroOrWorse : {0, -7}) {
         window_->setEditorFontSize(zeroOrWorse);
-        EXPECT_EQ(window_->Memo1->font().pointSizeF(), QApplication::font().pointSizeF());
+        EXPECT_EQ(memo()->font().pointSizeF(), QApplication::font().pointSizeF());
     }
 }
 
@@ -202,18 +143,17 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
 {
     const QDate date(2026, 3, 4);
     window_->setCalendarDate(date);
-    window_->pagewren_TrayIcon1->show();
+    trayIcon()->show();
     showWindow();
-    QWidget* const calendarTable = window_->Calendar1->findChild<QTableView*>();
-    ASSERT_NE(calendarTable, nullptr);
+    QWidget* const calendarTable = calendarDays();
     const std::vector<std::pair<const char*, QWidget*>> controls{
-        {"Memo1", window_->Memo1},     {"Button1", window_->Button1}, {"Button2", window_->Button2},
-        {"Button3", window_->Button3}, {"Calendar1", calendarTable}};
+        {"Memo1", memo()},     {"Button1", settingsButton()}, {"Button2", hideButton()},
+        {"Button3", saveButton()}, {"Calendar1", calendarTable}};
     const std::string file = pathOf(date);
 
     for (const auto& [name, control] : controls) {
         SCOPED_TRACE(name);
-        window_->Memo1->setEntryText("text of " + std::string(name));
+        memo()->setEntryText("text of " + std::string(name));
 
         // Not shortcuts: nothing saved, nothing hidden.
         for (const Qt::KeyboardModifiers modifiers :
@@ -226,26 +166,26 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_TRUE(window_->isVisible());
         // Those keys are ordinary typing for the editor.
-        window_->Memo1->setEntryText("text of " + std::string(name));
+        memo()->setEntryText("text of " + std::string(name));
 
         QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(readBytes(file), "text of " + std::string(name) + "\r\n");
         EXPECT_TRUE(window_->isVisible()) << "a focused button was pressed";
-        EXPECT_EQ(window_->Memo1->entryText(), "text of " + std::string(name))
+        EXPECT_EQ(memo()->entryText(), "text of " + std::string(name))
             << "Ctrl+S typed into the editor";
 
         QTest::keyClick(control, Qt::Key_M, Qt::ControlModifier);
         EXPECT_FALSE(window_->isVisible());
-        EXPECT_EQ(window_->Memo1->entryText(), "text of " + std::string(name));
+        EXPECT_EQ(memo()->entryText(), "text of " + std::string(name));
 
         std::filesystem::remove(file);
         window_->ShowFromTray();
     }
 
     // Plain S is typing, and the keypad flag does not spoil an exact Ctrl.
-    window_->Memo1->setEntryText("");
-    QTest::keyClick(window_->Memo1, Qt::Key_S);
-    EXPECT_EQ(window_->Memo1->entryText(), "s");
+    memo()->setEntryText("");
+    QTest::keyClick(memo(), Qt::Key_S);
+    EXPECT_EQ(memo()->entryText(), "s");
     EXPECT_TRUE(window_->Memo1KeyDown(Qt::Key_S, Qt::ControlModifier | Qt::KeypadModifier));
     EXPECT_EQ(readBytes(file), "s\r\n");
 }
@@ -256,29 +196,29 @@ TEST_F(MainWindowTest, SaveConfirmationLivesUntilTheNextTextOrDateChange)
     window_->setCalendarDate(date);
     showWindow();
 
-    window_->Memo1->setEntryText("hello");
-    window_->Button3->click();
-    EXPECT_TRUE(window_->Label1->isVisible());
-    EXPECT_EQ(window_->Label1->text(), "2026-09-05.txt saved");
-    EXPECT_GE(window_->Label1->width(), window_->Label1->sizeHint().width());
+    memo()->setEntryText("hello");
+    saveButton()->click();
+    EXPECT_TRUE(confirmation()->isVisible());
+    EXPECT_EQ(confirmation()->text(), "2026-09-05.txt saved");
+    EXPECT_GE(confirmation()->width(), confirmation()->sizeHint().width());
 
-    QTest::keyClick(window_->Memo1, Qt::Key_X);
-    EXPECT_FALSE(window_->Label1->isVisible());
+    QTest::keyClick(memo(), Qt::Key_X);
+    EXPECT_FALSE(confirmation()->isVisible());
 
-    window_->Button3->click();
-    ASSERT_TRUE(window_->Label1->isVisible());
+    saveButton()->click();
+    ASSERT_TRUE(confirmation()->isVisible());
     pickDate(date.addDays(1));
-    EXPECT_FALSE(window_->Label1->isVisible());
+    EXPECT_FALSE(confirmation()->isVisible());
 }
 
 TEST_F(MainWindowTest, FailedSaveIsReportedAndShowsNoConfirmation)
 {
     settings_.DiaryFolder = "missing-parent/diary/";
-    window_->Memo1->setEntryText("kept");
-    window_->Button3->click();
+    memo()->setEntryText("kept");
+    saveButton()->click();
     ASSERT_EQ(report_.messages.size(), 1u);
-    EXPECT_FALSE(window_->Label1->isVisibleTo(window_.get()));
-    EXPECT_EQ(window_->Memo1->entryText(), "kept");
+    EXPECT_FALSE(confirmation()->isVisibleTo(window_.get()));
+    EXPECT_EQ(memo()->entryText(), "kept");
 }
 
 TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntryAndDiscardsUnsavedText)
@@ -289,13 +229,13 @@ TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntryAndDiscardsUnsavedText)
     window_->setCalendarDate(withoutEntry);
     showWindow();
 
-    window_->Memo1->setEntryText("unsaved words");
+    memo()->setEntryText("unsaved words");
     pickDate(withEntry);
-    EXPECT_EQ(window_->Memo1->entryText(), "written on the tenth");
+    EXPECT_EQ(memo()->entryText(), "written on the tenth");
 
-    window_->Memo1->setEntryText("more unsaved words");
+    memo()->setEntryText("more unsaved words");
     pickDate(withoutEntry);
-    EXPECT_EQ(window_->Memo1->entryText(), "");
+    EXPECT_EQ(memo()->entryText(), "");
     EXPECT_EQ(readBytes(pathOf(withEntry)), "written on the tenth\r\n");
     EXPECT_FALSE(std::filesystem::exists(pathOf(withoutEntry)));
 }
@@ -303,9 +243,9 @@ TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntryAndDiscardsUnsavedText)
 TEST_F(MainWindowTest, SettingTheDateByCodeLoadsNothing)
 {
     writeBytes(pathOf(QDate(2026, 5, 10)), "entry\r\n");
-    window_->Memo1->setEntryText("mine");
+    memo()->setEntryText("mine");
     window_->setCalendarDate(QDate(2026, 5, 10));
-    EXPECT_EQ(window_->Memo1->entryText(), "mine");
+    EXPECT_EQ(memo()->entryText(), "mine");
 }
 
 TEST_F(MainWindowTest, PagingMonthsMovesTheSelectionToTheSameDayClamped)
@@ -325,11 +265,11 @@ TEST_F(MainWindowTest, PagingMonthsMovesTheSelectionToTheSameDayClamped)
         SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString());
         writeBytes(pathOf(c.to), "paged to\r\n");
         window_->setCalendarDate(c.from);
-        auto* button = window_->Calendar1->findChild<QToolButton*>(c.button);
+        auto* button = calendar()->findChild<QToolButton*>(c.button);
         ASSERT_NE(button, nullptr);
         button->click();
-        EXPECT_EQ(window_->Calendar1->selectedDate(), c.to);
-        EXPECT_EQ(window_->Memo1->entryText(), "paged to");
+        EXPECT_EQ(calendar()->selectedDate(), c.to);
+        EXPECT_EQ(memo()->entryText(), "paged to");
     }
 }
 
@@ -340,25 +280,24 @@ TEST_F(MainWindowTest, KeyboardAndMouseSelectionLoadButTheSameDayReloadsNothing)
     writeBytes(pathOf(start), "last of June\r\n");
     window_->setCalendarDate(start);
     showWindow();
-    auto* table = window_->Calendar1->findChild<QTableView*>();
-    ASSERT_NE(table, nullptr);
+    QTableView* const table = calendarDays();
 
     QTest::keyClick(table, Qt::Key_Right); // across the month's end
-    EXPECT_EQ(window_->Calendar1->selectedDate(), start.addDays(1));
-    EXPECT_EQ(window_->Memo1->entryText(), "first of July");
+    EXPECT_EQ(calendar()->selectedDate(), start.addDays(1));
+    EXPECT_EQ(memo()->entryText(), "first of July");
 
     QTest::keyClick(table, Qt::Key_Left);
-    EXPECT_EQ(window_->Memo1->entryText(), "last of June");
+    EXPECT_EQ(memo()->entryText(), "last of June");
 
-    window_->Memo1->setEntryText("edited, not saved");
+    memo()->setEntryText("edited, not saved");
     const QModelIndex selected = table->selectionModel()->currentIndex();
     ASSERT_TRUE(selected.isValid());
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(selected).center());
-    EXPECT_EQ(window_->Calendar1->selectedDate(), start);
-    EXPECT_EQ(window_->Memo1->entryText(), "edited, not saved");
+    EXPECT_EQ(calendar()->selectedDate(), start);
+    EXPECT_EQ(memo()->entryText(), "edited, not saved");
     pickDate(start);
-    EXPECT_EQ(window_->Memo1->entryText(), "edited, not saved");
+    EXPECT_EQ(memo()->entryText(), "edited, not saved");
 }
 
 TEST_F(MainWindowTest, EditorKeepsEachLoadedBreakAndTypesCrLf)
@@ -370,11 +309,11 @@ TEST_F(MainWindowTest, EditorKeepsEachLoadedBreakAndTypesCrLf)
     pickDate(date);
 
     // Enter between the two b's: the typed break is CR LF, the line keeps its LF.
-    QTextCursor cursor = window_->Memo1->textCursor();
+    QTextCursor cursor = memo()->textCursor();
     cursor.setPosition(3); // "a", the block end, "b"
-    window_->Memo1->setTextCursor(cursor);
-    QTest::keyClick(window_->Memo1, Qt::Key_Return);
-    QTest::keyClick(window_->Memo1, Qt::Key_S, Qt::ControlModifier);
+    memo()->setTextCursor(cursor);
+    QTest::keyClick(memo(), Qt::Key_Return);
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
 
     // The lone CR is repaired by the save, the final CR LF added.
     EXPECT_EQ(readBytes(pathOf(date)), "a\r\nb\r\nb\nc\r\nd\r\n");
@@ -382,21 +321,21 @@ TEST_F(MainWindowTest, EditorKeepsEachLoadedBreakAndTypesCrLf)
 
 TEST_F(MainWindowTest, HidingGoesToTheTrayOnlyWhenThereIsOne)
 {
-    window_->pagewren_TrayIcon1->show();
+    trayIcon()->show();
     showWindow();
 
     trayHost_ = false;
-    window_->Button2->click();
+    hideButton()->click();
     EXPECT_TRUE(window_->isVisible()) << "hidden with no way back";
     EXPECT_TRUE(window_->windowState() & Qt::WindowMinimized);
 
     window_->setWindowState(Qt::WindowNoState);
     trayHost_ = true;
-    window_->Button2->click();
+    hideButton()->click();
     EXPECT_FALSE(window_->isVisible());
 
     // A tray icon that was never shown is no way back either.
-    window_->pagewren_TrayIcon1->hide();
+    trayIcon()->hide();
     window_->ShowFromTray();
     window_->HideToTray();
     EXPECT_TRUE(window_->isVisible());
@@ -405,7 +344,7 @@ TEST_F(MainWindowTest, HidingGoesToTheTrayOnlyWhenThereIsOne)
 
 TEST_F(MainWindowTest, TrayClickTogglesAndRestoresNormalSizeCentred)
 {
-    window_->pagewren_TrayIcon1->show();
+    trayIcon()->show();
     showWindow();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint centred(screen.x() + (screen.width() - 709) / 2,
@@ -415,7 +354,7 @@ TEST_F(MainWindowTest, TrayClickTogglesAndRestoresNormalSizeCentred)
     ASSERT_TRUE(eventually([&] { return window_->isMaximized(); }));
 
     const auto click = [this](QSystemTrayIcon::ActivationReason reason) {
-        emit window_->pagewren_TrayIcon1->activated(reason);
+        emit trayIcon()->activated(reason);
     };
     click(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window_->isVisible());
@@ -439,12 +378,12 @@ TEST_F(MainWindowTest, TrayClickTogglesAndRestoresNormalSizeCentred)
 
 TEST_F(MainWindowTest, FocusedControlComesBackAfterHideAndShow)
 {
-    window_->pagewren_TrayIcon1->show();
+    trayIcon()->show();
     showWindow();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    window_->Memo1->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), window_->Memo1);
+    memo()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), memo());
 
     window_->HideToTray();
     ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == nullptr; }));
@@ -453,7 +392,7 @@ TEST_F(MainWindowTest, FocusedControlComesBackAfterHideAndShow)
     // The offscreen platform does not activate a window shown again; a
     // desktop does, and this is what it tells Qt.
     QApplication::setActiveWindow(window_.get());
-    EXPECT_EQ(QApplication::focusWidget(), window_->Memo1);
+    EXPECT_EQ(QApplication::focusWidget(), memo());
 }
 
 TEST_F(MainWindowTest, CloseWritesTheSettingsAndEndsTheProcess)
@@ -461,13 +400,13 @@ TEST_F(MainWindowTest, CloseWritesTheSettingsAndEndsTheProcess)
     showWindow();
     window_->resize(900, 450);
     ASSERT_TRUE(eventually([&] { return settings_.WindowWidth == 900; }));
-    window_->Memo1->setEntryText("never saved");
+    memo()->setEntryText("never saved");
     window_->close();
     EXPECT_EQ(exits_, 1);
     EXPECT_EQ(readBytes("PagewrenSettings.txt"),
               "normal\r\n900\r\n450\r\n65280\r\n10\r\n-2147483643\r\n28\r\n-2147483640\r\n30\r\n"
               "10\r\n0\r\ndiary/\r\n\r\n");
-    EXPECT_FALSE(std::filesystem::exists(pathOf(window_->Calendar1->selectedDate())));
+    EXPECT_FALSE(std::filesystem::exists(pathOf(calendar()->selectedDate())));
 }
 
 } // namespace

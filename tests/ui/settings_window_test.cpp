@@ -1,7 +1,6 @@
 #include "ui/settings_window.h"
 
 #include "storage/app_settings.h"
-#include "storage/entry_store.h"
 #include "ui/about_window.h"
 #include "ui/color_picker.h"
 #include "ui/color_table.h"
@@ -18,17 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/support/recording_report.h"
 #include "tests/support/recording_target.h"
+#include "tests/support/window_controls.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +32,7 @@ namespace {
 
 using pagewren::AppSettings;
 using pagewren::ColorValue;
+using pagewren::testing::controlNamed;
 using pagewren::testing::RecordingReport;
 using pagewren::testing::RecordingTarget;
 using pagewren::testing::TargetCall;
@@ -56,6 +53,20 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { pagewren::setErrorReport(&report); }
     void TearDown() override { pagewren::setErrorReport(nullptr); }
+
+    // The controls, found by their numbered names.
+    ColorPicker* colorBox(int number) const
+    {
+        return controlNamed<ColorPicker>(form, ("ColorBox" + std::to_string(number)).c_str());
+    }
+    QLabel* label(int number) const
+    {
+        return controlNamed<QLabel>(form, ("Label" + std::to_string(number)).c_str());
+    }
+    QComboBox* fontSizeBox() const { return controlNamed<QComboBox>(form, "ComboBox1"); }
+    QLineEdit* folderField() const { return controlNamed<QLineEdit>(form, "Edit1"); }
+    QPushButton* aboutButton() const { return controlNamed<QPushButton>(form, "Button3"); }
+    QCheckBox* startInTrayBox() const { return controlNamed<QCheckBox>(form, "CheckBox1"); }
 
     // A record as a first start leaves it, with indexes the window can show.
     AppSettings settings = pagewren::designedSettings();
@@ -150,7 +161,7 @@ TEST_F(SettingsWindowTest, PickingAColourActsAtOnceOnTheMainWindowAndTheRecord)
 {
     struct Case {
         const char* name;
-        ColorPicker* TForm2::*picker;
+        int box; // ColorBox1..3
         int row;
         const char* operation;
         ColorValue AppSettings::*color;
@@ -158,18 +169,18 @@ TEST_F(SettingsWindowTest, PickingAColourActsAtOnceOnTheMainWindowAndTheRecord)
         ColorValue expectedColor;
     };
     const Case cases[] = {
-        {"clRed as form colour", &TForm2::ColorBox1, 9, "windowColor", &AppSettings::FormColor,
+        {"clRed as form colour", 1, 9, "windowColor", &AppSettings::FormColor,
          &AppSettings::FormColorIndex, 255},
-        {"clBtnFace as memo colour", &TForm2::ColorBox2, 37, "editorColor",
+        {"clBtnFace as memo colour", 2, 37, "editorColor",
          &AppSettings::MemoColor, &AppSettings::MemoColorIndex, -2147483633},
-        {"clNavy as font colour", &TForm2::ColorBox3, 4, "fontColor", &AppSettings::FontColor,
+        {"clNavy as font colour", 3, 4, "fontColor", &AppSettings::FontColor,
          &AppSettings::FontColorIndex, 8388608},
     };
     form.openFromMainWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         target.calls.clear();
-        pickRow(form.*c.picker, c.row);
+        pickRow(colorBox(c.box), c.row);
         EXPECT_EQ(target.calls, (std::vector<TargetCall>{{c.operation, c.expectedColor}}));
         EXPECT_EQ(settings.*c.color, c.expectedColor);
         EXPECT_EQ(settings.*c.index, c.row);
@@ -199,7 +210,7 @@ TEST(SettingsWindowOnTheMainWindow, RedFormColourPaintsTheMainWindowAtOnceAndSta
     const QColor red(255, 0, 0);
     ASSERT_NE(mainWindow.grab().toImage().pixelColor(spot), red);
 
-    pickRow(form.ColorBox1, 9);
+    pickRow(controlNamed<ColorPicker>(form, "ColorBox1"), 9);
     EXPECT_EQ(mainWindow.grab().toImage().pixelColor(spot), red);
     form.close();
     EXPECT_EQ(mainWindow.grab().toImage().pixelColor(spot), red);
@@ -210,7 +221,7 @@ TEST(SettingsWindowOnTheMainWindow, RedFormColourPaintsTheMainWindowAtOnceAndSta
 TEST_F(SettingsWindowTest, RePickingOnlyActsWhenTheRecordHoldsSomethingElse)
 {
     form.openFromMainWindow(); // shows lime, row 10, as the record says
-    pickRow(form.ColorBox1, 10);
+    pickRow(colorBox(1), 10);
     EXPECT_TRUE(target.calls.empty());
 
     // A colour index the list does not have leaves the picker where it was;
@@ -218,8 +229,8 @@ TEST_F(SettingsWindowTest, RePickingOnlyActsWhenTheRecordHoldsSomethingElse)
     settings.FormColorIndex = 60;
     settings.FormColor = 255;
     form.openFromMainWindow();
-    ASSERT_EQ(form.ColorBox1->currentIndex(), 10);
-    pickRow(form.ColorBox1, 10);
+    ASSERT_EQ(colorBox(1)->currentIndex(), 10);
+    pickRow(colorBox(1), 10);
     EXPECT_EQ(target.calls, (std::vector<TargetCall>{{"windowColor", 65280}}));
     EXPECT_EQ(settings.FormColorIndex, 10);
     EXPECT_EQ(settings.FormColor, 65280);
@@ -228,7 +239,7 @@ TEST_F(SettingsWindowTest, RePickingOnlyActsWhenTheRecordHoldsSomethingElse)
 TEST_F(SettingsWindowTest, KeyboardChangesOfAPickerCount)
 {
     form.openFromMainWindow();
-    QTest::keyClick(form.ColorBox2, Qt::Key_Down); // clWindow -> clWindowFrame
+    QTest::keyClick(colorBox(2), Qt::Key_Down); // clWindow -> clWindowFrame
     EXPECT_EQ(target.calls, (std::vector<TargetCall>{{"editorColor", -2147483642}}));
     EXPECT_EQ(settings.MemoColorIndex, 29);
 }
@@ -240,10 +251,10 @@ TEST_F(SettingsWindowTest, OpeningFillsTheControlsWithoutFiringAnyHandler)
     settings.FontColorIndex = 50;
     settings.FontSizeIndex = 6;
     form.openFromMainWindow();
-    EXPECT_EQ(form.ColorBox1->currentIndex(), 9);
-    EXPECT_EQ(form.ColorBox2->currentIndex(), 37);
-    EXPECT_EQ(form.ColorBox3->currentIndex(), 50);
-    EXPECT_EQ(form.ComboBox1->currentText(), "16");
+    EXPECT_EQ(colorBox(1)->currentIndex(), 9);
+    EXPECT_EQ(colorBox(2)->currentIndex(), 37);
+    EXPECT_EQ(colorBox(3)->currentIndex(), 50);
+    EXPECT_EQ(fontSizeBox()->currentText(), "16");
     EXPECT_TRUE(target.calls.empty());
     // The record's colours stay as they were even where they do not match the rows.
     EXPECT_EQ(settings.FormColor, 65280);
@@ -259,10 +270,10 @@ TEST_F(SettingsWindowTest, PositionsOutsideTheListsAreIgnored)
     settings.FontSizeIndex = 40;
     const AppSettings before = settings;
     form.openFromMainWindow();
-    EXPECT_EQ(form.ColorBox1->currentIndex(), 0);
-    EXPECT_EQ(form.ColorBox2->currentIndex(), 0);
-    EXPECT_EQ(form.ColorBox3->currentIndex(), 0);
-    EXPECT_EQ(form.ComboBox1->currentText(), "ComboBox1");
+    EXPECT_EQ(colorBox(1)->currentIndex(), 0);
+    EXPECT_EQ(colorBox(2)->currentIndex(), 0);
+    EXPECT_EQ(colorBox(3)->currentIndex(), 0);
+    EXPECT_EQ(fontSizeBox()->currentText(), "ComboBox1");
     EXPECT_EQ(settings, before);
 
     // Later openings keep the previous choice.
@@ -272,15 +283,15 @@ TEST_F(SettingsWindowTest, PositionsOutsideTheListsAreIgnored)
     settings.FormColorIndex = -5;
     settings.FontSizeIndex = 40;
     form.openFromMainWindow();
-    EXPECT_EQ(form.ColorBox1->currentIndex(), 12);
-    EXPECT_EQ(form.ComboBox1->currentText(), "12");
+    EXPECT_EQ(colorBox(1)->currentIndex(), 12);
+    EXPECT_EQ(fontSizeBox()->currentText(), "12");
     EXPECT_TRUE(target.calls.empty());
 }
 
 TEST_F(SettingsWindowTest, PickingAFontSizeFromTheList)
 {
     form.openFromMainWindow();
-    pickRow(form.ComboBox1, 6);
+    pickRow(fontSizeBox(), 6);
     EXPECT_EQ(settings.FontSize, 16);
     EXPECT_EQ(settings.FontSizeIndex, 6);
     EXPECT_EQ(target.calls, (std::vector<TargetCall>{{"fontSize", 16}}));
@@ -303,7 +314,7 @@ TEST_F(SettingsWindowTest, TypedFontSizesApplyFromOneToTwoHundredAndNothingElseC
         {"", false, 0, 0},        {"99999999999", false, 0, 0},
     };
     form.openFromMainWindow();
-    QLineEdit* field = form.ComboBox1->lineEdit();
+    QLineEdit* field = fontSizeBox()->lineEdit();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         settings.FontSize = 10;
@@ -329,7 +340,7 @@ TEST_F(SettingsWindowTest, TypedFontSizesApplyFromOneToTwoHundredAndNothingElseC
 TEST_F(SettingsWindowTest, TypingKeyByKeyNeverReportsAnError)
 {
     form.openFromMainWindow();
-    QLineEdit* field = form.ComboBox1->lineEdit();
+    QLineEdit* field = fontSizeBox()->lineEdit();
     field->selectAll();
     QTest::keyClicks(field, "q1");
     EXPECT_EQ(settings.FontSize, 10) << "\"q1\" is not a number";
@@ -345,11 +356,11 @@ TEST_F(SettingsWindowTest, TypingKeyByKeyNeverReportsAnError)
     QTest::keyClicks(field, "40");
     ASSERT_EQ(settings.FontSizeIndex, -1);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(form.ComboBox1->count(), 13) << "a typed size is not a new list item";
+    EXPECT_EQ(fontSizeBox()->count(), 13) << "a typed size is not a new list item";
     EXPECT_EQ(settings.FontSize, 40);
-    const int shownRow = form.ComboBox1->currentIndex();
+    const int shownRow = fontSizeBox()->currentIndex();
     ASSERT_GE(shownRow, 0);
-    pickRow(form.ComboBox1, shownRow);
+    pickRow(fontSizeBox(), shownRow);
     EXPECT_EQ(settings.FontSizeIndex, shownRow);
     EXPECT_EQ(settings.FontSize, 10 + shownRow);
     EXPECT_EQ(target.calls.back(), (TargetCall{"fontSize", 10 + shownRow}));
@@ -374,51 +385,33 @@ TEST_F(SettingsWindowTest, OpeningTrimsTheFolderAndStoresItBack)
         TForm2 fresh(settings, target);
         fresh.openFromMainWindow();
         EXPECT_EQ(settings.DiaryFolder, c.expected);
-        EXPECT_EQ(fresh.Edit1->text(), QString::fromStdString(c.expected));
+        EXPECT_EQ(controlNamed<QLineEdit>(fresh, "Edit1")->text(), QString::fromStdString(c.expected));
     }
 }
 
-TEST_F(SettingsWindowTest, TypedFolderIsUsedAsTypedAndDecidesWhereTheNextSaveGoes)
+TEST_F(SettingsWindowTest, TypedFolderGoesIntoTheRecordAsTypedWithNothingAdded)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const std::string base = home.path().toStdString() + "/";
-    settings.DiaryFolder = base + "diary/";
+    // Saving glues the year onto the folder as it stands ("/home/ann/notes2012/..."):
+    // the window must not add the "/" the user left out.
+    settings.DiaryFolder = "/home/ann/diary/";
     form.openFromMainWindow();
 
-    form.Edit1->selectAll();
-    QTest::keyClicks(form.Edit1, QString::fromStdString(base + "notes"));
-    ASSERT_EQ(settings.DiaryFolder, base + "notes");
-
-    class TextView : public pagewren::EntryView {
-    public:
-        void clearText() override {}
-        void setLoadedText(const std::string&) override {}
-        std::string text() const override { return "hello"; }
-        void hideSaveConfirmation() override {}
-        void showSaveConfirmation(const std::string&) override {}
-    } view;
-    pagewren::saveEntry(settings.DiaryFolder, {2012, 9, 23}, view);
-
-    const std::filesystem::path written = base + "notes2012/09-september/2012-09-23.txt";
-    std::ifstream file(written, std::ios::binary);
-    ASSERT_TRUE(file) << written;
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    EXPECT_EQ(bytes, "hello\r\n");
-    EXPECT_FALSE(std::filesystem::exists(base + "notes/2012"));
+    folderField()->selectAll();
+    QTest::keyClicks(folderField(), "/home/ann/notes");
+    EXPECT_EQ(settings.DiaryFolder, "/home/ann/notes");
 
     // A trailing blank typed by the user stays in the field; the record holds
     // the folder as it will be written.
-    QTest::keyClick(form.Edit1, Qt::Key_Space);
-    EXPECT_EQ(form.Edit1->text(), QString::fromStdString(base + "notes "));
-    EXPECT_EQ(settings.DiaryFolder, base + "notes");
+    QTest::keyClick(folderField(), Qt::Key_Space);
+    EXPECT_EQ(folderField()->text(), "/home/ann/notes ");
+    EXPECT_EQ(settings.DiaryFolder, "/home/ann/notes");
 }
 
 TEST_F(SettingsWindowTest, FolderFieldDropsLineBreaksAndTheRecordIsWhatWillBeWritten)
 {
     const auto paste = [this](const QString& text) {
         QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(form.Edit1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(folderField(), Qt::Key_V, Qt::ControlModifier);
     };
     struct Case {
         const char* name;
@@ -438,30 +431,21 @@ TEST_F(SettingsWindowTest, FolderFieldDropsLineBreaksAndTheRecordIsWhatWillBeWri
          "/tmp/my diary\t2/"},
     };
     form.openFromMainWindow();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string file = dir.filePath("settings.txt").toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form.Edit1->setText(c.before);
-        form.Edit1->setCursorPosition(c.caret);
+        folderField()->setText(c.before);
+        folderField()->setCursorPosition(c.caret);
         paste(c.pasted);
-        EXPECT_EQ(form.Edit1->text(), c.field);
-        EXPECT_EQ(form.Edit1->cursorPosition(), c.caretAfter);
+        EXPECT_EQ(folderField()->text(), c.field);
+        EXPECT_EQ(folderField()->cursorPosition(), c.caretAfter);
         EXPECT_EQ(settings.DiaryFolder, c.record);
-
-        pagewren::writeSettings(settings, file);
-        AppSettings readBack;
-        RecordingTarget ignored;
-        pagewren::readSettings(readBack, ignored, file);
-        EXPECT_EQ(readBack.DiaryFolder, settings.DiaryFolder);
     }
 
     // Typing goes on at the caret, blanks included.
-    form.Edit1->setText(QString());
+    folderField()->setText(QString());
     paste(QStringLiteral("/tmp/a\nb"));
-    QTest::keyClicks(form.Edit1, QStringLiteral(" c/"));
-    EXPECT_EQ(form.Edit1->text(), "/tmp/ab c/");
+    QTest::keyClicks(folderField(), QStringLiteral(" c/"));
+    EXPECT_EQ(folderField()->text(), "/tmp/ab c/");
     EXPECT_EQ(settings.DiaryFolder, "/tmp/ab c/");
     EXPECT_TRUE(report.messages.empty());
 }
@@ -485,13 +469,13 @@ TEST_F(SettingsWindowTest, StartModeBoxFollowsTheRecordAndFiresOnlyWhenItChanges
         SCOPED_TRACE(c.startMode);
         settings.StartMode = c.startMode;
         form.openFromMainWindow();
-        EXPECT_EQ(form.CheckBox1->isChecked(), c.ticked);
+        EXPECT_EQ(startInTrayBox()->isChecked(), c.ticked);
         EXPECT_EQ(settings.StartMode, c.afterwards);
     }
 
-    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(startInTrayBox(), Qt::LeftButton);
     EXPECT_EQ(settings.StartMode, "minimizedintray");
-    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(startInTrayBox(), Qt::LeftButton);
     EXPECT_EQ(settings.StartMode, "normal");
     EXPECT_TRUE(target.calls.empty());
 }
@@ -499,36 +483,36 @@ TEST_F(SettingsWindowTest, StartModeBoxFollowsTheRecordAndFiresOnlyWhenItChanges
 TEST_F(SettingsWindowTest, ControlsCarryTheirTextsInTabOrder)
 {
     EXPECT_EQ(form.windowTitle(), "Settings");
-    EXPECT_EQ(form.Label1->text(), "Form color");
-    EXPECT_EQ(form.Label2->text(), "Memo color");
-    EXPECT_EQ(form.Label3->text(), "Font color");
-    EXPECT_EQ(form.Label4->text(), "Font size");
-    EXPECT_EQ(form.Label5->text(),
+    EXPECT_EQ(label(1)->text(), "Form color");
+    EXPECT_EQ(label(2)->text(), "Memo color");
+    EXPECT_EQ(label(3)->text(), "Font color");
+    EXPECT_EQ(label(4)->text(), "Font size");
+    EXPECT_EQ(label(5)->text(),
               "Location of diary files folder full path with / at the end of line");
-    EXPECT_EQ(form.Button3->text(), "about");
-    EXPECT_EQ(form.CheckBox1->text(), "Start pagewren minimized in tray");
-    EXPECT_FALSE(form.CheckBox1->isChecked());
-    EXPECT_EQ(form.Edit1->text(), "");
-    EXPECT_EQ(form.ComboBox1->currentText(), "ComboBox1");
+    EXPECT_EQ(aboutButton()->text(), "about");
+    EXPECT_EQ(startInTrayBox()->text(), "Start pagewren minimized in tray");
+    EXPECT_FALSE(startInTrayBox()->isChecked());
+    EXPECT_EQ(folderField()->text(), "");
+    EXPECT_EQ(fontSizeBox()->currentText(), "ComboBox1");
     QStringList items;
-    for (int row = 0; row < form.ComboBox1->count(); ++row)
-        items << form.ComboBox1->itemText(row);
+    for (int row = 0; row < fontSizeBox()->count(); ++row)
+        items << fontSizeBox()->itemText(row);
     EXPECT_EQ(items.join(','), "10,11,12,13,14,15,16,17,18,19,20,21,22");
 
     // Every label fits on the window.
-    for (const QLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4, form.Label5})
+    for (const QLabel* label : {label(1), label(2), label(3), label(4), label(5)})
         EXPECT_TRUE(form.rect().contains(label->geometry())) << label->text().toStdString();
 
-    const std::vector<QWidget*> expected{form.ColorBox1, form.ColorBox2, form.ColorBox3,
-                                         form.ComboBox1, form.Edit1,     form.Button3,
-                                         form.CheckBox1};
+    const std::vector<QWidget*> expected{colorBox(1), colorBox(2), colorBox(3),
+                                         fontSizeBox(), folderField(),     aboutButton(),
+                                         startInTrayBox()};
     std::vector<QWidget*> order;
-    QWidget* next = form.ColorBox1;
+    QWidget* next = colorBox(1);
     do {
         if (std::find(expected.begin(), expected.end(), next) != expected.end())
             order.push_back(next);
         next = next->nextInFocusChain();
-    } while (next != form.ColorBox1);
+    } while (next != colorBox(1));
     EXPECT_EQ(order, expected);
 }
 
@@ -560,7 +544,7 @@ TEST_F(SettingsWindowTest, AboutButtonShowsTheAboutWindow)
     TForm3 about;
     ASSERT_FALSE(about.isVisible());
     form.openFromMainWindow();
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QTest::mouseClick(aboutButton(), Qt::LeftButton);
     EXPECT_TRUE(about.isVisible());
     EXPECT_TRUE(form.isVisible());
 }

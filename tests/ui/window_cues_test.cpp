@@ -12,19 +12,18 @@
 #include "ui/settings_window.h"
 
 #include "tests/support/file_fixtures.h"
-#include "tests/support/recording_report.h"
+#include "tests/support/main_window_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -32,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,84 +38,44 @@
 
 namespace {
 
+using pagewren::testing::controlNamed;
+using pagewren::testing::entryPathOf;
 using pagewren::testing::readBytes;
 using pagewren::testing::writeBytes;
 
-using pagewren::testing::RecordingReport;
-
-std::string pathIn(const std::string& folder, const QDate& date)
-{
-    return pagewren::entryPath(folder, {static_cast<std::uint16_t>(date.year()),
-                                        static_cast<std::uint16_t>(date.month()),
-                                        static_cast<std::uint16_t>(date.day())});
-}
-
-// A main window in a fresh working directory with the diary folder "diary/".
-class WindowCuesTest : public ::testing::Test {
+class WindowCuesTest : public pagewren::testing::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previousDir_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-        pagewren::setErrorReport(&report_);
-        settings_ = pagewren::designedSettings();
-        settings_.DiaryFolder = "diary/";
-        window_ = std::make_unique<TForm1>(settings_);
-        window_->setProcessExit([] {});
-    }
-
-    void TearDown() override
-    {
-        window_.reset();
-        pagewren::setErrorReport(nullptr);
-        QDir::setCurrent(previousDir_);
-    }
-
-    void showWindow()
-    {
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-
-    void pickDate(const QDate& date) { window_->Calendar1->setSelectedDate(date); }
-    bool saveMarked() const { return window_->Button3->font().bold(); }
+    bool saveMarked() const { return saveButton()->font().bold(); }
     bool dayMarked(const QDate& date) const
     {
-        return window_->Calendar1->markedDates().contains(date) &&
-               window_->Calendar1->dateTextFormat(date).fontWeight() == QFont::Bold;
+        return calendar()->markedDates().contains(date) &&
+               calendar()->dateTextFormat(date).fontWeight() == QFont::Bold;
     }
-
-    QTemporaryDir dir_;
-    QString previousDir_;
-    RecordingReport report_;
-    pagewren::AppSettings settings_;
-    std::unique_ptr<TForm1> window_;
 };
 
 TEST_F(WindowCuesTest, StartUpMarksTheEntriesOfTheFolderFromTheSettingsFile)
 {
     const QDate today = QDate::currentDate();
-    writeBytes(pathIn("notes/", today), "today's entry\r\n");
-    writeBytes(pathIn("diary/", today.addDays(-1)), "in the folder not in use\r\n");
+    writeBytes(entryPathOf("notes/", today), "today's entry\r\n");
+    writeBytes(entryPathOf("diary/", today.addDays(-1)), "in the folder not in use\r\n");
     writeBytes("PagewrenSettings.txt", "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
                                        "-2147483640\r\n30\r\n10\r\n0\r\nnotes/\r\n\r\n");
     window_->FormCreate();
     ASSERT_TRUE(report_.messages.empty());
-    EXPECT_EQ(window_->Calendar1->markedDates(), QSet<QDate>{today});
+    EXPECT_EQ(calendar()->markedDates(), QSet<QDate>{today});
     EXPECT_FALSE(saveMarked()) << "a freshly loaded entry counts as unsaved";
 }
 
 TEST_F(WindowCuesTest, StartUpMarksEvenWhenTodaysEntryCannotBeRead)
 {
     const QDate today = QDate::currentDate();
-    writeBytes(pathIn("diary/", today), "being written elsewhere\r\n");
-    writeBytes(pathIn("diary/", today.addDays(today.day() < 15 ? 3 : -3)), "readable\r\n");
-    const pagewren::testing::LockHolder writer(pathIn("diary/", today), LOCK_EX);
+    writeBytes(entryPathOf("diary/", today), "being written elsewhere\r\n");
+    writeBytes(entryPathOf("diary/", today.addDays(today.day() < 15 ? 3 : -3)), "readable\r\n");
+    const pagewren::testing::LockHolder writer(entryPathOf("diary/", today), LOCK_EX);
     ASSERT_TRUE(writer.holding());
     pagewren::guarded([this] { window_->FormCreate(); });
     ASSERT_EQ(report_.messages.size(), 1u) << "the load should have failed";
-    EXPECT_EQ(window_->Calendar1->markedDates().size(), 2);
+    EXPECT_EQ(calendar()->markedDates().size(), 2);
 }
 
 TEST_F(WindowCuesTest, ASaveMarksItsDayAtOnceAndAFailedOneDoesNot)
@@ -125,18 +83,18 @@ TEST_F(WindowCuesTest, ASaveMarksItsDayAtOnceAndAFailedOneDoesNot)
     const QDate day(2026, 4, 8);
     window_->setCalendarDate(day);
     showWindow();
-    window_->Calendar1->refreshEntryMarks();
+    calendar()->refreshEntryMarks();
     ASSERT_FALSE(dayMarked(day));
 
-    QTest::keyClicks(window_->Memo1, "first words");
-    QTest::keyClick(window_->Memo1, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(readBytes(pathIn("diary/", day)), "first words\r\n");
+    QTest::keyClicks(memo(), "first words");
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(readBytes(entryPathOf("diary/", day)), "first words\r\n");
     EXPECT_TRUE(dayMarked(day));
 
     settings_.DiaryFolder = "missing-parent/diary/";
     pickDate(day.addDays(1));
-    QTest::keyClicks(window_->Memo1, "lost");
-    window_->Button3->click();
+    QTest::keyClicks(memo(), "lost");
+    saveButton()->click();
     ASSERT_EQ(report_.messages.size(), 1u);
     EXPECT_FALSE(dayMarked(day.addDays(1)));
     EXPECT_TRUE(saveMarked()) << "a failed save left the text unsaved";
@@ -145,53 +103,54 @@ TEST_F(WindowCuesTest, ASaveMarksItsDayAtOnceAndAFailedOneDoesNot)
 TEST_F(WindowCuesTest, ANewFolderInTheSettingsWindowReMarksTheCalendar)
 {
     const QDate day(2026, 4, 8);
-    writeBytes(pathIn("diary/", day), "old\r\n");
-    writeBytes(pathIn("other/", day.addDays(2)), "new\r\n");
+    writeBytes(entryPathOf("diary/", day), "old\r\n");
+    writeBytes(entryPathOf("other/", day.addDays(2)), "new\r\n");
     window_->setCalendarDate(day);
-    window_->Calendar1->refreshEntryMarks();
-    ASSERT_EQ(window_->Calendar1->markedDates(), QSet<QDate>{day});
+    calendar()->refreshEntryMarks();
+    ASSERT_EQ(calendar()->markedDates(), QSet<QDate>{day});
 
     TForm2 settingsWindow(settings_, *window_);
     window_->Button1Click();
     window_->Button1Click(); // opening twice still re-marks once per change
-    settingsWindow.Edit1->selectAll();
-    QTest::keyClicks(settingsWindow.Edit1, "other/");
+    QLineEdit* const folderField = controlNamed<QLineEdit>(settingsWindow, "Edit1");
+    folderField->selectAll();
+    QTest::keyClicks(folderField, "other/");
     EXPECT_EQ(settings_.DiaryFolder, "other/");
-    EXPECT_EQ(window_->Calendar1->markedDates(), QSet<QDate>{day.addDays(2)});
+    EXPECT_EQ(calendar()->markedDates(), QSet<QDate>{day.addDays(2)});
     EXPECT_FALSE(dayMarked(day));
 }
 
 TEST_F(WindowCuesTest, SaveCaptionIsBoldExactlyWhileTheTextIsUnsaved)
 {
     const QDate day(2026, 2, 10);
-    writeBytes(pathIn("diary/", day), "loaded line\r\n");
+    writeBytes(entryPathOf("diary/", day), "loaded line\r\n");
     window_->setCalendarDate(day.addDays(1));
     showWindow();
     pickDate(day);
-    ASSERT_EQ(window_->Memo1->entryText(), "loaded line");
+    ASSERT_EQ(memo()->entryText(), "loaded line");
     EXPECT_FALSE(saveMarked()) << "after loading";
 
-    QTest::keyClick(window_->Memo1, Qt::Key_End);
-    QTest::keyClick(window_->Memo1, Qt::Key_Return);
-    QTest::keyClicks(window_->Memo1, "typed");
+    QTest::keyClick(memo(), Qt::Key_End);
+    QTest::keyClick(memo(), Qt::Key_Return);
+    QTest::keyClicks(memo(), "typed");
     EXPECT_TRUE(saveMarked()) << "after typing";
-    EXPECT_EQ(window_->Button3->text(), "Save");
+    EXPECT_EQ(saveButton()->text(), "Save");
 
-    while (window_->Memo1->document()->isUndoAvailable())
-        window_->Memo1->undo();
-    EXPECT_EQ(window_->Memo1->entryText(), "loaded line");
+    while (memo()->document()->isUndoAvailable())
+        memo()->undo();
+    EXPECT_EQ(memo()->entryText(), "loaded line");
     EXPECT_FALSE(saveMarked()) << "after undoing back to the loaded text";
 
-    QTest::keyClicks(window_->Memo1, "!");
+    QTest::keyClicks(memo(), "!");
     ASSERT_TRUE(saveMarked());
-    window_->Button3->click();
+    saveButton()->click();
     EXPECT_FALSE(saveMarked()) << "after saving";
-    window_->Memo1->undo();
+    memo()->undo();
     EXPECT_TRUE(saveMarked()) << "undo after a save differs from the file";
 
     pickDate(day.addDays(1)); // no entry there
     EXPECT_FALSE(saveMarked()) << "after a date change";
-    QTest::keyClicks(window_->Memo1, "x");
+    QTest::keyClicks(memo(), "x");
     ASSERT_TRUE(saveMarked());
     pickDate(day);
     EXPECT_FALSE(saveMarked()) << "after loading an existing entry";
@@ -202,10 +161,9 @@ TEST_F(WindowCuesTest, TheWheelOverTheCalendarKeepsDateAndText)
     const QDate day(2026, 5, 20);
     window_->setCalendarDate(day);
     showWindow();
-    QTest::keyClicks(window_->Memo1, "not saved yet");
-    auto* table = window_->Calendar1->findChild<QTableView*>();
-    ASSERT_NE(table, nullptr);
-    for (QWidget* target : {static_cast<QWidget*>(table->viewport()), static_cast<QWidget*>(window_->Calendar1)}) {
+    QTest::keyClicks(memo(), "not saved yet");
+    QTableView* const table = calendarDays();
+    for (QWidget* target : {static_cast<QWidget*>(table->viewport()), static_cast<QWidget*>(calendar())}) {
         for (int delta : {120, -120, -120}) {
             const QPointF at(target->width() / 2.0, target->height() / 2.0);
             QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -213,9 +171,9 @@ TEST_F(WindowCuesTest, TheWheelOverTheCalendarKeepsDateAndText)
             QApplication::sendEvent(target, &wheel);
         }
     }
-    EXPECT_EQ(window_->Calendar1->selectedDate(), day);
-    EXPECT_EQ(window_->Calendar1->monthShown(), 5);
-    EXPECT_EQ(window_->Memo1->entryText(), "not saved yet");
+    EXPECT_EQ(calendar()->selectedDate(), day);
+    EXPECT_EQ(calendar()->monthShown(), 5);
+    EXPECT_EQ(memo()->entryText(), "not saved yet");
     EXPECT_TRUE(saveMarked());
 }
 
@@ -251,16 +209,16 @@ TEST_F(WindowCuesTest, SaveConfirmationIsReadableOnEveryWindowColour)
             SCOPED_TRACE(std::string(color.caption) + (dark ? " on a dark desktop" : ""));
             window_->setWindowColor(color.value);
             const QColor background = window_->palette().color(QPalette::Window);
-            const QColor text = window_->Label1->palette().color(QPalette::WindowText);
+            const QColor text = confirmation()->palette().color(QPalette::WindowText);
             EXPECT_GE(pagewren::contrastRatio(text, background), 4.5)
                 << text.name().toStdString() << " on " << background.name().toStdString();
         }
     }
     QApplication::setPalette(original);
     window_->setWindowColor(65280); // the designed lime takes black
-    EXPECT_EQ(window_->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(confirmation()->palette().color(QPalette::WindowText), QColor(Qt::black));
     window_->setWindowColor(0); // black takes white
-    EXPECT_EQ(window_->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(confirmation()->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 TEST(ContrastRatio, KnownPairs)
@@ -302,8 +260,8 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
 {
     TForm2 settingsWindow(settings_, *window_);
     TForm3 aboutWindow;
-    auto* previous = window_->Calendar1->findChild<QToolButton*>("qt_calendar_prevmonth");
-    auto* next = window_->Calendar1->findChild<QToolButton*>("qt_calendar_nextmonth");
+    auto* previous = calendar()->findChild<QToolButton*>("qt_calendar_prevmonth");
+    auto* next = calendar()->findChild<QToolButton*>("qt_calendar_nextmonth");
     ASSERT_NE(previous, nullptr);
     ASSERT_NE(next, nullptr);
     struct Named {
@@ -311,26 +269,26 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
         const char* name;
     };
     const Named names[] = {
-        {window_->Memo1, "Diary entry"},
-        {window_->Button1, "Settings"},
-        {window_->Button2, "Hide to the notification area"},
-        {window_->Button3, "Save"},
-        {window_->Calendar1, "Entry date"},
+        {memo(), "Diary entry"},
+        {settingsButton(), "Settings"},
+        {hideButton(), "Hide to the notification area"},
+        {saveButton(), "Save"},
+        {calendar(), "Entry date"},
         {previous, "Previous month"},
         {next, "Next month"},
-        {settingsWindow.Edit1, "Location of diary files folder full path with / at the end of line"},
-        {settingsWindow.CheckBox1, "Start pagewren minimized in tray"},
-        {settingsWindow.Button3, "about"},
-        {aboutWindow.Memo1, "About Pagewren"},
+        {controlNamed<QLineEdit>(settingsWindow, "Edit1"), "Location of diary files folder full path with / at the end of line"},
+        {controlNamed<QCheckBox>(settingsWindow, "CheckBox1"), "Start pagewren minimized in tray"},
+        {controlNamed<QPushButton>(settingsWindow, "Button3"), "about"},
+        {controlNamed<QPlainTextEdit>(aboutWindow, "Memo1"), "About Pagewren"},
     };
     for (const Named& named : names)
         EXPECT_EQ(accessibleName(named.object), std::string(named.name)) << named.object->metaObject()->className();
 
     // Each settings field is labelled by the text in front of it.
     const std::pair<QLabel*, QWidget*> labelled[] = {
-        {settingsWindow.Label1, settingsWindow.ColorBox1}, {settingsWindow.Label2, settingsWindow.ColorBox2},
-        {settingsWindow.Label3, settingsWindow.ColorBox3}, {settingsWindow.Label4, settingsWindow.ComboBox1},
-        {settingsWindow.Label5, settingsWindow.Edit1},
+        {controlNamed<QLabel>(settingsWindow, "Label1"), controlNamed<ColorPicker>(settingsWindow, "ColorBox1")}, {controlNamed<QLabel>(settingsWindow, "Label2"), controlNamed<ColorPicker>(settingsWindow, "ColorBox2")},
+        {controlNamed<QLabel>(settingsWindow, "Label3"), controlNamed<ColorPicker>(settingsWindow, "ColorBox3")}, {controlNamed<QLabel>(settingsWindow, "Label4"), controlNamed<QComboBox>(settingsWindow, "ComboBox1")},
+        {controlNamed<QLabel>(settingsWindow, "Label5"), controlNamed<QLineEdit>(settingsWindow, "Edit1")},
     };
     for (const auto& [label, field] : labelled) {
         SCOPED_TRACE(label->text().toStdString());
