@@ -29,6 +29,17 @@ using testing::writeBytes;
 constexpr EntryDate kSept5{2012, 9, 5};
 const std::string kSept5File = "2012/09-september/2012-09-05.txt";
 
+// A diary folder at `dir` holding the entry of kSept5 with `bytes`, its
+// folders made as the store makes them; returns the folder as the store
+// takes it.
+std::string diaryWithSept5(const TempDir& dir, const std::string& bytes)
+{
+    ::mkdir((dir / "2012").c_str(), 0755);
+    ::mkdir((dir / "2012/09-september").c_str(), 0755);
+    writeBytes(dir / kSept5File, bytes);
+    return dir.path() + "/";
+}
+
 // The text of the FileError an action raises, or "no error".
 constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
 
@@ -176,10 +187,7 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
 TEST(LoadEntry, ClearsThenLoadsTheTextWithoutTheFinalLineBreak)
 {
     TempDir dir;
-    const std::string folder = dir.path() + "/";
-    ::mkdir((dir / "2012").c_str(), 0755);
-    ::mkdir((dir / "2012/09-september").c_str(), 0755);
-    writeBytes(dir / kSept5File, "first\r\nsecond\r\n");
+    const std::string folder = diaryWithSept5(dir, "first\r\nsecond\r\n");
 
     RecordingView view;
     view.editor = "unsaved text";
@@ -236,10 +244,7 @@ TEST(LoadAndSave, RoundTripsProgramWrittenFilesByteForByte)
     };
     for (const auto& c : cases) {
         TempDir dir;
-        const std::string folder = dir.path() + "/";
-        ::mkdir((dir / "2012").c_str(), 0755);
-        ::mkdir((dir / "2012/09-september").c_str(), 0755);
-        writeBytes(dir / kSept5File, c.file);
+        const std::string folder = diaryWithSept5(dir, c.file);
 
         RecordingView view;
         loadEntry(folder, kSept5, view);
@@ -355,10 +360,7 @@ TEST(LoadAndSave, AFolderHoldingANulByteIsAnInvalidFilename)
 TEST(SaveEntry, FailuresKeepTheOldFileAndShowNothing)
 {
     TempDir dir;
-    const std::string folder = dir.path() + "/";
-    ::mkdir((dir / "2012").c_str(), 0755);
-    ::mkdir((dir / "2012/09-september").c_str(), 0755);
-    writeBytes(dir / kSept5File, "old entry\r\n");
+    const std::string folder = diaryWithSept5(dir, "old entry\r\n");
     ::mkdir((dir / "2012/09-september/2012-09-06.txt").c_str(), 0755);
 
     RecordingView view;
@@ -394,14 +396,11 @@ TEST(SaveEntry, KeepsThePermissionBitsOfTheEntry)
 
 TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
 {
-    TempDir dir;
-    const std::string folder = dir.path() + "/";
-    ::mkdir((dir / "2012").c_str(), 0755);
-    ::mkdir((dir / "2012/09-september").c_str(), 0755);
     std::string old;
     for (int i = 0; old.size() < 10000; ++i)
         old += "line " + std::to_string(i) + " of the old entry\r\n";
-    writeBytes(dir / kSept5File, old);
+    TempDir dir;
+    const std::string folder = diaryWithSept5(dir, old);
 
     // The child may write only 64 KiB per file; the new text is 1 MB, so the
     // write stops part-way with EFBIG.
@@ -420,16 +419,13 @@ TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
 
 TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
 {
-    TempDir dir;
-    const std::string folder = dir.path() + "/";
-    ::mkdir((dir / "2012").c_str(), 0755);
-    ::mkdir((dir / "2012/09-september").c_str(), 0755);
-    ::mkdir((dir / "2012/10-octobar").c_str(), 0755);
     // September: a writable folder holding a read-only entry. October: a
     // folder nobody may write to, holding an entry everybody may write to:
     // that entry is written in place, but no new entry can be made there.
+    TempDir dir;
+    const std::string folder = diaryWithSept5(dir, "read-only\r\n");
+    ::mkdir((dir / "2012/10-octobar").c_str(), 0755);
     ASSERT_EQ(::chown((dir / "2012/09-september").c_str(), testing::kNobody, testing::kNobody), 0);
-    writeBytes(dir / kSept5File, "read-only\r\n");
     ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0444), 0);
     const std::string octoberFile = dir / "2012/10-octobar/2012-10-01.txt";
     writeBytes(octoberFile, "theirs\r\n");
@@ -455,10 +451,7 @@ TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
 TEST(LoadEntry, OtherReadersMayShareButAWriterOrNoPermissionRefuses)
 {
     TempDir dir;
-    const std::string folder = dir.path() + "/";
-    ::mkdir((dir / "2012").c_str(), 0755);
-    ::mkdir((dir / "2012/09-september").c_str(), 0755);
-    writeBytes(dir / kSept5File, "entry\r\n");
+    const std::string folder = diaryWithSept5(dir, "entry\r\n");
     const std::string expectedError = "Unable to open file \"" + folder + kSept5File + "\"";
 
     {
