@@ -121,26 +121,37 @@ TEST(SingleInstanceKey, OnePerUserAndResolvedFolder)
     EXPECT_LE(singleInstanceKey(QStringLiteral("/deep").repeated(500), 4000000000u).size(), 107);
 }
 
+// A first start that holds a fresh key and counts the show requests it
+// answers.
+struct CountingFirstStart {
+    CountingFirstStart() : key(freshKey()), instance(key)
+    {
+        claimed = instance.claim();
+        instance.setShowRequestHandler([this] { ++shown; });
+    }
+    const QString key;
+    SingleInstance instance;
+    bool claimed = false;
+    int shown = 0;
+};
+
 TEST(SingleInstance, SecondStartIsAnsweredAfterTheFirstShowedItsWindow)
 {
-    const QString key = freshKey();
-    SingleInstance first(key);
-    ASSERT_TRUE(first.claim());
-    int shown = 0;
-    first.setShowRequestHandler([&shown] { ++shown; });
+    CountingFirstStart first;
+    ASSERT_TRUE(first.claimed);
 
-    SingleInstance second(key);
+    SingleInstance second(first.key);
     EXPECT_FALSE(second.claim()) << "two diaries claimed the same folder";
     bool handedOver = false;
     whileServing([&] { handedOver = second.askRunningToShow(); });
     EXPECT_TRUE(handedOver);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(first.shown, 1);
 
     // A third start the same way; the first keeps answering.
-    SingleInstance third(key);
+    SingleInstance third(first.key);
     whileServing([&] { handedOver = third.askRunningToShow(); });
     EXPECT_TRUE(handedOver);
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(first.shown, 2);
 }
 
 TEST(SingleInstance, OtherFoldersAreOtherDiaries)
@@ -180,24 +191,22 @@ TEST(SingleInstance, TheNameIsFreeAgainOnceTheFirstIsGone)
 
 TEST(SingleInstance, AnythingButTheRequestIsDroppedUnanswered)
 {
-    const QString key = freshKey();
-    SingleInstance first(key);
-    ASSERT_TRUE(first.claim());
-    int shown = 0;
-    first.setShowRequestHandler([&shown] { ++shown; });
+    CountingFirstStart first;
+    ASSERT_TRUE(first.claimed);
+    const QString& key = first.key;
 
     for (const std::string& request : {std::string("open /etc/passwd\n"), std::string(100, 'x'), std::string("sho\n")}) {
         std::string answer;
         whileServing([&] { answer = rawExchange(key.toStdString(), request); });
         EXPECT_EQ(answer, "") << "answered \"" << request << "\"";
     }
-    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(first.shown, 0);
 
     // The same bytes as a second start sends are what it answers.
     std::string answer;
     whileServing([&] { answer = rawExchange(key.toStdString(), "show\n"); });
     EXPECT_EQ(answer, "shown\n");
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(first.shown, 1);
 }
 
 // Abstract sockets carry no permissions: another user can connect to the
