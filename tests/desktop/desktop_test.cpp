@@ -283,14 +283,31 @@ protected:
 
     XSession& x() { return *session_; }
 
-    void startDesktop(bool withTrayHost) { x().start(withTrayHost); }
-
-    void writeSettings(const SettingsLines& settings) { writeBytes(settingsFile(), settings.bytes()); }
     fs::path settingsFile() const { return work_ / "PagewrenSettings.txt"; }
 
-    void startProgram() {
+    // The designed settings, with this case's diary folder.
+    SettingsLines diarySettings() const {
+        SettingsLines settings;
+        settings.folder = folder_;
+        return settings;
+    }
+
+    // The desktop (with a tray host when asked), `settings` in the working
+    // folder and the program started there. The settings file carries the old
+    // time, so that a write by the program shows even when the bytes stay the
+    // same. Entries a case needs are written before.
+    void startDiary(bool withTrayHost, const SettingsLines& settings) {
+        x().start(withTrayHost);
+        writeBytes(settingsFile(), settings.bytes());
+        makeOld(settingsFile());
         todayAtStart_ = localToday();
         program_.start({programPath()}, x().environment(), work_, programLog_);
+    }
+
+    // startDiary(), then the main window once it shows; 0 when it never does.
+    WindowId startAndWaitForMainWindow(bool withTrayHost, const SettingsLines& settings) {
+        startDiary(withTrayHost, settings);
+        return waitForMainWindow();
     }
 
     // The entry file of today, or of tomorrow when the run crossed midnight.
@@ -438,15 +455,10 @@ private:
 // ---- cases ------------------------------------------------------------------------
 
 TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
-    startDesktop(false);
-    SettingsLines settings;
+    SettingsLines settings = diarySettings();
     settings.width = 800;
     settings.height = 400;
-    settings.folder = folder_;
-    writeSettings(settings);
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    WindowId main = startAndWaitForMainWindow(false, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
     EXPECT_TRUE(isCentredWithSize(main, 800, 400));
 
@@ -464,11 +476,6 @@ TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
 }
 
 TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
-    startDesktop(false);
-    SettingsLines settings;
-    settings.folder = folder_;
-    writeSettings(settings);
-
     // Today's entry, and one for a day the keyboard can reach without
     // knowing the calendar's layout (Home = first of the month, End = last).
     const Day today = localToday();
@@ -482,10 +489,8 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
     writeBytes(otherFile, otherText);
     makeOld(todayFile);
     makeOld(otherFile);
-    startProgram();
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
     if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
-
-    WindowId main = waitForMainWindow();
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     MainLayout layout{709, 344};
@@ -527,13 +532,7 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
 }
 
 TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
-    startDesktop(true);
-    SettingsLines settings;
-    settings.folder = folder_;
-    writeSettings(settings);
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    WindowId main = startAndWaitForMainWindow(true, diarySettings());
     ASSERT_NE(main, 0u) << noMainWindow();
     std::optional<WindowId> icon = waitForTrayIcon();
     ASSERT_TRUE(icon) << "no tray icon of the program inside trayer's panel";
@@ -572,17 +571,14 @@ TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
 }
 
 TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
-    startDesktop(true);
-    SettingsLines settings;
+    SettingsLines settings = diarySettings();
     settings.startMode = "minimizedintray";
-    settings.folder = folder_;
-    writeSettings(settings);
     const Day today = localToday();
     const std::string todayText = "written before the start\r\n";
     const fs::path todayFile = entryFile(folder_, today);
     writeBytes(todayFile, todayText);
     makeOld(todayFile);
-    startProgram();
+    startDiary(true, settings);
     if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
 
     std::optional<WindowId> icon = waitForTrayIcon();
@@ -611,14 +607,8 @@ TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
 }
 
 TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWithZero) {
-    startDesktop(true);
-    SettingsLines settings;
-    settings.folder = folder_;
-    writeSettings(settings);
-    makeOld(settingsFile());
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    const SettingsLines settings = diarySettings();
+    WindowId main = startAndWaitForMainWindow(true, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(waitForTrayIcon()) << "no tray icon of the program inside trayer's panel";
     ASSERT_TRUE(activateAndWait(main));
@@ -655,13 +645,7 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
 }
 
 TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
-    startDesktop(false);
-    SettingsLines settings;
-    settings.folder = folder_;
-    writeSettings(settings);
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
     ASSERT_NE(main, 0u) << noMainWindow();
     MainLayout layout{709, 344};
     ASSERT_TRUE(activateAndWait(main));
@@ -682,22 +666,14 @@ TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
 }
 
 TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero) {
-    startDesktop(false);
-    SettingsLines settings;
-    settings.startMode = "Minimizedintray"; // not the tray value: a normal start, written back as "normal"
-    settings.formColor = 16777215;
-    settings.formColorIndex = 15;
-    settings.memoColor = 12632256;
-    settings.memoColorIndex = 8;
-    settings.fontColor = 8388608;
-    settings.fontColorIndex = 4;
-    settings.fontSize = 14;
-    settings.fontSizeIndex = 4;
-    settings.folder = folder_ + "  ";
-    writeSettings(settings);
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    // "Minimizedintray" is not the tray value: a normal start, written back as "normal".
+    const SettingsLines settings{.startMode = "Minimizedintray",
+                                 .formColor = 16777215, .formColorIndex = 15,
+                                 .memoColor = 12632256, .memoColorIndex = 8,
+                                 .fontColor = 8388608, .fontColorIndex = 4,
+                                 .fontSize = 14, .fontSizeIndex = 4,
+                                 .folder = folder_ + "  "};
+    WindowId main = startAndWaitForMainWindow(false, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     x().click(main, MainLayout{709, 344}.memoX(), MainLayout{709, 344}.memoY());
@@ -722,13 +698,8 @@ TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero)
 }
 
 TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose) {
-    startDesktop(false);
-    SettingsLines settings;
-    settings.folder = folder_;
-    writeSettings(settings);
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    const SettingsLines settings = diarySettings();
+    WindowId main = startAndWaitForMainWindow(false, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
     MainLayout layout{709, 344};
     // Margins of the window left and below the editor, clear of the settings
@@ -762,14 +733,10 @@ TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
 }
 
 TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSettings) {
-    startDesktop(false);
     SettingsLines settings;
     settings.folder = (work_ / "missing-parent" / "diary").string() + "/";
-    writeSettings(settings);
     const std::string settingsBefore = settings.bytes();
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    WindowId main = startAndWaitForMainWindow(false, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     x().key({"ctrl+s"});
@@ -787,10 +754,6 @@ TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSe
 }
 
 TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor) {
-    startDesktop(false);
-    SettingsLines settings;
-    settings.folder = folder_;
-    writeSettings(settings);
     // A day of another year, and a few others that do not match.
     const Day found{localToday().year - 1, 10, 5};
     const std::string foundText = "Morning.\r\nWe walked out to the Lighthouse at noon.\r\n";
@@ -798,9 +761,7 @@ TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor) {
     writeBytes(foundFile, foundText);
     makeOld(foundFile);
     for (int month = 1; month <= 9; ++month) writeBytes(entryFile(folder_, {found.year, month, 12}), "rain\r\n");
-    startProgram();
-
-    WindowId main = waitForMainWindow();
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     x().key({"ctrl+f"});
