@@ -57,7 +57,6 @@ void TForm1::createControls()
     setWindowTitle(QStringLiteral("Pagewren"));
     setWindowIcon(pagewren::builtInIcon());
     setAutoFillBackground(true);
-    setWindowColor(pagewren::kDesignedFormColor);
 
     Calendar1 = new DiaryCalendar(this);
     Calendar1->setEntryFolderSource([this] { return settings_.DiaryFolder; });
@@ -85,7 +84,6 @@ void TForm1::createControls()
     labelFont.setPixelSize(12);
     Label1->setFont(labelFont);
     Label1->hide();
-    keepConfirmationReadable();
 
     Button2 = new QPushButton(QStringLiteral("."), this);
     Button2->setToolTip(QStringLiteral("minimize to systemtray"));
@@ -109,6 +107,9 @@ void TForm1::createControls()
 
     pagewren_TrayIcon1 = new QSystemTrayIcon(this);
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
+
+    // Last: the save confirmation's text colour follows the window colour.
+    paintWindowColor(pagewren::kDesignedFormColor);
 }
 
 void TForm1::applyDesignedGeometry()
@@ -331,6 +332,12 @@ void TForm1::setWindowHeight(std::int32_t height)
 
 void TForm1::setWindowColor(pagewren::ColorValue color)
 {
+    paintWindowColor(color);
+}
+
+// Not virtual: the constructor paints the designed colour through it.
+void TForm1::paintWindowColor(pagewren::ColorValue color)
+{
     setPaletteColor(this, QPalette::Window, color);
     keepConfirmationReadable();
     update();
@@ -340,8 +347,6 @@ void TForm1::setWindowColor(pagewren::ColorValue color)
 // picks: its text is black or white, whichever reads better on it.
 void TForm1::keepConfirmationReadable()
 {
-    if (!Label1)
-        return; // the designed colour is set before the label exists
     QPalette palette = Label1->palette();
     const QColor background = this->palette().color(QPalette::Window);
     palette.setColor(QPalette::WindowText, pagewren::readableTextColor(background));

@@ -131,6 +131,7 @@ private:
     void entrySaved();
     void markTextAsSaved();
     void showUnsavedText();
+    void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
 
     pagewren::AppSettings& settings_;
