@@ -71,14 +71,15 @@ DiaryApplication::DiaryApplication(Options options)
 
 DiaryApplication::~DiaryApplication()
 {
-    // The windows go in the reverse order of their creation.
+    // The windows go in the reverse order of their creation, each out of
+    // reach before it goes.
+    FindForm = nullptr;
     findForm_.reset();
-    form3_.reset();
     Form3 = nullptr;
-    form2_.reset();
+    form3_.reset();
     Form2 = nullptr;
+    form2_.reset();
     form1_.reset();
-    Form1 = nullptr;
     setErrorReport(nullptr);
 }
 
@@ -120,9 +121,17 @@ void DiaryApplication::finishStart()
 {
     if (startDecision_ == TForm1::StartDecision::ShowWindow)
         form1_->pagewren_TrayIcon1->show();
+    // The one place the windows are wired to each other: each is reachable
+    // the moment it exists, and every connection between two windows is made
+    // here, once.
     form2_ = std::make_unique<TForm2>(settings_, *form1_);
+    Form2 = form2_.get();
+    QObject::connect(form2_.get(), &TForm2::diaryFolderChanged, form1_.get(),
+                     guarded(form1_.get(), &TForm1::diaryFolderChanged));
     form3_ = std::make_unique<TForm3>();
+    Form3 = form3_.get();
     findForm_ = std::make_unique<FindWindow>(settings_, *form1_);
+    FindForm = findForm_.get();
 }
 
 bool DiaryApplication::startFinished() const

@@ -16,13 +16,6 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     createControls();
     applyDesignedGeometry();
     connectHandlers();
-    Form3 = this;
-}
-
-TForm3::~TForm3()
-{
-    if (Form3 == this)
-        Form3 = nullptr;
 }
 
 QString TForm3::homePageAddress()

@@ -12,7 +12,6 @@ class TForm3 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
 
     // Shows the window, or raises it when it is already showing.
     void showAbout();
@@ -41,4 +40,6 @@ private:
     void connectHandlers();
 };
 
+// The about window, for the windows that open it. The application sets it
+// right after making the window and clears it before destroying it.
 extern TForm3* Form3;

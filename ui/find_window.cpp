@@ -171,7 +171,6 @@ struct FindWindow::SearchRun {
 FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
-    FindForm = this;
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -182,8 +181,6 @@ FindWindow::~FindWindow()
     cancelSearch();
     for (auto& run : stopping_)
         run->thread.join();
-    if (FindForm == this)
-        FindForm = nullptr;
 }
 
 void FindWindow::createControls()

@@ -99,4 +99,6 @@ private:
     bool searching_ = false;
 };
 
+// The Find window, for the main window that opens it. The application sets
+// it right after making the window and clears it before destroying it.
 extern FindWindow* FindForm;

@@ -24,8 +24,6 @@
 
 #include <algorithm>
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // The date the calendar holds until start-up sets it to today.
@@ -43,7 +41,6 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorV
 TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings)
 {
-    Form1 = this;
     pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
     trayHostAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -462,11 +459,8 @@ void TForm1::Calendar1Change()
 
 void TForm1::Button1Click()
 {
-    if (!Form2)
-        return;
-    connect(Form2, &TForm2::diaryFolderChanged, this, &TForm1::diaryFolderChanged,
-            Qt::UniqueConnection);
-    Form2->openFromMainWindow();
+    if (Form2)
+        Form2->openFromMainWindow();
 }
 
 void TForm1::diaryFolderChanged()

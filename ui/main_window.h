@@ -140,5 +140,3 @@ private:
     QDate calendarDate_;
     QSize laidOutSize_;
 };
-
-extern TForm1* Form1;

@@ -58,13 +58,6 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
     createControls();
     applyDesignedGeometry();
     connectHandlers();
-    Form2 = this;
-}
-
-TForm2::~TForm2()
-{
-    if (Form2 == this)
-        Form2 = nullptr;
 }
 
 void TForm2::createControls()

@@ -26,7 +26,6 @@ public:
     // `mainWindow` must outlive it.
     TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWindow,
            QWidget* parent = nullptr);
-    ~TForm2() override;
 
     // What the main window's "?" button does: shows (or raises) the window and
     // fills its controls from the settings record.
@@ -96,4 +95,6 @@ private:
     QString folderTextShown_;
 };
 
+// The settings window, for the windows that open it. The application sets it
+// right after making the window and clears it before destroying it.
 extern TForm2* Form2;

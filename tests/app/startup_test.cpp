@@ -3,17 +3,19 @@
 // mode, and the close that writes the settings.
 #include "app/diary_app.h"
 #include "storage/entry_store.h"
-#include "ui/diary_editor.h"
 #include "ui/about_window.h"
+#include "ui/diary_editor.h"
+#include "ui/find_window.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 
 #include <QCalendarWidget>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QPushButton>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,12 +54,16 @@ std::string settingsFile(const std::string& startMode, const std::string& folder
            folder + "\r\n\r\n";
 }
 
+std::string entryPathOf(const QDate& date, const std::string& folder = "diary/")
+{
+    return pagewren::entryPath(folder, {static_cast<std::uint16_t>(date.year()),
+                                        static_cast<std::uint16_t>(date.month()),
+                                        static_cast<std::uint16_t>(date.day())});
+}
+
 std::string todaysEntryPath(const std::string& folder = "diary/")
 {
-    const QDate today = QDate::currentDate();
-    return pagewren::entryPath(folder, {static_cast<std::uint16_t>(today.year()),
-                                          static_cast<std::uint16_t>(today.month()),
-                                          static_cast<std::uint16_t>(today.day())});
+    return entryPathOf(QDate::currentDate(), folder);
 }
 
 // Holds another open file's exclusive lock, as a second program would.
@@ -379,7 +385,7 @@ TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)
     start();
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     window().HideToTray();
-    QWidget* others[] = {Form2, Form3};
+    QWidget* others[] = {Form2, Form3, FindForm};
     for (QWidget* other : others) {
         ASSERT_NE(other, nullptr);
         other->show();
@@ -387,6 +393,45 @@ TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)
     }
     EXPECT_EQ(exits_, 0);
     EXPECT_FALSE(std::filesystem::exists(kSettings));
+}
+
+TEST_F(StartupTest, TheWindowsReachEachOtherFromTheEndOfStartUpUntilTheEnd)
+{
+    const QDate today = QDate::currentDate();
+    const QDate otherDay = today.addDays(today.day() < 15 ? 3 : -3); // in the month shown
+    writeBytes(kSettings, settingsFile("normal"));
+    writeBytes(todaysEntryPath(), "old\r\n");
+    writeBytes(entryPathOf(otherDay, "other/"), "new\r\n");
+    start();
+    ASSERT_EQ(window().Calendar1->markedDates(), QSet<QDate>{today});
+
+    // "?" opens the settings window, and its "about" the about window.
+    window().Button1->click();
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_TRUE(Form2->isVisible());
+    Form2->Button3->click();
+    ASSERT_NE(Form3, nullptr);
+    EXPECT_TRUE(Form3->isVisible());
+
+    // A folder typed in the settings window marks its days at once; opening
+    // the window again does not change that.
+    window().Button1->click();
+    Form2->Edit1->selectAll();
+    QTest::keyClicks(Form2->Edit1, "other/");
+    EXPECT_EQ(diary_->settings().DiaryFolder, "other/");
+    EXPECT_EQ(window().Calendar1->markedDates(), QSet<QDate>{otherDay});
+
+    // Ctrl+F opens the Find window.
+    QTest::keyClick(window().Memo1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(FindForm, nullptr);
+    EXPECT_TRUE(FindForm->isVisible());
+
+    // Nothing can reach a window that is gone.
+    diary_.reset();
+    EXPECT_EQ(Form2, nullptr);
+    EXPECT_EQ(Form3, nullptr);
+    EXPECT_EQ(FindForm, nullptr);
+    EXPECT_TRUE(reports_.empty());
 }
 
 } // namespace

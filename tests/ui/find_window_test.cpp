@@ -57,10 +57,12 @@ protected:
         main_->setProcessExit([] {});
         main_->setCalendarDate(QDate(2026, 12, 1));
         find_ = std::make_unique<FindWindow>(settings_, *main_);
+        FindForm = find_.get(); // as the application does once it made the window
     }
 
     void TearDown() override
     {
+        FindForm = nullptr;
         find_.reset();
         main_.reset();
         pagewren::setErrorReport(nullptr);

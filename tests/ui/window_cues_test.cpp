@@ -142,25 +142,6 @@ TEST_F(WindowCuesTest, ASaveMarksItsDayAtOnceAndAFailedOneDoesNot)
     EXPECT_TRUE(saveMarked()) << "a failed save left the text unsaved";
 }
 
-TEST_F(WindowCuesTest, ANewFolderInTheSettingsWindowReMarksTheCalendar)
-{
-    const QDate day(2026, 4, 8);
-    writeBytes(pathIn("diary/", day), "old\r\n");
-    writeBytes(pathIn("other/", day.addDays(2)), "new\r\n");
-    window_->setCalendarDate(day);
-    window_->Calendar1->refreshEntryMarks();
-    ASSERT_EQ(window_->Calendar1->markedDates(), QSet<QDate>{day});
-
-    TForm2 settingsWindow(settings_, *window_);
-    window_->Button1Click();
-    window_->Button1Click(); // opening twice still re-marks once per change
-    settingsWindow.Edit1->selectAll();
-    QTest::keyClicks(settingsWindow.Edit1, "other/");
-    EXPECT_EQ(settings_.DiaryFolder, "other/");
-    EXPECT_EQ(window_->Calendar1->markedDates(), QSet<QDate>{day.addDays(2)});
-    EXPECT_FALSE(dayMarked(day));
-}
-
 TEST_F(WindowCuesTest, SaveCaptionIsBoldExactlyWhileTheTextIsUnsaved)
 {
     const QDate day(2026, 2, 10);
