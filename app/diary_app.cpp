@@ -100,7 +100,7 @@ void DiaryApplication::start()
         form1_->setTrayHostProbe(options_.trayHostAvailable);
     // Without a decision (FormCreate failed) there is no tray icon to come
     // back from, so the window shows, whatever the start mode says.
-    startDecision_ = TForm1::StartDecision::ShowWindowOnly;
+    startDecision_.reset();
     guarded([this] { startDecision_ = form1_->FormCreate(); });
     if (startDecision_ == TForm1::StartDecision::StayInTray) {
         form1_->pagewren_TrayIcon1->show();
@@ -112,7 +112,6 @@ void DiaryApplication::start()
     // tray host, and the hidden windows cost about as much to build as the
     // main window: the user sees the window first, the rest follows its first
     // paint. Nothing can click "?" or press Ctrl+F before that paint.
-    form1_->show();
     new AfterFirstPaint(*form1_, [this] { finishStart(); });
     form1_->showCentredAndRaise();
 }

@@ -28,9 +28,8 @@ public:
 
     // How the window starts; the application acts on it once FormCreate is through.
     enum class StartDecision {
-        ShowWindow,     // a normal start: the window, then the tray icon
-        StayInTray,     // only the tray icon
-        ShowWindowOnly, // FormCreate failed before deciding: no tray icon, so the window
+        ShowWindow, // a normal start: the window, then the tray icon
+        StayInTray, // only the tray icon
     };
 
     // `settings` is read and changed for the life of the window: it must
