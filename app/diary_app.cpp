@@ -6,6 +6,7 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
+#include "ui/window_centring.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -113,7 +114,7 @@ void DiaryApplication::start()
     // main window: the user sees the window first, the rest follows its first
     // paint. Nothing can click "?" or press Ctrl+F before that paint.
     new AfterFirstPaint(*form1_, [this] { finishStart(); });
-    form1_->showCentredAndRaise();
+    showInFront(*form1_);
 }
 
 void DiaryApplication::finishStart()

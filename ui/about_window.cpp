@@ -1,6 +1,7 @@
 #include "ui/about_window.h"
 
 #include "ui/handler_guard.h"
+#include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
 #include <QDesktopServices>
@@ -101,9 +102,7 @@ void TForm3::connectHandlers()
 
 void TForm3::showAbout()
 {
-    show();
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
 }
 
 void TForm3::Button2Click()

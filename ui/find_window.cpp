@@ -6,13 +6,12 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QScreen>
-#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 #include <chrono>
@@ -204,6 +203,7 @@ void FindWindow::createControls()
 void FindWindow::applyDesignedGeometry()
 {
     resize(kClientWidth, kClientHeight);
+    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
     layOut();
 }
 
@@ -244,13 +244,6 @@ void FindWindow::resultActivated(const QModelIndex& index)
     chooseResult(index.row());
 }
 
-void FindWindow::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this, size());
-    QWidget::showEvent(event);
-}
-
 void FindWindow::hideEvent(QHideEvent* event)
 {
     // Nobody looks at a hidden window's results: stop working for them.
@@ -279,9 +272,7 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FindWindow::openFromMainWindow()
 {
-    show(); // centred when it was hidden, see showEvent
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
     queryField->setFocus();
     queryField->selectAll();
     if (!queryField->text().isEmpty())
@@ -430,10 +421,8 @@ void FindWindow::chooseResult(int row)
     const QDate date = results_->index(row).data(DateRole).toDate();
     mainWindow_.pickCalendarDate(date);
     // The entry is what the user wants to see now.
-    if (mainWindow_.isVisible()) {
-        mainWindow_.raise();
-        mainWindow_.activateWindow();
-    } else {
+    if (mainWindow_.isVisible())
+        pagewren::showInFront(mainWindow_);
+    else
         mainWindow_.ShowFromTray();
-    }
 }

@@ -112,6 +112,7 @@ void TForm1::createControls()
 void TForm1::applyDesignedGeometry()
 {
     resize(pagewren::kDesignedWindowWidth, pagewren::kDesignedWindowHeight);
+    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
     Calendar1->setGeometry(488, 20, 197, 160);
     Memo1->setGeometry(16, 20, 450, 300);
     Button3->setGeometry(488, 200, 75, 25);
@@ -245,14 +246,7 @@ void TForm1::HideToTray()
 void TForm1::ShowFromTray()
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    showCentredAndRaise();
-}
-
-void TForm1::showCentredAndRaise()
-{
-    show(); // centres when it was hidden, see showEvent
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
 }
 
 void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -272,10 +266,6 @@ void TForm1::pagewren_TrayIcon1Click()
 
 void TForm1::showEvent(QShowEvent* event)
 {
-    // A spontaneous show is the desktop mapping the window again (after a
-    // minimise); only a show from hidden centres the window.
-    if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this, size());
     QWidget::showEvent(event);
     layOutIfSizeChanged();
 }

@@ -47,9 +47,6 @@ public:
     void HideToTray();
     void ShowFromTray();
 
-    // Shows the window centred when it was hidden; brings it to the front.
-    void showCentredAndRaise();
-
     // How the process ends after the settings were written at close. The
     // application installs the real exit; the default asks the event loop to stop.
     void setProcessExit(std::function<void()> endProcess);

@@ -67,9 +67,6 @@ public:
     static constexpr int kSmallestTypedFontSize = 1;
     static constexpr int kLargestTypedFontSize = 200;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void createControls();
     void applyDesignedGeometry();
