@@ -3,6 +3,7 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/window_centring.h"
+#include "ui/window_roles.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -170,6 +171,7 @@ struct FindWindow::SearchRun {
 FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
+    pagewren::announceWindowRoles();
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -185,8 +187,12 @@ FindWindow::~FindWindow()
 void FindWindow::createControls()
 {
     setWindowTitle(QStringLiteral("Find"));
+    // Closing only hides the window; it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     queryField = new QLineEdit(this);
     queryField->setClearButtonEnabled(true);
+    // No label stands in front of either: a screen reader has only these.
+    queryField->setAccessibleName(QStringLiteral("Text to find"));
     resultList = new QListView(this);
     results_ = new FoundDaysModel(this);
     resultList->setModel(results_);
@@ -194,6 +200,7 @@ void FindWindow::createControls()
     resultList->setUniformItemSizes(true);
     resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList->setAccessibleName(QStringLiteral("Days found"));
     summaryLabel = new QLabel(this);
     typingPause_.setSingleShot(true);
     typingPause_.setInterval(kTypingPauseMs);
@@ -209,10 +216,12 @@ void FindWindow::applyDesignedGeometry()
 
 void FindWindow::connectHandlers()
 {
-    connect(queryField, &QLineEdit::textEdited, this, &FindWindow::queryEdited);
-    connect(&typingPause_, &QTimer::timeout, this, &FindWindow::startSearch);
-    connect(queryField, &QLineEdit::returnPressed, this, &FindWindow::chooseCurrentResult);
-    connect(resultList, &QListView::activated, this, &FindWindow::resultActivated);
+    using pagewren::guarded;
+    connect(queryField, &QLineEdit::textEdited, this, guarded(this, &FindWindow::queryEdited));
+    connect(&typingPause_, &QTimer::timeout, this, guarded(this, &FindWindow::startSearch));
+    connect(queryField, &QLineEdit::returnPressed, this,
+            guarded(this, &FindWindow::chooseCurrentResult));
+    connect(resultList, &QListView::activated, this, guarded(this, &FindWindow::resultActivated));
     // Escape closes from either control; up and down in the field walk the
     // list, so the keyboard never has to leave the field.
     queryField->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "ui/color_picker.h"
 #include "ui/color_table.h"
 #include "ui/diary_editor.h"
+#include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/readable_color.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -283,6 +285,7 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
 {
     TForm2 settingsWindow(settings_, *window_);
     TForm3 aboutWindow;
+    FindWindow findWindow(settings_, *window_);
     auto* previous = window_->Calendar1->findChild<QToolButton*>("qt_calendar_prevmonth");
     auto* next = window_->Calendar1->findChild<QToolButton*>("qt_calendar_nextmonth");
     ASSERT_NE(previous, nullptr);
@@ -303,6 +306,8 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
         {settingsWindow.CheckBox1, "Start pagewren minimized in tray"},
         {settingsWindow.Button3, "about"},
         {aboutWindow.Memo1, "About Pagewren"},
+        {findWindow.queryField, "Text to find"},
+        {findWindow.resultList, "Days found"},
     };
     for (const Named& named : names)
         EXPECT_EQ(accessibleName(named.object), std::string(named.name)) << named.object->metaObject()->className();
@@ -326,8 +331,10 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
     EXPECT_EQ(accessibleRole(window_.get()), QAccessible::Window);
     EXPECT_EQ(accessibleRole(&settingsWindow), QAccessible::Dialog);
     EXPECT_EQ(accessibleRole(&aboutWindow), QAccessible::Dialog);
+    EXPECT_EQ(accessibleRole(&findWindow), QAccessible::Window);
     EXPECT_EQ(accessibleName(window_.get()), "Pagewren");
     EXPECT_EQ(accessibleName(&settingsWindow), "Settings");
+    EXPECT_EQ(accessibleName(&findWindow), "Find");
 }
 
 } // namespace
