@@ -6,6 +6,7 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
+#include "ui/window_centring.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -71,14 +72,15 @@ DiaryApplication::DiaryApplication(Options options)
 
 DiaryApplication::~DiaryApplication()
 {
-    // The windows go in the reverse order of their creation.
+    // The windows go in the reverse order of their creation, each out of
+    // reach before it goes.
+    FindForm = nullptr;
     findForm_.reset();
-    form3_.reset();
     Form3 = nullptr;
-    form2_.reset();
+    form3_.reset();
     Form2 = nullptr;
+    form2_.reset();
     form1_.reset();
-    Form1 = nullptr;
     setErrorReport(nullptr);
 }
 
@@ -99,7 +101,7 @@ void DiaryApplication::start()
         form1_->setTrayHostProbe(options_.trayHostAvailable);
     // Without a decision (FormCreate failed) there is no tray icon to come
     // back from, so the window shows, whatever the start mode says.
-    startDecision_ = TForm1::StartDecision::ShowWindowOnly;
+    startDecision_.reset();
     guarded([this] { startDecision_ = form1_->FormCreate(); });
     if (startDecision_ == TForm1::StartDecision::StayInTray) {
         form1_->showTrayIcon();
@@ -111,18 +113,25 @@ void DiaryApplication::start()
     // tray host, and the hidden windows cost about as much to build as the
     // main window: the user sees the window first, the rest follows its first
     // paint. Nothing can click "?" or press Ctrl+F before that paint.
-    form1_->show();
     new AfterFirstPaint(*form1_, [this] { finishStart(); });
-    form1_->showCentredAndRaise();
+    showInFront(*form1_);
 }
 
 void DiaryApplication::finishStart()
 {
     if (startDecision_ == TForm1::StartDecision::ShowWindow)
         form1_->showTrayIcon();
+    // The one place the windows are wired to each other: each is reachable
+    // the moment it exists, and every connection between two windows is made
+    // here, once.
     form2_ = std::make_unique<TForm2>(settings_, *form1_);
+    Form2 = form2_.get();
+    QObject::connect(form2_.get(), &TForm2::diaryFolderChanged, form1_.get(),
+                     guarded(form1_.get(), &TForm1::diaryFolderChanged));
     form3_ = std::make_unique<TForm3>();
+    Form3 = form3_.get();
     findForm_ = std::make_unique<FindWindow>(settings_, *form1_);
+    FindForm = findForm_.get();
 }
 
 bool DiaryApplication::startFinished() const

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TForm2;
@@ -70,7 +71,8 @@ private:
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<FindWindow> findForm_;
-    TForm1::StartDecision startDecision_ = TForm1::StartDecision::ShowWindowOnly;
+    // Empty when FormCreate failed before deciding.
+    std::optional<TForm1::StartDecision> startDecision_;
 };
 
 } // namespace pagewren

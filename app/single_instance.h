@@ -37,7 +37,6 @@ public:
     // Listens on the key. False when another process already holds it (or
     // the socket cannot be made): this start is not the first.
     bool claim();
-    bool claimed() const { return server_.isListening(); }
 
     // Asks the diary holding the key to bring its window to the front. True
     // once it confirmed; false when nobody of this user answered within the
@@ -47,8 +46,6 @@ public:
     // Runs for every request of a later start, inside the event loop, through
     // the handler guard. Until one is set, requests are confirmed and ignored.
     void setShowRequestHandler(std::function<void()> handler);
-
-    const QString& key() const { return key_; }
 
 private:
     void acceptConnections();

@@ -74,8 +74,8 @@ std::optional<std::string> readEntryText(const std::string& path)
         throw FileError(failure);
 
     std::string text;
-    // The size just asked for saves readAll asking again: a search reads
-    // thousands of entries, and each system call shows.
+    // readAll starts from the size just asked for: asking again would cost a
+    // search one more system call for each of its thousands of entries.
     if (fileio::readAll(file.fd.get(), text, static_cast<std::size_t>(info.st_size)) != 0)
         throw FileError(failure);
     file.fd.close();

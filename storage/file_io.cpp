@@ -395,16 +395,10 @@ OpenResult openForReading(const std::string& path, Lock lock)
     return result;
 }
 
-int readAll(int fd, std::string& out, std::optional<std::size_t> knownSize)
+int readAll(int fd, std::string& out, std::size_t expectedSize)
 {
     out.clear();
-    if (knownSize) {
-        out.resize(*knownSize);
-    } else {
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-            out.resize(static_cast<std::size_t>(info.st_size));
-    }
+    out.resize(expectedSize);
     std::size_t filled = 0;
     for (;;) {
         ssize_t got = 0;

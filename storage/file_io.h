@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,10 +51,11 @@ struct OpenResult {
 OpenResult openForReading(const std::string& path, Lock lock);
 
 // Reads everything from the current position to the end into `out`
-// (replacing its contents). `knownSize`, the file's size when the caller has
-// just asked for it, spares another fstat; it is only a hint, a file that
-// grew is still read to its end. Returns 0 or the errno of the failed read.
-int readAll(int fd, std::string& out, std::optional<std::size_t> knownSize = std::nullopt);
+// (replacing its contents). `expectedSize`, the file's size as the caller
+// has just asked for it, is only a hint: a file that grew meanwhile is still
+// read to its end, one that shrank to its new end. Returns 0 or the errno of
+// the failed read.
+int readAll(int fd, std::string& out, std::size_t expectedSize);
 
 // Whether `path` can name a file at all: a NUL byte would cut it short, and
 // the call would reach another file than the one asked for.

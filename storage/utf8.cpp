@@ -83,20 +83,6 @@ Sequence readSequence(const char* data, std::size_t at, std::size_t size)
 
 } // namespace
 
-bool isValid(std::string_view bytes)
-{
-    const char* data = bytes.data();
-    const std::size_t size = bytes.size();
-    std::size_t at = endOfAscii(data, 0, size);
-    while (at < size) {
-        const Sequence sequence = readSequence(data, at, size);
-        if (!sequence.wellFormed)
-            return false;
-        at = endOfAscii(data, at + sequence.length, size);
-    }
-    return true;
-}
-
 void repairInPlace(std::string& text)
 {
     // Good bytes move down over the room that replaced sequences free; in a

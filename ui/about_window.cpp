@@ -1,6 +1,7 @@
 #include "ui/about_window.h"
 
 #include "ui/handler_guard.h"
+#include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
 #include <QDesktopServices>
@@ -16,13 +17,6 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     createControls();
     applyDesignedGeometry();
     connectHandlers();
-    Form3 = this;
-}
-
-TForm3::~TForm3()
-{
-    if (Form3 == this)
-        Form3 = nullptr;
 }
 
 QString TForm3::homePageAddress()
@@ -111,9 +105,7 @@ void TForm3::connectHandlers()
 
 void TForm3::showAbout()
 {
-    show();
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
 }
 
 void TForm3::Button2Click()

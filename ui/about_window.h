@@ -12,7 +12,6 @@ class TForm3 final : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
 
     // Shows the window, or raises it when it is already showing.
     void showAbout();
@@ -42,4 +41,6 @@ private:
     QPushButton* Button1 = nullptr;
 };
 
+// The about window, for the windows that open it. The application sets it
+// right after making the window and clears it before destroying it.
 extern TForm3* Form3;

@@ -29,11 +29,9 @@ public:
     // The days drawn in bold right now.
     const QSet<QDate>& markedDates() const { return marked_; }
 
-    // Draws the cell as Qt does, then today's frame. Public so that a cell
-    // can be drawn on its own.
-    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
-
 protected:
+    // Draws the cell as Qt does, then today's frame.
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

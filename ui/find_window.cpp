@@ -3,16 +3,16 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/window_centring.h"
+#include "ui/window_roles.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QScreen>
-#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -172,7 +172,7 @@ struct FindWindow::SearchRun {
 FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
-    FindForm = this;
+    pagewren::announceWindowRoles();
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -183,16 +183,18 @@ FindWindow::~FindWindow()
     cancelSearch();
     for (auto& run : stopping_)
         run->thread.join();
-    if (FindForm == this)
-        FindForm = nullptr;
 }
 
 void FindWindow::createControls()
 {
     setWindowTitle(QStringLiteral("Find"));
+    // Closing only hides the window; it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     queryField = new QLineEdit(this);
     queryField->setObjectName(QStringLiteral("queryField"));
     queryField->setClearButtonEnabled(true);
+    // No label stands in front of either: a screen reader has only these.
+    queryField->setAccessibleName(QStringLiteral("Text to find"));
     resultList = new QListView(this);
     resultList->setObjectName(QStringLiteral("resultList"));
     results_ = new FoundDaysModel(this);
@@ -201,6 +203,7 @@ void FindWindow::createControls()
     resultList->setUniformItemSizes(true);
     resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList->setAccessibleName(QStringLiteral("Days found"));
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     typingPause_.setSingleShot(true);
@@ -211,15 +214,18 @@ void FindWindow::createControls()
 void FindWindow::applyDesignedGeometry()
 {
     resize(kClientWidth, kClientHeight);
+    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
     layOut();
 }
 
 void FindWindow::connectHandlers()
 {
-    connect(queryField, &QLineEdit::textEdited, this, &FindWindow::queryEdited);
-    connect(&typingPause_, &QTimer::timeout, this, &FindWindow::startSearch);
-    connect(queryField, &QLineEdit::returnPressed, this, &FindWindow::chooseCurrentResult);
-    connect(resultList, &QListView::activated, this, &FindWindow::resultActivated);
+    using pagewren::guarded;
+    connect(queryField, &QLineEdit::textEdited, this, guarded(this, &FindWindow::queryEdited));
+    connect(&typingPause_, &QTimer::timeout, this, guarded(this, &FindWindow::startSearch));
+    connect(queryField, &QLineEdit::returnPressed, this,
+            guarded(this, &FindWindow::chooseCurrentResult));
+    connect(resultList, &QListView::activated, this, guarded(this, &FindWindow::resultActivated));
     // Escape closes from either control; up and down in the field walk the
     // list, so the keyboard never has to leave the field.
     queryField->installEventFilter(this);
@@ -251,13 +257,6 @@ void FindWindow::resultActivated(const QModelIndex& index)
     chooseResult(index.row());
 }
 
-void FindWindow::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this, size());
-    QWidget::showEvent(event);
-}
-
 void FindWindow::hideEvent(QHideEvent* event)
 {
     // Nobody looks at a hidden window's results: stop working for them.
@@ -286,9 +285,7 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FindWindow::openFromMainWindow()
 {
-    show(); // centred when it was hidden, see showEvent
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
     queryField->setFocus();
     queryField->selectAll();
     if (!queryField->text().isEmpty())
@@ -445,10 +442,8 @@ void FindWindow::chooseResult(int row)
     const QDate date = results_->index(row).data(ResultRole::DateRole).toDate();
     mainWindow_.pickCalendarDate(date);
     // The entry is what the user wants to see now.
-    if (mainWindow_.isVisible()) {
-        mainWindow_.raise();
-        mainWindow_.activateWindow();
-    } else {
+    if (mainWindow_.isVisible())
+        pagewren::showInFront(mainWindow_);
+    else
         mainWindow_.ShowFromTray();
-    }
 }

@@ -74,7 +74,6 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -110,4 +109,6 @@ private:
     bool searching_ = false;
 };
 
+// The Find window, for the main window that opens it. The application sets
+// it right after making the window and clears it before destroying it.
 extern FindWindow* FindForm;

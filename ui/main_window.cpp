@@ -24,8 +24,6 @@
 
 #include <algorithm>
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // The date the calendar holds until start-up sets it to today.
@@ -43,7 +41,6 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorV
 TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings)
 {
-    Form1 = this;
     pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
     trayHostAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -57,7 +54,6 @@ void TForm1::createControls()
     setWindowTitle(QStringLiteral("Pagewren"));
     setWindowIcon(pagewren::builtInIcon());
     setAutoFillBackground(true);
-    setWindowColor(pagewren::kDesignedFormColor);
 
     Calendar1 = new DiaryCalendar(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
@@ -89,7 +85,6 @@ void TForm1::createControls()
     labelFont.setPixelSize(12);
     Label1->setFont(labelFont);
     Label1->hide();
-    keepConfirmationReadable();
 
     Button2 = new QPushButton(QStringLiteral("."), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -116,11 +111,15 @@ void TForm1::createControls()
     pagewren_TrayIcon1 = new QSystemTrayIcon(this);
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
+
+    // Last: the save confirmation's text colour follows the window colour.
+    paintWindowColor(pagewren::kDesignedFormColor);
 }
 
 void TForm1::applyDesignedGeometry()
 {
     resize(pagewren::kDesignedWindowWidth, pagewren::kDesignedWindowHeight);
+    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
     Calendar1->setGeometry(488, 20, 197, 160);
     Memo1->setGeometry(16, 20, 450, 300);
     Button3->setGeometry(488, 200, 75, 25);
@@ -259,14 +258,7 @@ void TForm1::HideToTray()
 void TForm1::ShowFromTray()
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    showCentredAndRaise();
-}
-
-void TForm1::showCentredAndRaise()
-{
-    show(); // centres when it was hidden, see showEvent
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
 }
 
 void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -286,10 +278,6 @@ void TForm1::pagewren_TrayIcon1Click()
 
 void TForm1::showEvent(QShowEvent* event)
 {
-    // A spontaneous show is the desktop mapping the window again (after a
-    // minimise); only a show from hidden centres the window.
-    if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this, size());
     QWidget::showEvent(event);
     layOutIfSizeChanged();
 }
@@ -343,6 +331,12 @@ void TForm1::setWindowHeight(std::int32_t height)
 
 void TForm1::setWindowColor(pagewren::ColorValue color)
 {
+    paintWindowColor(color);
+}
+
+// Not virtual: the constructor paints the designed colour through it.
+void TForm1::paintWindowColor(pagewren::ColorValue color)
+{
     setPaletteColor(this, QPalette::Window, color);
     keepConfirmationReadable();
     update();
@@ -352,8 +346,6 @@ void TForm1::setWindowColor(pagewren::ColorValue color)
 // picks: its text is black or white, whichever reads better on it.
 void TForm1::keepConfirmationReadable()
 {
-    if (!Label1)
-        return; // the designed colour is set before the label exists
     QPalette palette = Label1->palette();
     const QColor background = this->palette().color(QPalette::Window);
     palette.setColor(QPalette::WindowText, pagewren::readableTextColor(background));
@@ -469,11 +461,8 @@ void TForm1::Calendar1Change()
 
 void TForm1::Button1Click()
 {
-    if (!Form2)
-        return;
-    connect(Form2, &TForm2::diaryFolderChanged, this, &TForm1::diaryFolderChanged,
-            Qt::UniqueConnection);
-    Form2->openFromMainWindow();
+    if (Form2)
+        Form2->openFromMainWindow();
 }
 
 void TForm1::diaryFolderChanged()

@@ -28,9 +28,8 @@ public:
 
     // How the window starts; the application acts on it once FormCreate is through.
     enum class StartDecision {
-        ShowWindow,     // a normal start: the window, then the tray icon
-        StayInTray,     // only the tray icon
-        ShowWindowOnly, // FormCreate failed before deciding: no tray icon, so the window
+        ShowWindow, // a normal start: the window, then the tray icon
+        StayInTray, // only the tray icon
     };
 
     // `settings` is read and changed for the life of the window: it must
@@ -47,9 +46,6 @@ public:
     // come back from, hiding minimises to the taskbar instead.
     void HideToTray();
     void ShowFromTray();
-
-    // Shows the window centred when it was hidden; brings it to the front.
-    void showCentredAndRaise();
 
     // How the process ends after the settings were written at close. The
     // application installs the real exit; the default asks the event loop to stop.
@@ -126,6 +122,7 @@ private:
     void entrySaved();
     void markTextAsSaved();
     void showUnsavedText();
+    void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
 
     // Each control carries its numbered name as its objectName too.
@@ -143,5 +140,3 @@ private:
     QDate calendarDate_;
     QSize laidOutSize_;
 };
-
-extern TForm1* Form1;

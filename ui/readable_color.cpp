@@ -12,14 +12,14 @@ double linearChannel(int value)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-} // namespace
-
 double relativeLuminance(const QColor& color)
 {
     const QColor rgb = color.toRgb();
     return 0.2126 * linearChannel(rgb.red()) + 0.7152 * linearChannel(rgb.green()) +
            0.0722 * linearChannel(rgb.blue());
 }
+
+} // namespace
 
 double contrastRatio(const QColor& first, const QColor& second)
 {

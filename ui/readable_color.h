@@ -4,12 +4,10 @@
 
 namespace pagewren {
 
-// Relative luminance of an sRGB colour, 0 (black) to 1 (white), as the web's
-// accessibility guidelines define it.
-double relativeLuminance(const QColor& color);
-
-// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on
-// white. Small text needs at least 4.5 to be readable.
+// (lighter + 0.05) / (darker + 0.05) of the two colours' relative luminance
+// (0 for black to 1 for white, as the web's accessibility guidelines define
+// it): 1 for equal colours, 21 for black on white. Small text needs at least
+// 4.5 to be readable.
 double contrastRatio(const QColor& first, const QColor& second);
 
 // Black or white, whichever stands out more against `background`. One of the

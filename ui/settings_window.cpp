@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QValidator>
 
@@ -58,13 +57,6 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
     createControls();
     applyDesignedGeometry();
     connectHandlers();
-    Form2 = this;
-}
-
-TForm2::~TForm2()
-{
-    if (Form2 == this)
-        Form2 = nullptr;
 }
 
 void TForm2::createControls()
@@ -143,6 +135,8 @@ void TForm2::createControls()
 void TForm2::applyDesignedGeometry()
 {
     setFixedSize(kClientWidth, kClientHeight);
+    // Every time the window comes back from hidden.
+    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::Frame);
     const auto placeLabel = [](QLabel* label, int x, int y) {
         label->adjustSize();
         label->move(x, y);
@@ -183,9 +177,7 @@ void TForm2::connectHandlers()
 
 void TForm2::openFromMainWindow()
 {
-    show();
-    raise();
-    activateWindow();
+    pagewren::showInFront(*this);
 
     ColorBox1->setRowQuietly(settings_.FormColorIndex);
     ColorBox2->setRowQuietly(settings_.MemoColorIndex);
@@ -307,13 +299,4 @@ void TForm2::fontSizePicked(int row)
         fontSizeOfItem(*ComboBox1, row) == settings_.FontSize)
         return;
     ComboBox1Change();
-}
-
-void TForm2::showEvent(QShowEvent* event)
-{
-    // Every time the window comes back from hidden, not when the desktop
-    // merely re-maps it.
-    if (!event->spontaneous())
-        pagewren::centreOnPrimaryScreen(*this, frameGeometry().size());
-    QWidget::showEvent(event);
 }

@@ -26,7 +26,6 @@ public:
     // `mainWindow` must outlive it.
     TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWindow,
            QWidget* parent = nullptr);
-    ~TForm2() override;
 
     // What the main window's "?" button does: shows (or raises) the window and
     // fills its controls from the settings record.
@@ -53,9 +52,6 @@ public:
     static constexpr int kClientHeight = 329;
     static constexpr int kSmallestTypedFontSize = 1;
     static constexpr int kLargestTypedFontSize = 200;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -96,4 +92,6 @@ private:
     QString folderTextShown_;
 };
 
+// The settings window, for the windows that open it. The application sets it
+// right after making the window and clears it before destroying it.
 extern TForm2* Form2;

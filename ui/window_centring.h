@@ -1,15 +1,25 @@
 #pragma once
 
-class QSize;
 class QWidget;
 
 namespace pagewren {
 
-// Moves a top-level window so that a box of `extent`, with its top-left corner
-// at the window's position, sits in the middle of the primary screen:
-// ((screen width - extent width) / 2, (screen height - extent height) / 2),
-// rounded toward zero. The main window centres its client size, as designed;
-// a dialog centres its whole frame. Does nothing without a screen. UI thread only.
-void centreOnPrimaryScreen(QWidget& window, const QSize& extent);
+// The box a window centres: the main window its client area, as designed; a
+// dialog its whole frame.
+enum class CentredBox { ClientArea, Frame };
+
+// From now on, every show of `window` from hidden first moves it so that its
+// box sits in the middle of the primary screen: ((screen width - box width) /
+// 2, (screen height - box height) / 2), rounded toward zero, the box's
+// top-left corner at the window's position. The desktop mapping the window
+// again after a minimise is not such a show: it stays where it was. Without
+// a screen nothing moves. The watcher lives as the window's child. UI thread
+// only.
+void centreEachShowFromHidden(QWidget& window, CentredBox box);
+
+// Shows `window` (centred, when it was hidden and asked for that above),
+// raises it over the other windows and gives it the keyboard focus. The one
+// way the windows come to the front. UI thread only.
+void showInFront(QWidget& window);
 
 } // namespace pagewren

@@ -7,12 +7,20 @@
 namespace pagewren {
 namespace {
 
+bool isDiaryWindowClass(const QString& className)
+{
+    for (const char* window : {"TForm1", "TForm2", "TForm3", "FindWindow"}) {
+        if (className == QLatin1String(window))
+            return true;
+    }
+    return false;
+}
+
 // Qt asks with each class name of the object, most derived first, so the
-// three windows are answered here before Qt's plain-widget interface.
+// diary's windows are answered here before Qt's plain-widget interface.
 QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 {
-    if (className != QLatin1String("TForm1") && className != QLatin1String("TForm2") &&
-        className != QLatin1String("TForm3"))
+    if (!isDiaryWindowClass(className))
         return nullptr;
     auto* window = qobject_cast<QWidget*>(object);
     if (!window || !window->isWindow())

@@ -2,16 +2,21 @@
 // directory: the settings file, today's entry, the tray picture, the start
 // mode, and the close that writes the settings.
 #include "app/diary_app.h"
-#include "ui/diary_editor.h"
+#include "storage/entry_store.h"
 #include "ui/about_window.h"
+#include "ui/diary_editor.h"
+#include "ui/find_window.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 
 #include <QCalendarWidget>
 #include <QDeadlineTimer>
-#include <QPushButton>
+#include <QDir>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/support/file_fixtures.h"
@@ -38,6 +43,7 @@ using pagewren::testing::FileSizeLimit;
 using pagewren::testing::LockHolder;
 using pagewren::testing::readBytes;
 using pagewren::testing::writeBytes;
+using pagewren::testing::controlNamed;
 
 std::string settingsFile(const std::string& startMode, const std::string& folder = "diary/")
 {
@@ -320,7 +326,7 @@ TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)
     start();
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     window().HideToTray();
-    QWidget* others[] = {Form2, Form3};
+    QWidget* others[] = {Form2, Form3, FindForm};
     for (QWidget* other : others) {
         ASSERT_NE(other, nullptr);
         other->show();
@@ -328,6 +334,46 @@ TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)
     }
     EXPECT_EQ(exits_, 0);
     EXPECT_FALSE(std::filesystem::exists(kSettings));
+}
+
+TEST_F(StartupTest, TheWindowsReachEachOtherFromTheEndOfStartUpUntilTheEnd)
+{
+    const QDate today = QDate::currentDate();
+    const QDate otherDay = today.addDays(today.day() < 15 ? 3 : -3); // in the month shown
+    writeBytes(kSettings, settingsFile("normal"));
+    writeBytes(todaysEntryPath(), "old\r\n");
+    writeBytes(pagewren::testing::entryPathOf("other/", otherDay), "new\r\n");
+    start();
+    ASSERT_EQ(calendar()->markedDates(), QSet<QDate>{today});
+
+    // "?" opens the settings window, and its "about" the about window.
+    settingsButton()->click();
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_TRUE(Form2->isVisible());
+    controlNamed<QPushButton>(*Form2, "Button3")->click();
+    ASSERT_NE(Form3, nullptr);
+    EXPECT_TRUE(Form3->isVisible());
+
+    // A folder typed in the settings window marks its days at once; opening
+    // the window again does not change that.
+    settingsButton()->click();
+    QLineEdit* const folderField = controlNamed<QLineEdit>(*Form2, "Edit1");
+    folderField->selectAll();
+    QTest::keyClicks(folderField, "other/");
+    EXPECT_EQ(diary_->settings().DiaryFolder, "other/");
+    EXPECT_EQ(calendar()->markedDates(), QSet<QDate>{otherDay});
+
+    // Ctrl+F opens the Find window.
+    QTest::keyClick(memo(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(FindForm, nullptr);
+    EXPECT_TRUE(FindForm->isVisible());
+
+    // Nothing can reach a window that is gone.
+    diary_.reset();
+    EXPECT_EQ(Form2, nullptr);
+    EXPECT_EQ(Form3, nullptr);
+    EXPECT_EQ(FindForm, nullptr);
+    EXPECT_TRUE(reports_.empty());
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "storage/entry_store.h"
 #include "storage/file_error.h"
-#include "storage/utf8.h"
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/recording_view.h"
@@ -140,7 +139,7 @@ bool validByCodePoints(const std::string& text)
     return true;
 }
 
-TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
+TEST(DecodeUtf8Lossy, TheRepairAgreesWithCodePointDecoding)
 {
     // Every lead byte with each second byte, at each position around the
     // machine words the ASCII runs are skipped in, and at the very end.
@@ -152,11 +151,10 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                     std::string bytes = padding.substr(0, offset) + static_cast<char>(first) +
                                         static_cast<char>(second) + third;
                     for (const std::string& text : {bytes, bytes + padding}) {
-                        const bool valid = validByCodePoints(text);
-                        ASSERT_EQ(utf8::isValid(text), valid)
-                            << "offset " << offset << " bytes " << std::hex << first << " " << second << " then \""
-                            << third << "\", size " << std::dec << text.size();
-                        ASSERT_EQ(decodeUtf8Lossy(text) == text, valid);
+                        ASSERT_EQ(decodeUtf8Lossy(text) == text, validByCodePoints(text))
+                            << "offset " << offset << " bytes " << std::hex << first << " "
+                            << second << " then \"" << third << "\", size " << std::dec
+                            << text.size();
                     }
                 }
             }
@@ -176,7 +174,6 @@ TEST(DecodeUtf8Lossy, TheFastCheckAndTheRepairAgreeWithCodePointDecoding)
                 c = static_cast<char>(alphabet[pick(random)]);
         const bool valid = validByCodePoints(text);
         validSeen += valid;
-        ASSERT_EQ(utf8::isValid(text), valid) << ::testing::PrintToString(text);
         const std::string repaired = decodeUtf8Lossy(text);
         ASSERT_TRUE(validByCodePoints(repaired)) << ::testing::PrintToString(text);
         ASSERT_EQ(repaired == text, valid) << ::testing::PrintToString(text);

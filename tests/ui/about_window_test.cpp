@@ -85,7 +85,6 @@ TEST(AboutWindow, ButtonsHandTheirAddressesToTheDesktop)
 TEST(AboutWindow, FirstShownAtItsDesignedPlaceThenWhereItWasLeft)
 {
     TForm3 about;
-    EXPECT_EQ(Form3, &about);
     EXPECT_EQ(about.windowTitle(), "Pagewren about");
     EXPECT_EQ(about.size(), QSize(573, 502));
     EXPECT_EQ(about.minimumSize(), about.maximumSize());

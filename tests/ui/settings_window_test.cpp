@@ -534,7 +534,7 @@ TEST_F(SettingsWindowTest, FixedSizeWindowCentredEachTimeItIsShownAndClosingOnly
 
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(Form2, &form) << "closing must not destroy the window";
+    EXPECT_FALSE(form.testAttribute(Qt::WA_DeleteOnClose)) << "closing must not destroy the window";
     form.openFromMainWindow();
     EXPECT_LE((form.frameGeometry().center() - centre).manhattanLength(), 2);
 }
@@ -543,8 +543,10 @@ TEST_F(SettingsWindowTest, AboutButtonShowsTheAboutWindow)
 {
     TForm3 about;
     ASSERT_FALSE(about.isVisible());
+    Form3 = &about; // as the application does once it made the window
     form.openFromMainWindow();
     QTest::mouseClick(aboutButton(), Qt::LeftButton);
+    Form3 = nullptr;
     EXPECT_TRUE(about.isVisible());
     EXPECT_TRUE(form.isVisible());
 }

@@ -6,6 +6,7 @@
 #include "ui/color_picker.h"
 #include "ui/color_table.h"
 #include "ui/diary_editor.h"
+#include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/readable_color.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -98,26 +100,6 @@ TEST_F(WindowCuesTest, ASaveMarksItsDayAtOnceAndAFailedOneDoesNot)
     ASSERT_EQ(report_.messages.size(), 1u);
     EXPECT_FALSE(dayMarked(day.addDays(1)));
     EXPECT_TRUE(saveMarked()) << "a failed save left the text unsaved";
-}
-
-TEST_F(WindowCuesTest, ANewFolderInTheSettingsWindowReMarksTheCalendar)
-{
-    const QDate day(2026, 4, 8);
-    writeBytes(entryPathOf("diary/", day), "old\r\n");
-    writeBytes(entryPathOf("other/", day.addDays(2)), "new\r\n");
-    window_->setCalendarDate(day);
-    calendar()->refreshEntryMarks();
-    ASSERT_EQ(calendar()->markedDates(), QSet<QDate>{day});
-
-    TForm2 settingsWindow(settings_, *window_);
-    window_->Button1Click();
-    window_->Button1Click(); // opening twice still re-marks once per change
-    QLineEdit* const folderField = controlNamed<QLineEdit>(settingsWindow, "Edit1");
-    folderField->selectAll();
-    QTest::keyClicks(folderField, "other/");
-    EXPECT_EQ(settings_.DiaryFolder, "other/");
-    EXPECT_EQ(calendar()->markedDates(), QSet<QDate>{day.addDays(2)});
-    EXPECT_FALSE(dayMarked(day));
 }
 
 TEST_F(WindowCuesTest, SaveCaptionIsBoldExactlyWhileTheTextIsUnsaved)
@@ -260,6 +242,7 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
 {
     TForm2 settingsWindow(settings_, *window_);
     TForm3 aboutWindow;
+    FindWindow findWindow(settings_, *window_);
     auto* previous = calendar()->findChild<QToolButton*>("qt_calendar_prevmonth");
     auto* next = calendar()->findChild<QToolButton*>("qt_calendar_nextmonth");
     ASSERT_NE(previous, nullptr);
@@ -280,6 +263,8 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
         {controlNamed<QCheckBox>(settingsWindow, "CheckBox1"), "Start pagewren minimized in tray"},
         {controlNamed<QPushButton>(settingsWindow, "Button3"), "about"},
         {controlNamed<QPlainTextEdit>(aboutWindow, "Memo1"), "About Pagewren"},
+        {controlNamed<QLineEdit>(findWindow, "queryField"), "Text to find"},
+        {controlNamed<QListView>(findWindow, "resultList"), "Days found"},
     };
     for (const Named& named : names)
         EXPECT_EQ(accessibleName(named.object), std::string(named.name)) << named.object->metaObject()->className();
@@ -303,8 +288,10 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
     EXPECT_EQ(accessibleRole(window_.get()), QAccessible::Window);
     EXPECT_EQ(accessibleRole(&settingsWindow), QAccessible::Dialog);
     EXPECT_EQ(accessibleRole(&aboutWindow), QAccessible::Dialog);
+    EXPECT_EQ(accessibleRole(&findWindow), QAccessible::Window);
     EXPECT_EQ(accessibleName(window_.get()), "Pagewren");
     EXPECT_EQ(accessibleName(&settingsWindow), "Settings");
+    EXPECT_EQ(accessibleName(&findWindow), "Find");
 }
 
 } // namespace
