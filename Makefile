@@ -97,10 +97,12 @@ bench:
 	./bench/run-all $(BENCH_DIR)
 
 # clang-tidy with the committed .clang-tidy over our sources (not part of
-# `make test`: it takes long on a small machine).
+# `make test`: it takes long on a small machine). The build's g++-only warning
+# options are unknown to clang.
 tidy: build
 	@./scripts/install-deps tidy
-	run-clang-tidy -quiet -p $(BUILD_DIR) -j $$(nproc) '^$(CURDIR)/(storage|ui|app|tests|bench)/'
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $$(nproc) -extra-arg=-Wno-unknown-warning-option \
+	  '^$(CURDIR)/(storage|ui|app|tests|bench)/'
 
 clean:
 	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
