@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,10 @@ TEST(WindowSystemTest, MissingDisplayNamesWhatIsMissingAndLeavesTheRestToQt)
             const auto found = c.environment.find(name);
             return found == c.environment.end() ? nullptr : found->second.c_str();
         };
-        std::string shown;
+        std::ostringstream shown;
         for (const auto& [name, value] : c.environment)
-            shown += name + "=" + value + " ";
-        EXPECT_EQ(pagewren::missingDisplay(lookup), c.expected) << shown;
+            shown << name << "=" << value << " ";
+        EXPECT_EQ(pagewren::missingDisplay(lookup), c.expected) << shown.str();
     }
 }
 
