@@ -23,21 +23,22 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 # checks but without the leak check.
 QT_LEAKING_TEST = MainWindowTest.ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl
 
-# Debian's hardening flags, as the package is built with them: the test build
-# uses them too, so a warning they bring (an ignored result under
-# _FORTIFY_SOURCE) fails `make test` before it can fail `make package`.
+# Debian's hardening flags, as the package is built with them. The test build
+# and the package build share them and the "hardened" preset in
+# CMakePresets.json (the package test packs the test build), so a warning they
+# bring (an ignored result under _FORTIFY_SOURCE) fails `make test` before it
+# can fail `make package`.
 HARDENED_ENV = DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
   CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)"; \
   LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"; export CXXFLAGS LDFLAGS;
 
-.PHONY: deps configure build run test bench package clean test-sanitize test-fuzz fuzz
+.PHONY: deps configure build run test bench package clean test-sanitize test-fuzz fuzz tidy
 
 deps:
 	@./scripts/install-deps test
 
 configure: deps
-	$(HARDENED_ENV) cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	$(HARDENED_ENV) cmake --preset test -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR)
@@ -45,9 +46,16 @@ build: configure
 # Only what the window needs: no test frameworks, no tests, no benchmarks.
 # The launcher starts the diary in DIARY_HOME (created when missing), where it
 # keeps its settings file, as the installed menu entry does in ~/Pagewren.
+# CMake is configured only for a new build folder or other CMAKE_FLAGS: the
+# build itself configures again when a CMakeLists.txt changed.
 run:
 	@./scripts/install-deps run
-	cmake -S . -B $(RUN_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	@if [ ! -f "$(RUN_DIR)/CMakeCache.txt" ] || \
+	    [ "$$(cat "$(RUN_DIR)/pagewren-configured-with" 2>/dev/null)" != '$(CMAKE_FLAGS)' ]; then \
+	  echo "cmake --preset run -B $(RUN_DIR) $(CMAKE_FLAGS)"; \
+	  cmake --preset run -B $(RUN_DIR) $(CMAKE_FLAGS) && \
+	  printf '%s\n' '$(CMAKE_FLAGS)' >"$(RUN_DIR)/pagewren-configured-with"; \
+	fi
 	cmake --build $(RUN_DIR) --target pagewren
 	"$(RUN_DIR)/app/pagewren-launcher" "$(DIARY_HOME)"
 
@@ -58,7 +66,7 @@ test: build
 # The storage, window and start-up suites again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (undefined behaviour stops the test).
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DPAGEWREN_WERROR=ON -DPAGEWREN_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --preset asan -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
 	env $(SANITIZER_ENV) cmake --build $(SANITIZE_DIR)
 	env $(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 600 \
 	  -LE 'desktop|crash' -E '^$(QT_LEAKING_TEST)$$'
@@ -67,8 +75,7 @@ test-sanitize: deps
 
 # The fuzzers (clang, libFuzzer) on their seeds and regression inputs.
 test-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DPAGEWREN_WERROR=ON \
-	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --preset fuzz -B $(FUZZ_DIR) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) --target fuzzers
 	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SMOKE_TIME)
 
@@ -78,18 +85,24 @@ fuzz:
 # A Debian package in $(PACKAGE_DIR), built with Debian's hardening flags.
 package:
 	@./scripts/install-deps package
-	$(HARDENED_ENV) cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DPAGEWREN_WERROR=ON -DPAGEWREN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	$(HARDENED_ENV) cmake --preset package -B $(PACKAGE_DIR) $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_DIR)
 	cd $(PACKAGE_DIR) && cpack -G DEB
 	@ls -1 $(PACKAGE_DIR)/*.deb
 
 bench:
 	@./scripts/install-deps bench
-	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DPAGEWREN_BUILD_TESTS=OFF -DPAGEWREN_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --preset bench -B $(BENCH_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR)
 	./bench/run-all $(BENCH_DIR)
+
+# clang-tidy with the committed .clang-tidy over our sources (not part of
+# `make test`: it takes long on a small machine). The build's g++-only warning
+# options are unknown to clang.
+tidy: build
+	@./scripts/install-deps tidy
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $$(nproc) -extra-arg=-Wno-unknown-warning-option \
+	  '^$(CURDIR)/(storage|ui|app|tests|bench)/'
 
 clean:
 	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -192,6 +192,44 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
     // Found by shlibdeps from the program's links, and the plugin carrier.
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6"})
         EXPECT_NE(fields.output.find(library), std::string::npos) << library << " missing in " << fields.output;
+    // The plugin carrier once, with the floor of the Qt the program was built with.
+    const std::string floor = "libqt6gui6 (>= 6.4)";
+    const size_t gui = fields.output.find("libqt6gui6");
+    ASSERT_NE(gui, std::string::npos) << fields.output;
+    EXPECT_EQ(fields.output.find("libqt6gui6", gui + 1), std::string::npos) << "named twice: " << fields.output;
+    EXPECT_EQ(fields.output.compare(gui, floor.size(), floor), 0) << fields.output;
+}
+
+// The program as Debian's own tools build and strip it: hardened by the same
+// flags as `make package` (the package test packs the test build, which is
+// configured with them), no symbols, no .comment or .note sections.
+TEST_F(Package, ProgramIsHardenedAndStrippedAsDebianBuildsIt)
+{
+    const std::string program = usr("libexec/pagewren/pagewren").string();
+    const Ran sections = run({"readelf", "--wide", "--sections", "--segments", "--dynamic", "--dyn-syms", program},
+                             scratch_);
+    ASSERT_EQ(sections.exitCode, 0) << describe(sections);
+    const std::string& elf = sections.output;
+    struct Mark {
+        const char* text;
+        bool present;
+        const char* meaning;
+    };
+    const std::vector<Mark> marks{
+        {" .symtab ", false, "symbols left (not stripped)"},
+        {" .comment ", false, "the compiler's .comment section left"},
+        {" .note ", false, "a .note section left"},
+        {" .note.gnu.build-id ", true, "no build id"},
+        {"GNU_RELRO", true, "no read-only relocations (-z relro)"},
+        {"BIND_NOW", true, "no immediate binding (-z now)"},
+        {"PIE", true, "not position independent (-pie)"},
+        {"__stack_chk_fail", true, "no stack protector"},
+        {"_chk@", true, "no fortified functions (_FORTIFY_SOURCE)"},
+    };
+    for (const Mark& mark : marks)
+        EXPECT_EQ(elf.find(mark.text) != std::string::npos, mark.present) << mark.meaning;
+    if (HasFailure())
+        ADD_FAILURE() << "readelf says:\n" << elf;
 }
 
 TEST_F(Package, DistributionValidatorsAcceptIt)
