@@ -7,8 +7,9 @@
 #include <string>
 
 // The main window's month calendar. Days that have an entry are drawn in
-// bold, today carries a frame wherever the selection is, and the mouse wheel
-// does nothing over it: Qt's default pages a month, which would pick another
+// bold, days with unsaved text kept aside in italics and underlined (in the
+// day's own text colour, so both read on any colour), today carries a frame
+// wherever the selection is, and the mouse wheel does nothing over it: Qt's default pages a month, which would pick another
 // day and drop unsaved text at a careless turn of the wheel. Clicks, the
 // month arrows and the keyboard work as in any calendar.
 class DiaryCalendar : public QCalendarWidget {
@@ -29,6 +30,10 @@ public:
     // The days drawn in bold right now.
     const QSet<QDate>& markedDates() const { return marked_; }
 
+    // The days that hold unsaved text; the owner keeps them current.
+    void setDraftDates(QSet<QDate> dates);
+    const QSet<QDate>& draftDates() const { return drafted_; }
+
     // Draws the cell as Qt does, then today's frame. Public so that a cell
     // can be drawn on its own.
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
@@ -37,6 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyMarks();
+
     std::function<std::string()> folder_;
     QSet<QDate> marked_;
+    QSet<QDate> drafted_;
 };

@@ -14,6 +14,7 @@
 #include <functional>
 
 class DiaryEditor;
+class DraftKeeper;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
@@ -79,7 +80,8 @@ public:
     // Sets the calendar's date by code: no handler runs.
     void setCalendarDate(const QDate& date);
     // Selects `date` in the calendar as the user's own pick does: another day
-    // loads its entry (unsaved text is discarded), the same day reloads nothing.
+    // loads its entry (unsaved text stays as the day left's draft), the same day
+    // reloads nothing.
     void pickCalendarDate(const QDate& date);
 
     // Event handlers, bound in connectHandlers().
@@ -117,6 +119,7 @@ private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
+    void createDraftKeeper();
     void watchKeysOf(QWidget* control);
 
     void readSettingsAtStart();
@@ -134,6 +137,7 @@ private:
     void keepConfirmationReadable();
 
     pagewren::AppSettings& settings_;
+    DraftKeeper* drafts_ = nullptr; // unsaved text, kept aside per day
     std::function<void()> endProcess_;
     std::function<bool()> trayHostAvailable_;
     QDate calendarDate_;

@@ -112,20 +112,21 @@ TEST_F(MainWindowTest, DesignedWindowBeforeStartUp)
     EXPECT_EQ(window_->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
-TEST_F(MainWindowTest, FocusStartsOnQuestionButtonAndTabSkipsCalendar)
+TEST_F(MainWindowTest, FocusStartsInTheEditorAndTabSkipsCalendar)
 {
     showWindow();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    EXPECT_EQ(QApplication::focusWidget(), window_->Button1);
+    EXPECT_EQ(QApplication::focusWidget(), window_->Memo1);
 
     std::vector<QWidget*> visited;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected{window_->Button2, window_->Memo1, window_->Button3,
-                                         window_->Button1};
+    // Tab leaves the editor: it types no tab character.
+    const std::vector<QWidget*> expected{window_->Button3, window_->Button1, window_->Button2,
+                                         window_->Memo1};
     EXPECT_EQ(visited, expected);
 }
 
@@ -281,7 +282,7 @@ TEST_F(MainWindowTest, FailedSaveIsReportedAndShowsNoConfirmation)
     EXPECT_EQ(window_->Memo1->entryText(), "kept");
 }
 
-TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntryAndDiscardsUnsavedText)
+TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntry)
 {
     const QDate withEntry(2026, 5, 10);
     const QDate withoutEntry(2026, 5, 11);
