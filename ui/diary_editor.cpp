@@ -338,8 +338,9 @@ void DiaryEditor::layOutFooter()
     const int height = footer_->isHidden() ? 0 : footer_->sizeHint().height();
     if (viewportMargins().bottom() != height)
         setViewportMargins(0, 0, 0, height);
-    const QRect inside = contentsRect();
-    footer_->setGeometry(inside.left(), inside.bottom() + 1 - height, inside.width(), height);
+    // As wide as the text area: the scroll bar keeps the whole height.
+    const QRect text = viewport()->geometry();
+    footer_->setGeometry(text.left(), text.bottom() + 1, text.width(), height);
 }
 
 void DiaryEditor::resizeEvent(QResizeEvent* event)

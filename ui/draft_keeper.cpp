@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -44,6 +45,24 @@ std::int64_t now()
 {
     return QDateTime::currentSecsSinceEpoch();
 }
+
+// One line that ends in "..." where the editor is too narrow for it; the
+// whole sentence is its tooltip.
+class ElidedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QString shown =
+            fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+};
 
 } // namespace
 
@@ -90,7 +109,7 @@ void DraftKeeper::createNotice()
     palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
     notice_->setPalette(palette);
 
-    noticeText_ = new QLabel(notice_);
+    noticeText_ = new ElidedLabel(notice_);
     noticeText_->setObjectName(QStringLiteral("DraftNoticeText"));
     noticeButton_ = new QPushButton(notice_);
     noticeButton_->setObjectName(QStringLiteral("DraftNoticeAction"));
@@ -178,6 +197,12 @@ void DraftKeeper::typingPaused()
     known_[dayPath_] = now();
     writer_->post(dayPath_, window_.editor->entryText());
     refreshMarks();
+}
+
+void DraftKeeper::keepSoon()
+{
+    pause_.stop();
+    typingPaused();
 }
 
 void DraftKeeper::writeDone(const std::string& entryPath, const std::optional<std::string>& failure)
@@ -343,8 +368,7 @@ bool DraftKeeper::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Hide:
             // Hidden to the tray, minimised, or on the way out: keep it now.
-            pause_.stop();
-            typingPaused();
+            keepSoon();
             break;
         case QEvent::Show:
         case QEvent::WindowActivate:
@@ -423,6 +447,7 @@ void DraftKeeper::updateNotice()
     }
     noticeAction_ = action;
     noticeText_->setText(text);
+    noticeText_->setToolTip(text);
     switch (action) {
     case NoticeAction::Discard:
         noticeButton_->setText(QStringLiteral("Discard"));

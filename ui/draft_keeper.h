@@ -79,6 +79,9 @@ public:
     // Writes the unsaved text now and waits for every draft write: the
     // program is about to end. Throws FileError when it cannot be kept.
     void keepNow();
+    // Hands the unsaved text to the writer thread now, as a typing pause
+    // does, and returns without waiting for the disk.
+    void keepSoon();
     // Drops the day's draft and loads the saved entry again.
     void discard();
     // The calendar marks the drafts of the diary folder in effect.

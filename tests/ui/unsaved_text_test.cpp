@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,7 +161,10 @@ TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
     EXPECT_TRUE(expected.match(noticeText()).hasMatch()) << noticeText().toStdString();
     EXPECT_EQ(noticeButton()->text(), "Discard");
     // The notice sits below the text, not over it.
-    EXPECT_LE(editor()->viewport()->geometry().bottom(), notice()->geometry().top());
+    EXPECT_LT(editor()->viewport()->geometry().bottom(), notice()->geometry().top());
+    const QScrollBar* bar = editor()->verticalScrollBar();
+    EXPECT_LT(notice()->geometry().right(), bar->mapTo(editor(), QPoint(0, 0)).x())
+        << "over the scroll bar";
     EXPECT_TRUE(report_.messages.empty());
 }
 
