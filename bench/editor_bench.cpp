@@ -7,7 +7,14 @@
 //                 setPlainText into its QPlainTextEdit of the same size
 //   save          Save with a 10 MB entry; floor: toPlainText, encode, write
 //                 and fsync the bytes
-//   keystroke     one typed letter in the middle of a 10 MB entry; floor: the
+//   keystroke     one typed letter in the middle of a 10 MB entry, with the
+//                 diary keeping unsaved text as a draft; floor: the same key in
+//                 the bare editor
+//   draft 10 MB   what the UI thread spends when a typing pause keeps a 10 MB
+//                 text as a draft (collecting it; the writing is the writer
+//                 thread's); floor: toPlainText and encode in the bare editor
+//   keystroke while writing  a key typed right after that hand-over, while
+//                 the writer thread writes and syncs the 10 MB; floor: the
 //                 same key in the bare editor
 //   peak memory   a fresh process that shows its window and loads 10 MB or
 //                 50 MB; floor: a process with a bare window of the same
@@ -21,6 +28,7 @@
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
 #include "ui/diary_editor.h"
+#include "ui/draft_keeper.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
@@ -141,6 +149,7 @@ public:
     Diary& operator=(const Diary&) = delete;
 
     const std::string& folder() const { return folder_; }
+    const fs::path& root() const { return root_; }
     std::string path(pagewren::EntryDate date) const { return pagewren::entryPath(folder_, date); }
     // Size number `index`, day 0 or 1; the 28th of each month has no entry.
     static pagewren::EntryDate dayFor(std::size_t index, int day)
@@ -434,6 +443,8 @@ int main(int argc, char** argv)
 
     try {
         Diary diary(sizes);
+        // Drafts are kept in the working directory: the diary's temporary one.
+        fs::current_path(diary.root());
         const std::string floorFile = diary.folder() + "floor.txt";
 
         // Date switches and the growth with size.
@@ -464,6 +475,8 @@ int main(int argc, char** argv)
         // Save and keystroke with the 10 MB entry loaded in both.
         Pair save;
         Pair key;
+        Pair draftPause;
+        Pair keyWhileWriting;
         {
             DiaryWindow diaryWindow(diary.folder());
             BareWindow bare;
@@ -488,7 +501,31 @@ int main(int argc, char** argv)
                        kKeysPerRound;
             };
             key = alternate(rounds(21), [&] { return typing(memo); }, [&] { return typing(bare.editor); });
+
+            auto* keeper = diaryWindow.window->findChild<DraftKeeper*>("drafts");
+            if (!keeper)
+                throw std::runtime_error("the diary window keeps no drafts");
+            draftPause = alternate(
+                rounds(9), [&] { return timeMs([&] { keeper->keepSoon(); }); },
+                [&] {
+                    return timeMs([&] {
+                        const QByteArray bytes = bare.editor->toPlainText().toUtf8();
+                        if (bytes.isEmpty())
+                            throw std::runtime_error("the bare editor is empty");
+                    });
+                });
+            keyWhileWriting = alternate(
+                rounds(9),
+                [&] {
+                    keeper->keepSoon();
+                    return typing(memo);
+                },
+                [&] { return typing(bare.editor); });
         }
+
+        // The typing above left the 10 MB day a draft; the fresh processes
+        // below must load the entry, as the floor does.
+        fs::remove_all(diary.root() / "drafts");
 
         // Peak memory, each measurement in a fresh process.
         std::vector<std::pair<Memory, Memory>> memory; // diary, floor
@@ -528,6 +565,11 @@ int main(int argc, char** argv)
         std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
                     ("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded").c_str(), key.figure, key.floor,
                     key.figure / key.floor);
+        std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n", ("draft " + sizeLabel(sizes[kLarge]) + ", UI thread").c_str(),
+                    draftPause.figure, draftPause.floor, draftPause.figure / draftPause.floor);
+        std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
+                    ("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written").c_str(),
+                    keyWhileWriting.figure, keyWhileWriting.floor, keyWhileWriting.figure / keyWhileWriting.floor);
         for (std::size_t m = 0; m < memory.size(); ++m) {
             const auto& [ours, floor] = memory[m];
             const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
@@ -551,6 +593,10 @@ int main(int argc, char** argv)
         row("save " + sizeLabel(sizes[kLarge]), save.figure, save.floor, "ms", budget(kSaveBudget));
         row("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded", key.figure, key.floor, "ms",
             budget(kRatioBudget));
+        row("draft " + sizeLabel(sizes[kLarge]) + ", UI thread", draftPause.figure, draftPause.floor, "ms",
+            budget(kRatioBudget));
+        row("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written", keyWhileWriting.figure,
+            keyWhileWriting.floor, "ms", budget(kRatioBudget));
         for (std::size_t m = 0; m < memory.size(); ++m) {
             const auto& [ours, floor] = memory[m];
             const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);

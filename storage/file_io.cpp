@@ -290,11 +290,17 @@ std::vector<iovec> chunksOf(std::initializer_list<std::string_view> pieces)
 }
 
 // Step 4: the temporary file gets the old file's permission bits (and, where
-// allowed, its owner), all the new bytes, and an fsync.
-void writeTemporary(const Temporary& temporary, const Target& target, std::initializer_list<std::string_view> pieces)
+// allowed, its owner) or the ones asked for, all the new bytes, and an fsync.
+void writeTemporary(const Temporary& temporary, const Target& target, std::initializer_list<std::string_view> pieces,
+                    std::optional<unsigned> permissions)
 {
     const int fd = temporary.fd.get();
-    if (target.existing) {
+    if (permissions) {
+        // Set before the first byte arrives: a file meant for its owner alone
+        // is never readable by anyone else, not even for a moment.
+        if (::fchmod(fd, static_cast<mode_t>(*permissions & 07777)) != 0)
+            refuseToWrite(errno);
+    } else if (target.existing) {
         const struct stat& old = target.info;
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             // Only possible for root or a member of the group; otherwise the
@@ -355,9 +361,12 @@ void syncFolderOf(const std::string& target)
 // written: the bytes go straight into it. The room is reserved first, so a
 // full disk stops the save before a byte has changed; after that a crash or a
 // failing disk can leave the file part old, part new.
-void writeInPlace(const Target& target, std::initializer_list<std::string_view> pieces)
+void writeInPlace(const Target& target, std::initializer_list<std::string_view> pieces,
+                  std::optional<unsigned> permissions)
 {
     const int fd = target.existing.get();
+    if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 07777)) != 0)
+        refuseToWrite(errno);
     off_t newSize = 0;
     for (std::string_view piece : pieces)
         newSize += static_cast<off_t>(piece.size());
@@ -441,7 +450,8 @@ bool isUsablePath(std::string_view path)
     return path.find('\0') == std::string_view::npos;
 }
 
-void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces, TemporaryKind temporaryKind)
+void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces, TemporaryKind temporaryKind,
+                 std::optional<unsigned> permissions)
 {
     Target target = prepareTarget(path);
     removeLeftoversOf(target.path);
@@ -449,12 +459,12 @@ void replaceFile(const std::string& path, std::initializer_list<std::string_view
     Temporary temporary;
     if (int error = createTemporary(target.path, temporaryKind, temporary)) {
         if (target.existing && (error == EACCES || error == EPERM)) {
-            writeInPlace(target, pieces);
+            writeInPlace(target, pieces, permissions);
             return;
         }
         refuseToWrite(error);
     }
-    writeTemporary(temporary, target, pieces);
+    writeTemporary(temporary, target, pieces, permissions);
     renameOverTarget(temporary, target.path);
     syncFolderOf(target.path);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,7 +82,8 @@ enum class TemporaryKind { Unnamed, Named };
 //  3. A temporary file is created in the target's folder: unnamed where the
 //     file system allows it, so that a crash leaves nothing behind.
 //  4. It gets the old file's permission bits (and, where allowed, its owner),
-//     every new byte, and an fsync.
+//     or `permissions` when given, whatever the old file and the umask say;
+//     then every new byte, and an fsync.
 //  5. It is renamed over the target. This is the moment of the save.
 //  6. The folder is fsynced so that the new name lasts through a power cut.
 // A failure in steps 1 to 5 throws FileError with the message for the failing
@@ -105,7 +107,8 @@ enum class TemporaryKind { Unnamed, Named };
 // lock: the later one gets "Access denied". Two saves that both create a new
 // file each complete, and the last rename decides its contents.
 void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
-                 TemporaryKind temporaryKind = TemporaryKind::Unnamed);
+                 TemporaryKind temporaryKind = TemporaryKind::Unnamed,
+                 std::optional<unsigned> permissions = std::nullopt);
 
 // The folder part of `path` up to and including its last "/", or "" when
 // there is none.

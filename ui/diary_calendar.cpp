@@ -46,14 +46,32 @@ void DiaryCalendar::refreshEntryMarks()
     if (marked == marked_)
         return;
     marked_ = std::move(marked);
+    applyMarks();
+}
 
-    // Bold on top of whatever Qt draws for the day (weekend colour, greyed
-    // days of the neighbouring months).
+void DiaryCalendar::setDraftDates(QSet<QDate> dates)
+{
+    if (dates == drafted_)
+        return;
+    drafted_ = std::move(dates);
+    applyMarks();
+}
+
+// Bold and italic-underlined on top of whatever Qt draws for the day (weekend
+// colour, greyed days of the neighbouring months).
+void DiaryCalendar::applyMarks()
+{
     setDateTextFormat(QDate(), QTextCharFormat()); // drops every earlier mark
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    for (const QDate& date : std::as_const(marked_))
-        setDateTextFormat(date, bold);
+    for (const QDate& date : marked_ | drafted_) {
+        QTextCharFormat format;
+        if (marked_.contains(date))
+            format.setFontWeight(QFont::Bold);
+        if (drafted_.contains(date)) {
+            format.setFontItalic(true);
+            format.setFontUnderline(true);
+        }
+        setDateTextFormat(date, format);
+    }
 }
 
 void DiaryCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const

@@ -7,9 +7,11 @@
 #include <string>
 
 // The main window's month calendar. Days that have an entry are drawn in
-// bold, today carries a frame wherever the selection is, and the mouse wheel
-// does nothing over it: Qt's default pages a month, which would pick another
-// day and drop unsaved text at a careless turn of the wheel. Clicks, the
+// bold, days with unsaved text kept aside in italics and underlined (in the
+// day's own text colour, so both read on any colour), today carries a frame
+// wherever the selection is, and the mouse wheel does nothing over it: Qt's
+// default pages a month, which would pick another day at a careless turn of
+// the wheel. Clicks, the
 // month arrows and the keyboard work as in any calendar.
 class DiaryCalendar final : public QCalendarWidget {
     Q_OBJECT
@@ -29,12 +31,19 @@ public:
     // The days drawn in bold right now.
     const QSet<QDate>& markedDates() const { return marked_; }
 
+    // The days that hold unsaved text; the owner keeps them current.
+    void setDraftDates(QSet<QDate> dates);
+    const QSet<QDate>& draftDates() const { return drafted_; }
+
 protected:
     // Draws the cell as Qt does, then today's frame.
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyMarks();
+
     std::function<std::string()> folder_;
     QSet<QDate> marked_;
+    QSet<QDate> drafted_;
 };

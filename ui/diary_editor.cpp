@@ -1,6 +1,8 @@
 #include "ui/diary_editor.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -9,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -313,4 +316,53 @@ void DiaryEditor::insertFromMimeData(const QMimeData* source)
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+void DiaryEditor::setFooter(QWidget* footer)
+{
+    footer_ = footer;
+    footer_->setParent(this);
+    footer_->installEventFilter(this);
+    layOutFooter();
+}
+
+void DiaryEditor::addContextAction(QAction* action)
+{
+    contextActions_.append(action);
+}
+
+void DiaryEditor::layOutFooter()
+{
+    if (!footer_)
+        return;
+    const int height = footer_->isHidden() ? 0 : footer_->sizeHint().height();
+    if (viewportMargins().bottom() != height)
+        setViewportMargins(0, 0, 0, height);
+    // As wide as the text area: the scroll bar keeps the whole height.
+    const QRect text = viewport()->geometry();
+    footer_->setGeometry(text.left(), text.bottom() + 1, text.width(), height);
+}
+
+void DiaryEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    layOutFooter();
+}
+
+bool DiaryEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == footer_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+                               event->type() == QEvent::LayoutRequest))
+        layOutFooter();
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void DiaryEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!contextActions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(contextActions_);
+    }
+    menu->exec(event->globalPos());
 }

@@ -37,14 +37,27 @@ public:
     // The whole text as UTF-8 with every line break in its kind.
     std::string entryText() const;
 
+    // A one-line bar along the bottom edge, inside the frame: while it is
+    // shown the text area ends above it, so it never covers a line. The
+    // editor takes it as its child.
+    void setFooter(QWidget* footer);
+    // Actions listed after the usual ones in the context menu; not owned.
+    void addContextAction(QAction* action);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void recordBreaksOfNewBlocks(int position, int charsRemoved, int charsAdded);
     void wrapAnywhereIfLongRunIn(int position, int charsAdded);
     void setWrapAnywhere(bool anywhere);
+    void layOutFooter();
 
     bool loading_ = false;
+    QWidget* footer_ = nullptr;
+    QList<QAction*> contextActions_;
 };

@@ -4,6 +4,7 @@
 #include "ui/color_table.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
+#include "ui/draft_keeper.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
@@ -47,6 +48,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     createControls();
     applyDesignedGeometry();
     connectHandlers();
+    createDraftKeeper();
 }
 
 void TForm1::createControls()
@@ -105,8 +107,10 @@ void TForm1::createControls()
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo1);
     setTabOrder(Memo1, Button3);
-    // The first tab stop has the focus when the window first appears.
-    Button1->setFocus();
+    // Typing right after start writes into the diary: with the focus on the
+    // first tab stop, "?", the first space would open the settings window and
+    // the next keys would land in its colour list.
+    Memo1->setFocus();
 
     pagewren_TrayIcon1 = new QSystemTrayIcon(this);
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
@@ -152,6 +156,20 @@ void TForm1::connectHandlers()
         watchKeysOf(control);
 }
 
+void TForm1::createDraftKeeper()
+{
+    DraftKeeper::Window window;
+    window.window = this;
+    window.editor = Memo1;
+    window.calendar = Calendar1;
+    window.diaryFolder = [this] { return settings_.DiaryFolder; };
+    window.loadSelectedDay = [this] { pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this); };
+    window.putCalendarBack = [this](const QDate& date) { setCalendarDate(date); };
+    window.pickDay = [this](const QDate& date) { pickCalendarDate(date); };
+    drafts_ = new DraftKeeper(std::move(window), pagewren::kDraftFolder, this);
+    drafts_->setObjectName(QStringLiteral("drafts"));
+}
+
 void TForm1::watchKeysOf(QWidget* control)
 {
     control->installEventFilter(this);
@@ -175,7 +193,7 @@ void TForm1::setTrayHostProbe(std::function<bool()> probe)
 TForm1::StartDecision TForm1::FormCreate()
 {
     readSettingsAtStart();
-    setCalendarDate(QDate::currentDate());
+    setCalendarDate(drafts_->today());
     // Marked first: the marks show even when today's entry cannot be read.
     Calendar1->refreshEntryMarks();
     Calendar1Change();
@@ -219,6 +237,9 @@ void TForm1::loadTrayPicture()
 
 void TForm1::FormClose()
 {
+    // Nothing is saved into the entry; the unsaved text stays as the day's
+    // draft and comes back at the next start.
+    drafts_->keepNow();
     pagewren::writeSettings(settings_);
     endProcess_();
 }
@@ -456,7 +477,9 @@ void TForm1::calendarPageChanged(int year, int month)
 
 void TForm1::Calendar1Change()
 {
-    pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this);
+    // The day left keeps its unsaved text as a draft; the new day's draft,
+    // if any, comes back instead of its file.
+    drafts_->switchDay();
 }
 
 void TForm1::Button1Click()
@@ -468,6 +491,7 @@ void TForm1::Button1Click()
 void TForm1::diaryFolderChanged()
 {
     Calendar1->refreshEntryMarks();
+    drafts_->diaryFolderChanged();
 }
 
 void TForm1::Button2Click()

@@ -14,6 +14,7 @@
 #include <functional>
 
 class DiaryEditor;
+class DraftKeeper;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
@@ -75,7 +76,8 @@ public:
     // Sets the calendar's date by code: no handler runs.
     void setCalendarDate(const QDate& date);
     // Selects `date` in the calendar as the user's own pick does: another day
-    // loads its entry (unsaved text is discarded), the same day reloads nothing.
+    // loads its entry (unsaved text stays as the day left's draft), the same day
+    // reloads nothing.
     void pickCalendarDate(const QDate& date);
 
     // Event handlers, bound in connectHandlers().
@@ -108,6 +110,7 @@ private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
+    void createDraftKeeper();
     void watchKeysOf(QWidget* control);
 
     void readSettingsAtStart();
@@ -135,6 +138,7 @@ private:
     QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
+    DraftKeeper* drafts_ = nullptr; // unsaved text, kept aside per day
     std::function<void()> endProcess_;
     std::function<bool()> trayHostAvailable_;
     QDate calendarDate_;

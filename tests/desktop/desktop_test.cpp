@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -300,6 +302,11 @@ protected:
         x().start(withTrayHost);
         writeBytes(settingsFile(), settings.bytes());
         makeOld(settingsFile());
+        startProgram();
+    }
+
+    // The program (again) in the working folder of a desktop already up.
+    void startProgram() {
         todayAtStart_ = localToday();
         program_.start({programPath()}, x().environment(), work_, programLog_);
     }
@@ -462,7 +469,7 @@ TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
     ASSERT_NE(main, 0u) << noMainWindow();
     EXPECT_TRUE(isCentredWithSize(main, 800, 400));
 
-    // The first focus is on "?": the user clicks into the editor to write.
+    // A click into the editor, as a user who moved the focus away would.
     MainLayout layout{800, 400};
     ASSERT_TRUE(activateAndWait(main));
     x().click(main, layout.memoX(), layout.memoY());
@@ -783,6 +790,50 @@ TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor) {
     EXPECT_TRUE(waitFor([&] { return rewrittenSince(foundFile, kOldTime); })) << "Ctrl+S did not save " << foundFile;
     EXPECT_TRUE(waitForBytes(foundFile, foundText));
     for (const fs::path& today : todaysEntryFiles()) EXPECT_FALSE(fs::exists(today)) << "saved today instead";
+}
+
+// Typed right after start, without a click: the focus starts in the editor.
+// Whatever ends the program then, a SIGKILL three seconds after the last key
+// or a close, no entry was written and the next start has the text back,
+// ready to be saved.
+TEST_F(Desktop, TypedTextComesBackAfterASigkillOrACloseWithoutBeingSaved) {
+    struct Case {
+        const char* name;
+        bool kill;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"SIGKILL three seconds after typing", true, "killed but kept"},
+                          Case{"closed", false, "closed but kept"}}) {
+        SCOPED_TRACE(c.name);
+        if (x().display().empty())
+            startDiary(false, diarySettings());
+        else
+            startProgram();
+        WindowId main = waitForMainWindow();
+        ASSERT_NE(main, 0u) << noMainWindow();
+        ASSERT_TRUE(activateAndWait(main));
+        x().type(c.typed);
+        if (c.kill) {
+            std::this_thread::sleep_for(3s); // the moment of the crash, not a wait for the program
+            ASSERT_TRUE(program_.running()) << program_.describe();
+            ::kill(program_.pid(), SIGKILL);
+            ASSERT_TRUE(program_.waitExit(10s));
+        } else {
+            x().closeWindow(main);
+            ASSERT_TRUE(exitsWithZero());
+        }
+        for (const fs::path& today : todaysEntryFiles()) EXPECT_FALSE(fs::exists(today)) << "an entry was saved";
+
+        startProgram();
+        main = waitForMainWindow();
+        ASSERT_NE(main, 0u) << noMainWindow();
+        ASSERT_TRUE(activateAndWait(main));
+        x().key({"ctrl+s"});
+        EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), std::string(c.typed) + "\r\n"));
+        x().closeWindow(main);
+        ASSERT_TRUE(exitsWithZero());
+        for (const fs::path& today : todaysEntryFiles()) fs::remove(today);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Kills a process in the middle of saving, again and again, and checks that
-// the entry and the settings file each hold a whole version every time, and
-// that interrupted saves leave no growing pile of temporary files behind.
+// the entry, the settings file and the entry's draft each hold a whole
+// version every time, and that interrupted saves leave no growing pile of
+// temporary files behind.
 
+#include "storage/draft_store.h"
 #include "storage/settings_file.h"
 #include "tests/storage/crash_contents.h"
 #include "tests/support/file_fixtures.h"
@@ -40,7 +42,7 @@ constexpr std::size_t kLeftoversAfterSave = 1;
 // saved pair of files.
 class Saver {
 public:
-    Saver(const std::string& folder, const std::string& settingsPath)
+    Saver(const std::string& folder, const std::string& settingsPath, const std::string& draftFolder)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -51,7 +53,7 @@ public:
             ::close(fds[0]);
             ::close(fds[1]);
             ::execl(PAGEWREN_CRASH_SAVER, PAGEWREN_CRASH_SAVER, folder.c_str(), settingsPath.c_str(),
-                    static_cast<char*>(nullptr));
+                    draftFolder.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -135,11 +137,16 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
     testing::RecordingView first(crashtest::entryText(0));
     saveEntry(folder, crashtest::kDay, first);
     writeSettings(crashtest::settings(0), settingsPath);
+    const std::string draftFolder = dir / "drafts/";
+    const DraftStore drafts(draftFolder);
+    drafts.write(entry, crashtest::entryText(0));
+    const std::string draftName = folderEntries(draftFolder).at(0);
+    const std::string draftTexts[2] = {crashtest::entryText(0), crashtest::entryText(1)};
 
     // One saved pair, start-up included, sets the scale of the kill moments.
     const auto started = std::chrono::steady_clock::now();
     {
-        Saver saver(folder, settingsPath);
+        Saver saver(folder, settingsPath, draftFolder);
         ASSERT_TRUE(saver.waitForSavedPair(std::chrono::seconds(60))) << "the saver never saved";
     }
     const auto pairTime = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -157,7 +164,7 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
     std::string worstLeftovers;
     for (int kill = 0; kill < kKills; ++kill) {
         {
-            Saver saver(folder, settingsPath);
+            Saver saver(folder, settingsPath, draftFolder);
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             ASSERT_TRUE(saver.kill()) << "the saver stopped by itself, kill " << kill;
         }
@@ -170,11 +177,17 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
             << "kill " << kill << " left a torn entry of " << entryNow.size() << " bytes";
         ASSERT_NE(settingsVersion, std::end(settingsBytes))
             << "kill " << kill << " left a torn settings file: " << settingsNow;
+        const std::optional<Draft> draft = drafts.read(entry);
+        ASSERT_TRUE(draft.has_value()) << "kill " << kill << " lost the draft";
+        const auto draftVersion = std::find(std::begin(draftTexts), std::end(draftTexts), draft->text);
+        ASSERT_NE(draftVersion, std::end(draftTexts))
+            << "kill " << kill << " left a torn draft of " << draft->text.size() << " bytes";
         seen[0][entryVersion - std::begin(entryBytes)] = true;
         seen[1][settingsVersion - std::begin(settingsBytes)] = true;
 
         for (const auto& [where, keep] : {std::pair{monthFolder, entryName},
-                                          std::pair{settingsFolder, std::string(kSettingsFileName)}}) {
+                                          std::pair{settingsFolder, std::string(kSettingsFileName)},
+                                          std::pair{draftFolder.substr(0, draftFolder.size() - 1), draftName}}) {
             const std::vector<std::string> left = leftovers(where, keep);
             if (left.size() > mostLeftovers) {
                 mostLeftovers = left.size();

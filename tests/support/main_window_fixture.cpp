@@ -82,6 +82,12 @@ void MainWindowFixture::SetUp()
     setErrorReport(&report_);
     settings_ = designedSettings();
     settings_.DiaryFolder = "diary/";
+    makeWindow();
+}
+
+void MainWindowFixture::makeWindow()
+{
+    window_.reset();
     window_ = std::make_unique<TForm1>(settings_);
     window_->setProcessExit([this] { ++exits_; });
     window_->setTrayHostProbe([this] { return trayHost_; });

@@ -70,6 +70,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new main window over `settings_` in place of the last one (SetUp
+    // makes the first).
+    void makeWindow();
     void showWindow();
     // What the user does on picking a day: the calendar's own signal fires.
     void pickDate(const QDate& date) { window_->pickCalendarDate(date); }

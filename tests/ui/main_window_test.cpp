@@ -53,20 +53,20 @@ TEST_F(MainWindowTest, DesignedWindowBeforeStartUp)
     EXPECT_EQ(memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
-TEST_F(MainWindowTest, FocusStartsOnQuestionButtonAndTabSkipsCalendar)
+TEST_F(MainWindowTest, FocusStartsInTheEditorAndTabSkipsCalendar)
 {
     showWindow();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    EXPECT_EQ(QApplication::focusWidget(), settingsButton());
+    EXPECT_EQ(QApplication::focusWidget(), memo());
 
     std::vector<QWidget*> visited;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected{hideButton(), memo(), saveButton(),
-                                         settingsButton()};
+    // Tab leaves the editor: it types no tab character.
+    const std::vector<QWidget*> expected{saveButton(), settingsButton(), hideButton(), memo()};
     EXPECT_EQ(visited, expected);
 }
 
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, FailedSaveIsReportedAndShowsNoConfirmation)
     EXPECT_EQ(memo()->entryText(), "kept");
 }
 
-TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntryAndDiscardsUnsavedText)
+TEST_F(MainWindowTest, PickingAnotherDateLoadsItsEntry)
 {
     const QDate withEntry(2026, 5, 10);
     const QDate withoutEntry(2026, 5, 11);

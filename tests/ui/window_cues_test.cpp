@@ -135,7 +135,8 @@ TEST_F(WindowCuesTest, SaveCaptionIsBoldExactlyWhileTheTextIsUnsaved)
     QTest::keyClicks(memo(), "x");
     ASSERT_TRUE(saveMarked());
     pickDate(day);
-    EXPECT_FALSE(saveMarked()) << "after loading an existing entry";
+    // The text left unsaved by the undo after the save was kept for its day.
+    EXPECT_TRUE(saveMarked()) << "after coming back to a day with unsaved text";
 }
 
 TEST_F(WindowCuesTest, TheWheelOverTheCalendarKeepsDateAndText)

@@ -1,0 +1,326 @@
+// Unsaved text is never lost: it is kept as the day's draft across date
+// changes, Find jumps, closing and a new day, comes back with a notice, and
+// goes only when the user saves, discards or undoes back to the saved text.
+// The entry files change only on Save.
+#include "storage/draft_store.h"
+#include "storage/entry_store.h"
+#include "ui/diary_calendar.h"
+#include "ui/diary_editor.h"
+#include "ui/draft_keeper.h"
+#include "ui/find_window.h"
+#include "ui/handler_guard.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/support/file_fixtures.h"
+#include "tests/support/main_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+using pagewren::testing::readBytes;
+using pagewren::testing::controlNamed;
+using pagewren::testing::entryPathOf;
+using pagewren::testing::eventually;
+using pagewren::testing::writeBytes;
+
+const QDate kToday(2026, 12, 15);
+const QDate kYesterday(2026, 12, 14);
+
+// A main window in a fresh working directory, diary folder "diary/", started
+// by start() with a clock the test sets.
+class UnsavedTextTest : public pagewren::testing::MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        find_.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    // A new window, started on the test's clock and shown.
+    void start()
+    {
+        makeWindow();
+        keeper()->setClock([this] { return today_; });
+        window_->FormCreate();
+        showWindow();
+    }
+
+    DraftKeeper* keeper() const { return window_->findChild<DraftKeeper*>("drafts"); }
+    QFrame* notice() const { return window_->findChild<QFrame*>("DraftNotice"); }
+    QString noticeText() const { return window_->findChild<QLabel*>("DraftNoticeText")->text(); }
+    QPushButton* noticeButton() const
+    {
+        return window_->findChild<QPushButton*>("DraftNoticeAction");
+    }
+    bool noticeShown() const { return notice()->isVisibleTo(window_.get()); }
+    bool saveBold() const { return saveButton()->font().bold(); }
+
+    void pick(const QDate& date) { calendar()->setSelectedDate(date); }
+    void typeAtEnd(const char* text)
+    {
+        QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo(), text);
+    }
+    std::string text() const { return memo()->entryText(); }
+
+    static std::optional<pagewren::Draft> draftOf(const QDate& date)
+    {
+        return pagewren::DraftStore().read(pathOf(date));
+    }
+
+    std::unique_ptr<FindWindow> find_;
+    QDate today_ = kToday;
+};
+
+TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
+{
+    writeBytes(pathOf(kToday), "saved line\r\n");
+    start();
+    ASSERT_EQ(text(), "saved line");
+    EXPECT_FALSE(noticeShown());
+    typeAtEnd(" and a paragraph");
+
+    pick(kYesterday);
+    EXPECT_EQ(text(), "");
+    ASSERT_TRUE(draftOf(kToday).has_value());
+    EXPECT_EQ(draftOf(kToday)->text, "saved line and a paragraph");
+    EXPECT_EQ(readBytes(pathOf(kToday)), "saved line\r\n")
+        << "the entry changed without a save";
+    EXPECT_TRUE(calendar()->draftDates().contains(kToday));
+    EXPECT_FALSE(calendar()->draftDates().contains(kYesterday));
+
+    pick(kToday);
+    EXPECT_EQ(text(), "saved line and a paragraph");
+    EXPECT_TRUE(saveBold());
+    ASSERT_TRUE(noticeShown());
+    // From when: the moment the draft was written, by the system's clock.
+    const QRegularExpression expected(
+        R"(^Unsaved text from \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2} \(not in the diary until you save\)$)");
+    EXPECT_TRUE(expected.match(noticeText()).hasMatch()) << noticeText().toStdString();
+    EXPECT_EQ(noticeButton()->text(), "Discard");
+    // The notice sits below the text, not over it.
+    EXPECT_LT(memo()->viewport()->geometry().bottom(), notice()->geometry().top());
+    const QScrollBar* bar = memo()->verticalScrollBar();
+    EXPECT_LT(notice()->geometry().right(), bar->mapTo(memo(), QPoint(0, 0)).x())
+        << "over the scroll bar";
+    EXPECT_TRUE(report_.messages.empty());
+}
+
+TEST_F(UnsavedTextTest, SaveDiscardAndUndoBackEachEndTheDraft)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string editorAfter;
+        std::string fileAfter;
+    };
+    const Case cases[] = {
+        {"Save", [this] { QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier); },
+         "saved line and more", "saved line and more\r\n"},
+        {"the notice's Discard", [this] { noticeButton()->click(); }, "saved line",
+         "saved line\r\n"},
+        {"the context menu's Discard",
+         [this] {
+             QAction* discard = window_->findChild<QAction*>("DiscardUnsavedText");
+             ASSERT_TRUE(discard->isEnabled());
+             discard->trigger();
+         },
+         "saved line", "saved line\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("drafts");
+        writeBytes(pathOf(kToday), "saved line\r\n");
+        start();
+        typeAtEnd(" and more");
+        pick(kYesterday);
+        pick(kToday);
+        ASSERT_TRUE(noticeShown());
+
+        c.act();
+        EXPECT_EQ(text(), c.editorAfter);
+        EXPECT_EQ(readBytes(pathOf(kToday)), c.fileAfter);
+        EXPECT_FALSE(draftOf(kToday).has_value());
+        EXPECT_FALSE(saveBold());
+        EXPECT_FALSE(noticeShown());
+        EXPECT_FALSE(calendar()->draftDates().contains(kToday));
+        // Nothing brings it back on the way round.
+        pick(kYesterday);
+        pick(kToday);
+        EXPECT_EQ(text(), c.editorAfter);
+        EXPECT_TRUE(report_.messages.empty());
+    }
+}
+
+TEST_F(UnsavedTextTest, TypingPauseKeepsTheDraftAndUndoingBackRemovesIt)
+{
+    writeBytes(pathOf(kToday), "saved\r\n");
+    start();
+    typeAtEnd(" typed");
+    // Kept after the pause, without a date change.
+    ASSERT_TRUE(eventually([&] { return draftOf(kToday).has_value(); }));
+    EXPECT_EQ(draftOf(kToday)->text, "saved typed");
+    EXPECT_TRUE(calendar()->draftDates().contains(kToday));
+
+    for (int i = 0; i < 20 && memo()->document()->isModified(); ++i)
+        QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(text(), "saved");
+    EXPECT_FALSE(draftOf(kToday).has_value());
+    EXPECT_FALSE(saveBold());
+    EXPECT_FALSE(calendar()->draftDates().contains(kToday));
+}
+
+TEST_F(UnsavedTextTest, AFindJumpKeepsTheTextOfTheDayLeft)
+{
+    writeBytes(pathOf(kYesterday), "the zebra crossed\r\n");
+    start();
+    typeAtEnd("not saved yet");
+    find_ = std::make_unique<FindWindow>(settings_, *window_);
+    find_->openFromMainWindow();
+    QSignalSpy finished(find_.get(), &FindWindow::searchFinished);
+    QTest::keyClicks(controlNamed<QLineEdit>(*find_, "queryField"), "zebra");
+    ASSERT_TRUE(eventually([&] { return finished.count() > 0 && !find_->searching(); }));
+    QTest::keyClick(controlNamed<QLineEdit>(*find_, "queryField"), Qt::Key_Return);
+
+    EXPECT_EQ(calendar()->selectedDate(), kYesterday);
+    EXPECT_EQ(text(), "the zebra crossed");
+    ASSERT_TRUE(draftOf(kToday).has_value());
+    EXPECT_EQ(draftOf(kToday)->text, "not saved yet");
+    pick(kToday);
+    EXPECT_EQ(text(), "not saved yet");
+}
+
+TEST_F(UnsavedTextTest, CloseSavesNoEntryAndTheNextStartBringsTheTextBack)
+{
+    start();
+    typeAtEnd("written before closing");
+    window_->close();
+    EXPECT_EQ(exits_, 1);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(kToday))) << "closing saved the entry";
+    EXPECT_TRUE(std::filesystem::exists(pagewren::kSettingsFileName));
+    window_.reset();
+
+    start();
+    EXPECT_EQ(text(), "written before closing");
+    EXPECT_TRUE(saveBold());
+    EXPECT_TRUE(noticeShown());
+    // Owner-only on disk.
+    struct stat info {};
+    ASSERT_EQ(::stat("drafts/2026-12-15.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(UnsavedTextTest, ANewDayMovesAnUntouchedWindowAndLeavesUnsavedTextWhereItIs)
+{
+    struct Case {
+        const char* name;
+        bool typeFirst;
+        QDate selectedAfter;
+        std::string textAfter;
+        bool notice;
+    };
+    const QDate tomorrow = kToday.addDays(1);
+    const Case cases[] = {
+        {"untouched", false, tomorrow, "tomorrow's entry", false},
+        {"unsaved text", true, kToday, "today's entrytyped late", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("drafts");
+        today_ = kToday;
+        writeBytes(pathOf(kToday), "today's entry\r\n");
+        writeBytes(pathOf(tomorrow), "tomorrow's entry\r\n");
+        start();
+        if (c.typeFirst)
+            typeAtEnd("typed late");
+
+        today_ = tomorrow; // a night in the tray
+        window_->HideToTray();
+        window_->ShowFromTray();
+        EXPECT_EQ(calendar()->selectedDate(), c.selectedAfter);
+        EXPECT_EQ(text(), c.textAfter);
+        EXPECT_EQ(noticeShown(), c.notice);
+        if (c.notice) {
+            EXPECT_EQ(noticeText(), "This is 15 Dec 2026, not today; its text is not saved.");
+            // Once it is saved, the next show moves on to the new day.
+            QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+            window_->HideToTray();
+            window_->ShowFromTray();
+            EXPECT_EQ(calendar()->selectedDate(), tomorrow);
+        }
+        EXPECT_TRUE(report_.messages.empty());
+    }
+}
+
+TEST_F(UnsavedTextTest, AtStartTheNoticePointsToOtherDaysWithUnsavedText)
+{
+    const QDate older(2026, 11, 2);
+    const pagewren::DraftStore store;
+    store.write(pathOf(older), "older words");
+    store.write(pathOf(kYesterday), "newer words");
+    store.write(entryPathOf("another diary/", kToday.addDays(-3)), "another diary's words");
+    // Written at distinct moments, the November one last.
+    const utimbuf earlier{1'700'000'000, 1'700'000'000};
+    const utimbuf later{1'700'000'100, 1'700'000'100};
+    ASSERT_EQ(::utime("drafts/2026-12-14.txt", &earlier), 0);
+    ASSERT_EQ(::utime("drafts/2026-11-02.txt", &later), 0);
+
+    start();
+    EXPECT_EQ(text(), "");
+    ASSERT_TRUE(noticeShown());
+    EXPECT_EQ(noticeText(), "Unsaved text on 2 other days");
+    EXPECT_EQ(calendar()->draftDates(), (QSet<QDate>{kYesterday, older}))
+        << "not another diary's day";
+
+    noticeButton()->click();
+    EXPECT_EQ(calendar()->selectedDate(), older);
+    EXPECT_EQ(text(), "older words");
+    EXPECT_TRUE(saveBold());
+    EXPECT_EQ(noticeButton()->text(), "Discard");
+}
+
+TEST_F(UnsavedTextTest, TextThatCannotBeKeptStaysInTheEditorWithItsDay)
+{
+    writeBytes("drafts", "a file where the drafts folder belongs");
+    start();
+    typeAtEnd("precious");
+    // The pause's write fails: said once, in the notice.
+    ASSERT_TRUE(eventually([&] { return noticeShown(); }));
+    EXPECT_TRUE(noticeText().startsWith("Unsaved text could not be kept aside (Invalid filename)"))
+        << noticeText().toStdString();
+    EXPECT_TRUE(report_.messages.empty());
+
+    pick(kYesterday);
+    ASSERT_EQ(report_.messages.size(), 1u);
+    EXPECT_NE(report_.messages[0].find("could not be kept aside"), std::string::npos)
+        << report_.messages[0];
+    EXPECT_EQ(calendar()->selectedDate(), kToday);
+    EXPECT_EQ(text(), "precious");
+
+    window_->close();
+    EXPECT_EQ(exits_, 0) << "closed although the text was nowhere";
+    EXPECT_EQ(report_.messages.size(), 2u);
+    EXPECT_EQ(text(), "precious");
+}
+
+} // namespace
