@@ -27,10 +27,9 @@ QString errorReportText(const std::string& message)
 
 std::unique_ptr<QMessageBox> makeErrorBox(const std::string& message)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical,
-                                             QCoreApplication::applicationName(),
-                                             errorReportText(message),
-                                             QMessageBox::Ok | QMessageBox::Cancel);
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Critical, QCoreApplication::applicationName(), errorReportText(message),
+        QMessageBox::Ok | QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Cancel);
     box->setWindowModality(Qt::ApplicationModal);

@@ -30,7 +30,8 @@ bool peerIsThisUser(qintptr descriptor)
 {
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+    if (descriptor < 0 ||
+        ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
         return false;
     return peer.uid == ::geteuid();
 }
@@ -50,8 +51,11 @@ QString singleInstanceKey(const QString& workingDirectory, uid_t user)
     if (folder.isEmpty())
         folder = workingDirectory;
     // Hashed: a path can be far longer than a socket name may be.
-    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256);
-    return QStringLiteral("pagewren-%1-%2").arg(user).arg(QString::fromLatin1(digest.toHex().left(32)));
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256);
+    return QStringLiteral("pagewren-%1-%2")
+        .arg(user)
+        .arg(QString::fromLatin1(digest.toHex().left(32)));
 }
 
 QString singleInstanceKeyForThisProcess()
@@ -78,7 +82,8 @@ bool SingleInstance::askRunningToShow()
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(key_);
-    if (!socket.waitForConnected(remainingMs(deadline)) || !peerIsThisUser(socket.socketDescriptor()))
+    if (!socket.waitForConnected(remainingMs(deadline)) ||
+        !peerIsThisUser(socket.socketDescriptor()))
         return false;
     socket.write(kShowRequest);
     if (!socket.waitForBytesWritten(remainingMs(deadline)))

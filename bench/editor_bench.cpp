@@ -103,13 +103,13 @@ void writeFile(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
-
 void writeAndSync(const std::string& path, const QByteArray& bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     qsizetype done = 0;
     while (fd >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
         if (n <= 0)
             throw std::runtime_error("floor write failed");
         done += n;
@@ -277,7 +277,8 @@ struct Pair {
 };
 
 // Rounds alternate which of the two goes first, so both see the same machine.
-Pair alternate(int rounds, const std::function<double()>& operation, const std::function<double()>& floor)
+Pair alternate(int rounds, const std::function<double()>& operation,
+               const std::function<double()>& floor)
 {
     std::vector<double> ops;
     std::vector<double> floors;
@@ -364,8 +365,8 @@ Memory runMemoryChild(bool diary, const std::string& folder, std::size_t index)
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        const char* argv[] = {"pagewren_editor_bench", "--memory-child", diary ? "diary" : "bare",
-                              folder.c_str(), indexText.c_str(), nullptr};
+        const char* argv[] = {"pagewren_editor_bench", "--memory-child",  diary ? "diary" : "bare",
+                              folder.c_str(),          indexText.c_str(), nullptr};
         ::execv("/proc/self/exe", const_cast<char* const*>(argv));
         ::_exit(127);
     }
@@ -379,7 +380,8 @@ Memory runMemoryChild(bool diary, const std::string& folder, std::size_t index)
     ::waitpid(pid, &status, 0);
     Memory memory;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(output.c_str(), "%lf %lf %lf", &memory.before, &memory.peak, &memory.after) != 3)
+        std::sscanf(output.c_str(), "%lf %lf %lf", &memory.before, &memory.peak, &memory.after) !=
+            3)
         throw std::runtime_error("the memory measurement process failed");
     return memory;
 }
@@ -466,9 +468,11 @@ int main(int argc, char** argv)
                         const pagewren::EntryDate date = Diary::dayFor(i, bareDay);
                         return timeMs([&] { bare.pick(dateOf(date), diary.path(date)); });
                     }));
-                const auto shown = static_cast<std::size_t>(diaryWindow.editor()->document()->characterCount());
+                const auto shown =
+                    static_cast<std::size_t>(diaryWindow.editor()->document()->characterCount());
                 if (shown < sizes[i] / 2)
-                    throw std::runtime_error("the diary did not load the " + sizeLabel(sizes[i]) + " entry");
+                    throw std::runtime_error("the diary did not load the " + sizeLabel(sizes[i]) +
+                                             " entry");
             }
         }
 
@@ -500,7 +504,8 @@ int main(int argc, char** argv)
                        }) /
                        kKeysPerRound;
             };
-            key = alternate(rounds(21), [&] { return typing(memo); }, [&] { return typing(bare.editor); });
+            key = alternate(
+                rounds(21), [&] { return typing(memo); }, [&] { return typing(bare.editor); });
 
             auto* keeper = diaryWindow.window->findChild<DraftKeeper*>("drafts");
             if (!keeper)
@@ -558,29 +563,34 @@ int main(int argc, char** argv)
                     smoke ? "; smoke run, one round, small sizes" : "");
         std::printf("  %-42s %12s %12s %7s\n", "", "diary", "floor", "ratio");
         for (std::size_t i = 0; i < sizes.size(); ++i)
-            std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n", ("date switch " + sizeLabel(sizes[i])).c_str(),
-                        switches[i].figure, switches[i].floor, switches[i].figure / switches[i].floor);
-        std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n", ("save " + sizeLabel(sizes[kLarge])).c_str(),
-                    save.figure, save.floor, save.figure / save.floor);
+            std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
+                        ("date switch " + sizeLabel(sizes[i])).c_str(), switches[i].figure,
+                        switches[i].floor, switches[i].figure / switches[i].floor);
+        std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
+                    ("save " + sizeLabel(sizes[kLarge])).c_str(), save.figure, save.floor,
+                    save.figure / save.floor);
         std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
-                    ("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded").c_str(), key.figure, key.floor,
-                    key.figure / key.floor);
-        std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n", ("draft " + sizeLabel(sizes[kLarge]) + ", UI thread").c_str(),
+                    ("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded").c_str(), key.figure,
+                    key.floor, key.figure / key.floor);
+        std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
+                    ("draft " + sizeLabel(sizes[kLarge]) + ", UI thread").c_str(),
                     draftPause.figure, draftPause.floor, draftPause.figure / draftPause.floor);
         std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
                     ("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written").c_str(),
-                    keyWhileWriting.figure, keyWhileWriting.floor, keyWhileWriting.figure / keyWhileWriting.floor);
+                    keyWhileWriting.figure, keyWhileWriting.floor,
+                    keyWhileWriting.figure / keyWhileWriting.floor);
         for (std::size_t m = 0; m < memory.size(); ++m) {
             const auto& [ours, floor] = memory[m];
             const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
-            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", ("peak memory loading " + size).c_str(),
-                        ours.peak / 1024, floor.peak / 1024, ours.peak / floor.peak);
-            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  of it for the entry (peak - before)",
-                        (ours.peak - ours.before) / 1024, (floor.peak - floor.before) / 1024,
-                        (ours.peak - ours.before) / (floor.peak - floor.before));
             std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n",
-                        "  resident after switching away", ours.after / 1024, floor.after / 1024,
-                        ours.after / floor.after);
+                        ("peak memory loading " + size).c_str(), ours.peak / 1024,
+                        floor.peak / 1024, ours.peak / floor.peak);
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n",
+                        "  of it for the entry (peak - before)", (ours.peak - ours.before) / 1024,
+                        (floor.peak - floor.before) / 1024,
+                        (ours.peak - ours.before) / (floor.peak - floor.before));
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  resident after switching away",
+                        ours.after / 1024, floor.after / 1024, ours.after / floor.after);
         }
 
         // Rows for bench/run-all; a smoke run checks no budget.
@@ -593,19 +603,22 @@ int main(int argc, char** argv)
         row("save " + sizeLabel(sizes[kLarge]), save.figure, save.floor, "ms", budget(kSaveBudget));
         row("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded", key.figure, key.floor, "ms",
             budget(kRatioBudget));
-        row("draft " + sizeLabel(sizes[kLarge]) + ", UI thread", draftPause.figure, draftPause.floor, "ms",
-            budget(kRatioBudget));
-        row("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written", keyWhileWriting.figure,
-            keyWhileWriting.floor, "ms", budget(kRatioBudget));
+        row("draft " + sizeLabel(sizes[kLarge]) + ", UI thread", draftPause.figure,
+            draftPause.floor, "ms", budget(kRatioBudget));
+        row("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written",
+            keyWhileWriting.figure, keyWhileWriting.floor, "ms", budget(kRatioBudget));
         for (std::size_t m = 0; m < memory.size(); ++m) {
             const auto& [ours, floor] = memory[m];
             const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
-            row("peak memory loading " + size, ours.peak / 1024, floor.peak / 1024, "MB", budget(kMemoryBudget));
-            row("resident after switching away from " + size, ours.after / 1024, floor.after / 1024, "MB", 0);
+            row("peak memory loading " + size, ours.peak / 1024, floor.peak / 1024, "MB",
+                budget(kMemoryBudget));
+            row("resident after switching away from " + size, ours.after / 1024, floor.after / 1024,
+                "MB", 0);
         }
         for (std::size_t i = 0; i < sizes.size(); ++i) {
-            std::printf("growth|%s|%.3f|%.3f|%.2f|%.3f\n", sizeLabel(sizes[i]).c_str(), switches[i].figure,
-                        switches[i].floor, switches[i].figure / switches[i].floor,
+            std::printf("growth|%s|%.3f|%.3f|%.2f|%.3f\n", sizeLabel(sizes[i]).c_str(),
+                        switches[i].figure, switches[i].floor,
+                        switches[i].figure / switches[i].floor,
                         switches[i].figure / (static_cast<double>(sizes[i]) / (1 << 20)));
         }
     } catch (const std::exception& error) {

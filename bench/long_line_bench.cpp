@@ -99,7 +99,8 @@ int main(int argc, char** argv)
             lineTimes.push_back(loadAndType(line));
         }
         const double ratio = median(lineTimes) / median(floorTimes);
-        std::printf("%5zu KB %12.3f %12.3f %8.2f\n", kb, median(lineTimes), median(floorTimes), ratio);
+        std::printf("%5zu KB %12.3f %12.3f %8.2f\n", kb, median(lineTimes), median(floorTimes),
+                    ratio);
         withinBudget = withinBudget && ratio <= kBudget;
     }
     std::printf("budget %.1fx: %s\n", kBudget, withinBudget ? "met" : "MISSED");

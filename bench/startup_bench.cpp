@@ -285,10 +285,11 @@ int main(int argc, char** argv)
         else if (arg == "--keep")
             keep = true;
         else {
-            std::fprintf(stderr,
-                         "usage: %s [--rounds N] [--memory-rounds N] [--program PATH] [--bare PATH] "
-                         "[--keep]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--rounds N] [--memory-rounds N] [--program PATH] [--bare PATH] "
+                "[--keep]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -319,7 +320,8 @@ int main(int argc, char** argv)
         const auto measure = [&](Program& p, bool record) {
             desktop::Process child;
             const double ms = millis(watch.timeToWindow(child, p.path, session, p.cwd));
-            if (record && memoryRounds > 0 && static_cast<int>(p.residentMb.size()) < memoryRounds) {
+            if (record && memoryRounds > 0 &&
+                static_cast<int>(p.residentMb.size()) < memoryRounds) {
                 // Memory once the start-up work that follows the first paint is done.
                 std::this_thread::sleep_for(2s);
                 if (const auto memory = memoryOf(child.pid())) {

@@ -19,9 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,7 +75,8 @@ class Folder {
 public:
     Folder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pagewren-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pagewren-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern + "/";
@@ -131,7 +132,6 @@ void writeFloor(const std::string& path, const std::string& bytes)
         throw std::runtime_error("floor write failed");
 }
 
-
 // Times `operation` and `floor` alternately in every iteration (the order
 // swapped each time), so that both see the same machine: on a shared machine
 // the load changes faster than one benchmark runs. The reported time is the
@@ -167,18 +167,21 @@ void timePair(benchmark::State& state, std::size_t bytes, Floor floor, Operation
     state.counters["floor_us"] = floorSeconds * 1e6 / iterations;
     state.counters["ratio"] = floorSeconds > 0 ? operationSeconds / floorSeconds : 0;
     if (bytes > 0)
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(bytes)));
+        state.SetBytesProcessed(
+            static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(bytes)));
 }
 
 void BM_Load(benchmark::State& state)
 {
     Folder folder;
     BenchView view;
-    view.editor = diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
+    view.editor =
+        diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
     saveEntry(folder.path(), kDate, view);
     const std::string path = entryPath(folder.path(), kDate);
     timePair(
-        state, view.editor.size(), [&] { benchmark::DoNotOptimize(pagewren::bench::readFloor(path)); },
+        state, view.editor.size(),
+        [&] { benchmark::DoNotOptimize(pagewren::bench::readFloor(path)); },
         [&] { loadEntry(folder.path(), kDate, view); });
     if (view.loadedSize != view.editor.size())
         state.SkipWithError("loaded text differs in size from the saved one");
@@ -188,7 +191,8 @@ void BM_Save(benchmark::State& state)
 {
     Folder folder;
     BenchView view;
-    view.editor = diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
+    view.editor =
+        diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
     const std::string bytes = view.editor + "\r\n";
     const std::string floorPath = folder.path() + "floor.txt";
     timePair(
@@ -247,9 +251,11 @@ private:
         for (int year = 2016; year <= 2025; ++year) {
             std::filesystem::create_directories(folder_.path() + std::to_string(year));
             for (int month = 1; month <= 12; ++month) {
-                std::filesystem::create_directories(folder_.path() + std::to_string(year) + "/" + monthFolderName(month));
+                std::filesystem::create_directories(folder_.path() + std::to_string(year) + "/" +
+                                                    monthFolderName(month));
                 for (int day = 1; day <= 31; ++day) {
-                    const EntryDate date{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                    const EntryDate date{static_cast<std::uint16_t>(year),
+                                         static_cast<std::uint16_t>(month),
                                          static_cast<std::uint16_t>(day)};
                     if (!isCalendarDay(date))
                         continue;
@@ -304,13 +310,16 @@ SearchTotals searchDiary(const std::string& query, std::size_t* firstHitAfterNs 
     const std::atomic<bool> cancel{false};
     const auto start = std::chrono::steady_clock::now();
     bool first = true;
-    return searchEntries(TenYearDiary::get().folder(), TextQuery(query), cancel, [&](EntryHit&& hit) {
-        if (first && firstHitAfterNs)
-            *firstHitAfterNs = static_cast<std::size_t>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-        first = false;
-        benchmark::DoNotOptimize(hit.line.data());
-    });
+    return searchEntries(
+        TenYearDiary::get().folder(), TextQuery(query), cancel, [&](EntryHit&& hit) {
+            if (first && firstHitAfterNs)
+                *firstHitAfterNs =
+                    static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count());
+            first = false;
+            benchmark::DoNotOptimize(hit.line.data());
+        });
 }
 
 // Searching all ten years: a word in no entry, a word in most of them (in
@@ -355,15 +364,17 @@ void BM_FirstResult(benchmark::State& state)
         bool found = false;
         searchEntries(diary.folder(), TextQuery("monday"), cancel, [&](EntryHit&&) {
             if (!found)
-                firstNs = static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                       std::chrono::steady_clock::now() - start)
-                                                       .count());
+                firstNs =
+                    static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count());
             found = true;
             cancel = true;
         });
         const auto walkStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(walkFloor(diary.folder()));
-        floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+        floorSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
         firstSeconds += static_cast<double>(firstNs) * 1e-9;
         state.SetIterationTime(static_cast<double>(firstNs) * 1e-9);
     }
@@ -404,7 +415,10 @@ constexpr double kBudget = 1.5;
 
 void configure(benchmark::internal::Benchmark* b)
 {
-    b->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    b->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -438,12 +452,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" ||
+                run.error_occurred)
                 continue;
             Result result;
             result.name = run.run_name.function_name.substr(3); // without "BM_"
             result.args = run.run_name.args;
-            result.microseconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+            result.microseconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
             result.floorMicroseconds = run.counters.at("floor_us").value;
             result.ratio = run.counters.at("ratio").value;
             medians.push_back(result);
@@ -471,36 +487,44 @@ std::string sizeLabel(const std::string& name, const std::string& args)
 
 void printRatios(const std::vector<MedianCollector::Result>& medians)
 {
-    std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n", kRepetitions);
-    std::printf("Floors: load and readSettings = read the file whole into a string; "
-                "save = write the same bytes + fsync; markMonth (31 entries) = list the month's folder.\n");
-    std::printf("Budget: load and save within %.1fx at 1 MB and 10 MB; markMonth well under 1000 us.\n", kBudget);
-    std::printf("Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget %.1fx;\n"
-                "ListEntries floor = bare recursive walk, budget %.1fx; FirstResult (start of a search to\n"
-                "its first day) budget 50 ms, shown beside the bare walk.\n", kBudget, kBudget);
+    std::printf("\nEach operation against its floor, timed alternately (medians of %d runs)\n",
+                kRepetitions);
+    std::printf(
+        "Floors: load and readSettings = read the file whole into a string; "
+        "save = write the same bytes + fsync; markMonth (31 entries) = list the month's folder.\n");
+    std::printf(
+        "Budget: load and save within %.1fx at 1 MB and 10 MB; markMonth well under 1000 us.\n",
+        kBudget);
+    std::printf(
+        "Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget %.1fx;\n"
+        "ListEntries floor = bare recursive walk, budget %.1fx; FirstResult (start of a search to\n"
+        "its first day) budget 50 ms, shown beside the bare walk.\n",
+        kBudget, kBudget);
     for (const auto& result : medians) {
         std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
-                    sizeLabel(result.name, result.args).c_str(), result.microseconds, result.floorMicroseconds, result.ratio);
+                    sizeLabel(result.name, result.args).c_str(), result.microseconds,
+                    result.floorMicroseconds, result.ratio);
     }
     // The same figures for bench/run-all: name, figure, floor, unit, ratio, budget.
     for (const auto& result : medians) {
         const long bytes = result.args.empty() ? 0 : std::strtol(result.args.c_str(), nullptr, 10);
-        std::string name = result.name == "ReadSettings" ? "read settings"
-                           : result.name == "Load"       ? "load"
-                           : result.name == "Save"       ? "save"
-                           : result.name == "SearchAll"  ? "search 10 years for"
+        std::string name = result.name == "ReadSettings"  ? "read settings"
+                           : result.name == "Load"        ? "load"
+                           : result.name == "Save"        ? "save"
+                           : result.name == "SearchAll"   ? "search 10 years for"
                            : result.name == "ListEntries" ? "list 10 years of entries"
                            : result.name == "FirstResult" ? "first search result (50 ms budget)"
-                           : result.name == "MarkMonth"  ? "mark a month of 31 entries (< 1 ms)"
-                                                         : result.name;
+                           : result.name == "MarkMonth"   ? "mark a month of 31 entries (< 1 ms)"
+                                                          : result.name;
         if (!result.args.empty()) {
             name += ' ';
             name += sizeLabel(result.name, result.args);
         }
-        std::printf("row|%s|%.1f|%.1f|us|%.2f|", name.c_str(), result.microseconds, result.floorMicroseconds,
-                    result.ratio);
-        const bool judged = ((result.name == "Load" || result.name == "Save") && bytes >= (1 << 20)) ||
-                            result.name == "SearchAll" || result.name == "ListEntries";
+        std::printf("row|%s|%.1f|%.1f|us|%.2f|", name.c_str(), result.microseconds,
+                    result.floorMicroseconds, result.ratio);
+        const bool judged =
+            ((result.name == "Load" || result.name == "Save") && bytes >= (1 << 20)) ||
+            result.name == "SearchAll" || result.name == "ListEntries";
         if (judged)
             std::printf("%.2f", kBudget);
         std::printf("\n");

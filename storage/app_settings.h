@@ -13,7 +13,7 @@ using ColorValue = std::int32_t;
 // the settings file. One instance lives for the whole process; the windows
 // read and change it directly.
 struct AppSettings {
-    std::string StartMode;        // "minimizedintray" starts hidden; anything else is a normal start
+    std::string StartMode; // "minimizedintray" starts hidden; anything else is a normal start
     std::int32_t WindowWidth = 0;  // main window client width
     std::int32_t WindowHeight = 0; // main window client height
     ColorValue FormColor = 0;

@@ -87,16 +87,19 @@ EntryListing listEntries(const std::string& folder)
             if (!monthDir)
                 continue;
             while (const dirent* fileItem = ::readdir(monthDir.get())) {
-                const std::optional<EntryDate> date = entryDateOf(yearText, monthName, fileItem->d_name);
+                const std::optional<EntryDate> date =
+                    entryDateOf(yearText, monthName, fileItem->d_name);
                 if (!date || kindOf(monthDir.get(), fileItem) != Kind::File)
                     continue;
                 listing.entries.push_back({*date, monthPath + fileItem->d_name});
             }
         }
     }
-    std::sort(listing.entries.begin(), listing.entries.end(), [](const EntryFile& a, const EntryFile& b) {
-        return std::tie(a.date.year, a.date.month, a.date.day) > std::tie(b.date.year, b.date.month, b.date.day);
-    });
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [](const EntryFile& a, const EntryFile& b) {
+                  return std::tie(a.date.year, a.date.month, a.date.day) >
+                         std::tie(b.date.year, b.date.month, b.date.day);
+              });
     return listing;
 }
 

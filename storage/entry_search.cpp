@@ -70,8 +70,10 @@ std::size_t TextQuery::nextCandidate(std::string_view text, std::size_t from) co
     const char* data = text.data();
     const std::size_t size = text.size();
     if (firstBytes_.size() == 1) {
-        const void* found = from < size ? std::memchr(data + from, firstBytes_[0], size - from) : nullptr;
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : std::string_view::npos;
+        const void* found =
+            from < size ? std::memchr(data + from, firstBytes_[0], size - from) : nullptr;
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
+                     : std::string_view::npos;
     }
     for (std::size_t at = from; at < size; ++at) {
         if (isFirstByte_[static_cast<unsigned char>(data[at])])
@@ -107,13 +109,15 @@ std::optional<LineMatch> TextQuery::findIn(std::string_view text) const
             std::size_t lineEnd = *end;
             while (lineEnd < text.size() && !isLineBreak(text[lineEnd]))
                 ++lineEnd;
-            return LineMatch{text.substr(lineStart, lineEnd - lineStart), at - lineStart, *end - at};
+            return LineMatch{text.substr(lineStart, lineEnd - lineStart), at - lineStart,
+                             *end - at};
         }
         from = at + 1;
     }
 }
 
-SearchTotals searchEntries(const std::string& folder, const TextQuery& query, const std::atomic<bool>& cancel,
+SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
+                           const std::atomic<bool>& cancel,
                            const std::function<void(EntryHit&&)>& onHit)
 {
     SearchTotals totals;

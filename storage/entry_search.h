@@ -77,7 +77,8 @@ struct SearchTotals {
 // `cancel` before every file and returns early once it is set. A file or
 // folder that cannot be read is counted, never thrown. Writes nothing. Runs on
 // the calling thread; `onHit` is called there too.
-SearchTotals searchEntries(const std::string& folder, const TextQuery& query, const std::atomic<bool>& cancel,
+SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
+                           const std::atomic<bool>& cancel,
                            const std::function<void(EntryHit&&)>& onHit);
 
 } // namespace pagewren

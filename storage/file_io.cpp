@@ -121,8 +121,9 @@ std::string temporaryNameFor(const std::string& target, unsigned attempt)
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%lx-%x.tmp", static_cast<unsigned long>(::getpid()),
-                  static_cast<unsigned long>(now.tv_nsec), ++counter, attempt);
+    std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%lx-%x.tmp",
+                  static_cast<unsigned long>(::getpid()), static_cast<unsigned long>(now.tv_nsec),
+                  ++counter, attempt);
     const std::string_view folder = folderOf(target);
     std::string name(folder);
     name += '.';
@@ -169,8 +170,8 @@ std::string resolveTarget(const std::string& path)
 
 // The file a save is about to replace.
 struct Target {
-    std::string path;  // with links followed
-    UniqueFd existing; // open for writing and locked; empty when there is no file yet
+    std::string path;    // with links followed
+    UniqueFd existing;   // open for writing and locked; empty when there is no file yet
     struct stat info {}; // of the existing file
 };
 
@@ -191,7 +192,8 @@ Target prepareTarget(const std::string& path)
     if (::stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         refuseToWrite(EACCES);
 
-    target.existing = UniqueFd(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    target.existing =
+        UniqueFd(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!target.existing) {
         if (errno == ENOENT)
             return target; // a new file
@@ -215,10 +217,12 @@ void removeIfAbandoned(const std::string& path)
     if (!file)
         file = UniqueFd(::open(path.c_str(), O_WRONLY | kFlags)); // a write-only entry's leftover
     struct stat opened {};
-    if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || file.lock(true) != 0)
+    if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        file.lock(true) != 0)
         return;
     struct stat named {};
-    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
         ::unlink(path.c_str());
 }
 
@@ -262,7 +266,8 @@ struct Temporary {
 int createTemporary(const std::string& target, TemporaryKind preferred, Temporary& temporary)
 {
     if (preferred == TemporaryKind::Unnamed) {
-        temporary.fd = UniqueFd(::open(folderToOpen(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        temporary.fd =
+            UniqueFd(::open(folderToOpen(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (temporary.fd)
             return temporary.fd.lock(true);
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -270,7 +275,8 @@ int createTemporary(const std::string& target, TemporaryKind preferred, Temporar
     }
     for (unsigned attempt = 0;; ++attempt) {
         std::string name = temporaryNameFor(target, attempt);
-        temporary.fd = UniqueFd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        temporary.fd = UniqueFd(
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (temporary.fd) {
             temporary.name = std::move(name);
             return temporary.fd.lock(true);
@@ -291,7 +297,8 @@ std::vector<iovec> chunksOf(std::initializer_list<std::string_view> pieces)
 
 // Step 4: the temporary file gets the old file's permission bits (and, where
 // allowed, its owner) or the ones asked for, all the new bytes, and an fsync.
-void writeTemporary(const Temporary& temporary, const Target& target, std::initializer_list<std::string_view> pieces,
+void writeTemporary(const Temporary& temporary, const Target& target,
+                    std::initializer_list<std::string_view> pieces,
                     std::optional<unsigned> permissions)
 {
     const int fd = temporary.fd.get();
@@ -450,8 +457,8 @@ bool isUsablePath(std::string_view path)
     return path.find('\0') == std::string_view::npos;
 }
 
-void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces, TemporaryKind temporaryKind,
-                 std::optional<unsigned> permissions)
+void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+                 TemporaryKind temporaryKind, std::optional<unsigned> permissions)
 {
     Target target = prepareTarget(path);
     removeLeftoversOf(target.path);

@@ -152,7 +152,8 @@ std::int32_t parseSettingsInteger(std::string_view line)
     }
 
     if (base == 10) {
-        const std::uint64_t limit = negative ? std::uint64_t{2147483648u} : std::uint64_t{2147483647u};
+        const std::uint64_t limit =
+            negative ? std::uint64_t{2147483648u} : std::uint64_t{2147483647u};
         if (value > limit)
             return 0;
     } else if (value > 0xFFFFFFFFu) {
@@ -178,7 +179,8 @@ std::string trimControlAndSpace(std::string_view text)
     return std::string(text.substr(first, last - first));
 }
 
-SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target, const std::string& path)
+SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target,
+                               const std::string& path)
 {
     fileio::OpenResult file = fileio::openForReading(path, fileio::Lock::Exclusive);
     if (file.error == ENOENT && isAbsent(path))
@@ -233,10 +235,10 @@ void writeSettings(const AppSettings& settings, const std::string& path)
     std::string text;
     text.reserve(256 + settings.StartMode.size() + settings.DiaryFolder.size());
     appendLine(text, trimControlAndSpace(settings.StartMode));
-    for (std::int32_t value : {settings.WindowWidth, settings.WindowHeight, settings.FormColor,
-                               settings.FormColorIndex, settings.MemoColor, settings.MemoColorIndex,
-                               settings.FontColor, settings.FontColorIndex, settings.FontSize,
-                               settings.FontSizeIndex}) {
+    for (std::int32_t value :
+         {settings.WindowWidth, settings.WindowHeight, settings.FormColor, settings.FormColorIndex,
+          settings.MemoColor, settings.MemoColorIndex, settings.FontColor, settings.FontColorIndex,
+          settings.FontSize, settings.FontSizeIndex}) {
         appendLine(text, std::to_string(value));
     }
     appendLine(text, trimControlAndSpace(settings.DiaryFolder));

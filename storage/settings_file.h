@@ -49,8 +49,7 @@ SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target,
 // regular file is refused with "Access denied", and a folder that refuses new
 // files gets the file written in place); on failure throws FileError and the
 // previous file is left byte for byte as it was. Runs on the caller's thread.
-void writeSettings(const AppSettings& settings,
-                   const std::string& path = kSettingsFileName);
+void writeSettings(const AppSettings& settings, const std::string& path = kSettingsFileName);
 
 // The tolerant conversion used for every number of the settings file and the
 // font size list: optional blanks, sign and base prefix ($, x, 0x, %, &), then

@@ -48,8 +48,8 @@ void paintColorRow(QPainter& painter, const QRect& row, int index, const QColor&
 
     const QRect captionRect(row.left() + captionLeft(), row.top(),
                             row.width() - captionLeft() - kRightMargin, row.height());
-    const QString caption = metrics.elidedText(QString::fromLatin1(named.caption),
-                                               Qt::ElideRight, captionRect.width());
+    const QString caption =
+        metrics.elidedText(QString::fromLatin1(named.caption), Qt::ElideRight, captionRect.width());
     painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, caption);
     painter.restore();
 }

@@ -71,7 +71,10 @@ inline constexpr std::array<NamedColor, 51> kNamedColors{{
 }};
 
 // True for the desktop's element colours (top bit set).
-constexpr bool isSystemColor(ColorValue value) { return value < 0; }
+constexpr bool isSystemColor(ColorValue value)
+{
+    return value < 0;
+}
 
 // The colour to paint for a colour number: plain colours are 0x00BBGGRR,
 // system colours take the application palette's current colour for the

@@ -81,16 +81,18 @@ void DiaryCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
         return;
     // The frame takes the day's text colour, so it shows on the selection
     // and on the plain background alike.
-    const QColor frame = palette().color(date == selectedDate() ? QPalette::HighlightedText
-                                                                : QPalette::Text);
+    const QColor frame =
+        palette().color(date == selectedDate() ? QPalette::HighlightedText : QPalette::Text);
     // Two pixels wide, one in from the cell's edge: clear of the selection's
     // own border and of the day number.
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     constexpr int kWidth = 2;
     painter->fillRect(QRect(inside.left(), inside.top(), inside.width(), kWidth), frame);
-    painter->fillRect(QRect(inside.left(), inside.bottom() - kWidth + 1, inside.width(), kWidth), frame);
+    painter->fillRect(QRect(inside.left(), inside.bottom() - kWidth + 1, inside.width(), kWidth),
+                      frame);
     painter->fillRect(QRect(inside.left(), inside.top(), kWidth, inside.height()), frame);
-    painter->fillRect(QRect(inside.right() - kWidth + 1, inside.top(), kWidth, inside.height()), frame);
+    painter->fillRect(QRect(inside.right() - kWidth + 1, inside.top(), kWidth, inside.height()),
+                      frame);
 }
 
 bool DiaryCalendar::eventFilter(QObject* watched, QEvent* event)

@@ -91,8 +91,9 @@ std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
                 at += 8;
                 continue;
             }
-            const int firstMarkedBit = std::endian::native == std::endian::little ? std::countr_zero(marks)
-                                                                                   : std::countl_zero(marks);
+            const int firstMarkedBit = std::endian::native == std::endian::little
+                                           ? std::countr_zero(marks)
+                                           : std::countl_zero(marks);
             at += static_cast<std::size_t>(firstMarkedBit) / 8;
         }
         const unsigned char c = bytes[at];
@@ -169,8 +170,9 @@ void DiaryEditor::setEntryText(std::string_view utf8)
     {
         // QString::fromUtf8 would drop a leading byte-order mark; the entry
         // keeps it as U+FEFF so that the next save writes it back.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                           QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
         const QString decoded =
             decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
         setWrapAnywhere(hasLongRunWithoutBlank(decoded));
@@ -351,8 +353,9 @@ void DiaryEditor::resizeEvent(QResizeEvent* event)
 
 bool DiaryEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == footer_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
-                               event->type() == QEvent::LayoutRequest))
+    if (watched == footer_ &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+         event->type() == QEvent::LayoutRequest))
         layOutFooter();
     return QPlainTextEdit::eventFilter(watched, event);
 }

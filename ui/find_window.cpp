@@ -63,7 +63,10 @@ class FoundDaysModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(days_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(days_.size());
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -117,7 +120,8 @@ class FoundDayDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
@@ -128,7 +132,8 @@ public:
 
         painter->save();
         const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         QRect area = option.rect.adjusted(4, 0, -4, 0);
         const QFont plain = option.font;
         QFont bold = plain;
@@ -269,13 +274,15 @@ void FindWindow::hideEvent(QHideEvent* event)
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
     }
     if (watched == queryField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+            key == Qt::Key_PageDown) {
             QApplication::sendEvent(resultList, event);
             return true;
         }
@@ -314,11 +321,13 @@ void FindWindow::startSearch()
     running_ = std::make_unique<SearchRun>();
     SearchRun& run = *running_;
     try {
-        run.thread = std::thread(&FindWindow::runSearch, this, std::ref(run), generation_, settings_.DiaryFolder, query);
+        run.thread = std::thread(&FindWindow::runSearch, this, std::ref(run), generation_,
+                                 settings_.DiaryFolder, query);
     } catch (const std::system_error& error) {
         running_.reset();
         searching_ = false;
-        summaryLabel->setText(QStringLiteral("The search could not start: ") + QString::fromUtf8(error.what()));
+        summaryLabel->setText(QStringLiteral("The search could not start: ") +
+                              QString::fromUtf8(error.what()));
     }
 }
 
@@ -355,7 +364,8 @@ void FindWindow::reapFinishedRuns()
 
 // On the search's own thread: everything it hands over goes through queued
 // calls, which Qt drops if the window is gone by then.
-void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query)
+void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string folder,
+                           std::string query)
 {
     using Clock = std::chrono::steady_clock;
     // The first day shows at once; later ones in groups, so that a search
@@ -368,7 +378,8 @@ void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string fold
         if (pending->empty())
             return;
         QMetaObject::invokeMethod(
-            this, [this, generation, hits = pending] { receiveHits(generation, *hits); }, Qt::QueuedConnection);
+            this, [this, generation, hits = pending] { receiveHits(generation, *hits); },
+            Qt::QueuedConnection);
         pending = std::make_shared<std::vector<pagewren::EntryHit>>();
         lastHandOver = Clock::now();
         shownAny = true;
@@ -377,18 +388,20 @@ void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string fold
     pagewren::SearchTotals totals;
     QString failure;
     try {
-        totals = pagewren::searchEntries(folder, pagewren::TextQuery(query), run.cancel, [&](pagewren::EntryHit&& hit) {
-            pending->push_back(std::move(hit));
-            if (!shownAny || Clock::now() - lastHandOver >= kGroupInterval)
-                handOver();
-        });
+        totals = pagewren::searchEntries(
+            folder, pagewren::TextQuery(query), run.cancel, [&](pagewren::EntryHit&& hit) {
+                pending->push_back(std::move(hit));
+                if (!shownAny || Clock::now() - lastHandOver >= kGroupInterval)
+                    handOver();
+            });
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
     handOver();
     run.done = true;
     QMetaObject::invokeMethod(
-        this, [this, generation, totals, failure] { receiveEnd(generation, totals, failure); }, Qt::QueuedConnection);
+        this, [this, generation, totals, failure] { receiveEnd(generation, totals, failure); },
+        Qt::QueuedConnection);
 }
 
 void FindWindow::receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits)
@@ -402,7 +415,8 @@ void FindWindow::receiveHits(unsigned generation, const std::vector<pagewren::En
     summaryLabel->setText(QStringLiteral("Searching\u2026 %1 so far").arg(results_->rowCount()));
 }
 
-void FindWindow::receiveEnd(unsigned generation, const pagewren::SearchTotals& totals, const QString& failure)
+void FindWindow::receiveEnd(unsigned generation, const pagewren::SearchTotals& totals,
+                            const QString& failure)
 {
     reapFinishedRuns();
     if (generation != generation_ || !searching_)
@@ -424,14 +438,17 @@ QString FindWindow::summaryText(const pagewren::SearchTotals& totals)
     auto counted = [](std::size_t count, const char* one, const char* many) {
         return count == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(count);
     };
-    QString text = totals.daysMatched == 0 ? QStringLiteral("No day matched")
-                                           : counted(totals.daysMatched, "1 day matched", "%1 days matched");
+    QString text = totals.daysMatched == 0
+                       ? QStringLiteral("No day matched")
+                       : counted(totals.daysMatched, "1 day matched", "%1 days matched");
     if (totals.unreadableEntries > 0)
-        text += QStringLiteral(", ") +
-                counted(totals.unreadableEntries, "1 entry could not be read", "%1 entries could not be read");
+        text +=
+            QStringLiteral(", ") + counted(totals.unreadableEntries, "1 entry could not be read",
+                                           "%1 entries could not be read");
     if (totals.unreadableFolders > 0)
-        text += QStringLiteral(", ") +
-                counted(totals.unreadableFolders, "1 folder could not be read", "%1 folders could not be read");
+        text +=
+            QStringLiteral(", ") + counted(totals.unreadableFolders, "1 folder could not be read",
+                                           "%1 folders could not be read");
     return text;
 }
 

@@ -92,7 +92,8 @@ private:
     void reapFinishedRuns();
     void runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query);
     void receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits);
-    void receiveEnd(unsigned generation, const pagewren::SearchTotals& totals, const QString& failure);
+    void receiveEnd(unsigned generation, const pagewren::SearchTotals& totals,
+                    const QString& failure);
 
     // The controls carry these names as their objectNames too.
     QLineEdit* queryField = nullptr;

@@ -141,8 +141,7 @@ void TForm1::connectHandlers()
     connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
             guarded(this, &TForm1::calendarPageChanged));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
-            &TForm1::showUnsavedText);
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::showUnsavedText);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
@@ -163,7 +162,9 @@ void TForm1::createDraftKeeper()
     window.editor = Memo1;
     window.calendar = Calendar1;
     window.diaryFolder = [this] { return settings_.DiaryFolder; };
-    window.loadSelectedDay = [this] { pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this); };
+    window.loadSelectedDay = [this] {
+        pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this);
+    };
     window.putCalendarBack = [this](const QDate& date) { setCalendarDate(date); };
     window.pickDay = [this](const QDate& date) { pickCalendarDate(date); };
     drafts_ = new DraftKeeper(std::move(window), pagewren::kDraftFolder, this);

@@ -77,8 +77,7 @@ void TForm2::createControls()
     Label4 = new QLabel(QStringLiteral("Font size"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label5 = new QLabel(
-        QStringLiteral("Location of diary files folder full path with / at the end of line"),
-        this);
+        QStringLiteral("Location of diary files folder full path with / at the end of line"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     QFont smaller = Label5->font();
     smaller.setPixelSize(13);

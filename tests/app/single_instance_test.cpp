@@ -95,7 +95,8 @@ TEST(SingleInstanceKey, OnePerUserAndResolvedFolder)
     const QString other = dir.filePath("other");
     ASSERT_TRUE(QDir().mkpath(diary));
     ASSERT_TRUE(QDir().mkpath(other));
-    std::filesystem::create_directory_symlink(diary.toStdString(), dir.filePath("link").toStdString());
+    std::filesystem::create_directory_symlink(diary.toStdString(),
+                                              dir.filePath("link").toStdString());
 
     const QString key = singleInstanceKey(diary, 1000);
     struct Case {
@@ -195,7 +196,8 @@ TEST(SingleInstance, AnythingButTheRequestIsDroppedUnanswered)
     ASSERT_TRUE(first.claimed);
     const QString& key = first.key;
 
-    for (const std::string& request : {std::string("open /etc/passwd\n"), std::string(100, 'x'), std::string("sho\n")}) {
+    for (const std::string& request :
+         {std::string("open /etc/passwd\n"), std::string(100, 'x'), std::string("sho\n")}) {
         std::string answer;
         whileServing([&] { answer = rawExchange(key.toStdString(), request); });
         EXPECT_EQ(answer, "") << "answered \"" << request << "\"";
@@ -223,7 +225,8 @@ TEST(SingleInstance, AnotherUserIsNeitherObeyedNorBelieved)
 
     pagewren::testing::ChildResult stranger;
     whileServing([&] {
-        stranger = pagewren::testing::runUnprivileged([&] { return rawExchange(key.toStdString(), "show\n"); });
+        stranger = pagewren::testing::runUnprivileged(
+            [&] { return rawExchange(key.toStdString(), "show\n"); });
     });
     ASSERT_TRUE(stranger.ran) << stranger.skipReason;
     EXPECT_EQ(stranger.output, "") << "a stranger's request was answered";
@@ -241,9 +244,11 @@ TEST(SingleInstance, AnotherUserIsNeitherObeyedNorBelieved)
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::memcpy(address.sun_path + 1, name.data(), name.size());
-            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
             const bool listening =
-                fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, 4) == 0;
+                fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                ::listen(fd, 4) == 0;
             (void)!::write(ready[1], listening ? "y" : "n", 1);
             if (!listening)
                 return std::string("cannot listen");

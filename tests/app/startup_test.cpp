@@ -39,16 +39,17 @@ const char* const kSettings = "PagewrenSettings.txt";
 const std::string kDesignedFile = "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
                                   "-2147483640\r\n30\r\n10\r\n0\r\n\r\n\r\n";
 
+using pagewren::testing::controlNamed;
 using pagewren::testing::FileSizeLimit;
 using pagewren::testing::LockHolder;
 using pagewren::testing::readBytes;
 using pagewren::testing::writeBytes;
-using pagewren::testing::controlNamed;
 
 std::string settingsFile(const std::string& startMode, const std::string& folder = "diary/")
 {
-    return startMode + "\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n-2147483640\r\n30\r\n"
-                       "10\r\n0\r\n" +
+    return startMode +
+           "\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n-2147483640\r\n30\r\n"
+           "10\r\n0\r\n" +
            folder + "\r\n\r\n";
 }
 
@@ -118,7 +119,8 @@ TEST_F(StartupTest, NormalStartLoadsTodaysEntryAndNormalisesTheStartMode)
     struct Case {
         const char* startMode;
     };
-    for (const Case c : {Case{"Minimizedintray"}, Case{"minimizedintray "}, Case{""}, Case{"normal"}}) {
+    for (const Case c :
+         {Case{"Minimizedintray"}, Case{"minimizedintray "}, Case{""}, Case{"normal"}}) {
         SCOPED_TRACE(c.startMode);
         writeBytes(kSettings, settingsFile(c.startMode));
         writeBytes(todaysEntryPath(), "today's words\r\n");
@@ -199,7 +201,9 @@ TEST_F(StartupTest, SizeBelowOneFromTheSettingsFileIsTheDesignedSizeAndIsWritten
         {"letters", file("normal", "abc", "500"), {709, 500}},
         {"negative height", file("normal", "800", "-5"), {800, 344}},
         {"zeros", file("normal", "0", "0"), {709, 344}},
-        {"junk bytes", std::string("\x89\xff\x00\x01\x1b[2J\xfe\r\n\x80\x80\r\n\x00", 16), {709, 344}},
+        {"junk bytes",
+         std::string("\x89\xff\x00\x01\x1b[2J\xfe\r\n\x80\x80\r\n\x00", 16),
+         {709, 344}},
         // Hidden in the tray the window is not laid out, yet the record is right.
         {"start in the tray", file("minimizedintray", "0", "-1"), {709, 344}},
     };
@@ -216,8 +220,8 @@ TEST_F(StartupTest, SizeBelowOneFromTheSettingsFileIsTheDesignedSizeAndIsWritten
         window().close();
         ASSERT_EQ(exits_, 1);
         const std::string written = readBytes(kSettings);
-        const std::string sizeLines = std::to_string(c.size.width()) + "\r\n" +
-                                      std::to_string(c.size.height()) + "\r\n";
+        const std::string sizeLines =
+            std::to_string(c.size.width()) + "\r\n" + std::to_string(c.size.height()) + "\r\n";
         EXPECT_EQ(written.substr(written.find("\r\n") + 2, sizeLines.size()), sizeLines);
         diary_.reset();
     }
@@ -262,10 +266,14 @@ TEST_F(StartupTest, TrayPictureFileOrTheBuiltInIcon)
          },
          {},
          qRgb(255, 0, 0)},
-        {"not an icon", [] { writeBytes("pagewren.ico", "just some text\n"); },
-         {"Stream is not an Icon type"}, 0},
-        {"a folder", [] { std::filesystem::create_directory("pagewren.ico"); },
-         {"Unable to open file \"pagewren.ico\""}, 0},
+        {"not an icon",
+         [] { writeBytes("pagewren.ico", "just some text\n"); },
+         {"Stream is not an Icon type"},
+         0},
+        {"a folder",
+         [] { std::filesystem::create_directory("pagewren.ico"); },
+         {"Unable to open file \"pagewren.ico\""},
+         0},
     };
     const QImage builtIn = QIcon(QStringLiteral(":/icons/pagewren-16.png")).pixmap(16).toImage();
     for (const Case& c : cases) {
@@ -318,7 +326,8 @@ TEST_F(StartupTest, FailingSettingsWriteAtCloseOkKeepsTheWindowCancelEndsWithout
     answerOk_ = true;
     window().close();
     EXPECT_EQ(exits_, 2);
-    EXPECT_EQ(readBytes(kSettings), settingsFile("normal", "a folder name long enough to not fit/"));
+    EXPECT_EQ(readBytes(kSettings),
+              settingsFile("normal", "a folder name long enough to not fit/"));
 }
 
 TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)

@@ -34,13 +34,18 @@ using pagewren::testing::readBytesIfPresent;
 using pagewren::testing::writeBytes;
 
 // Shows CR and LF, so a failure message tells the break kinds apart.
-std::string visible(const std::optional<std::string>& bytes) {
-    if (!bytes) return "(no file)";
+std::string visible(const std::optional<std::string>& bytes)
+{
+    if (!bytes)
+        return "(no file)";
     std::string out = "\"";
     for (char c : *bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -49,23 +54,27 @@ std::string visible(const std::optional<std::string>& bytes) {
 // so a later save is visible even when it writes the same bytes.
 constexpr std::time_t kOldTime = 946684800; // 2000-01-01
 
-void makeOld(const fs::path& path) {
+void makeOld(const fs::path& path)
+{
     timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set the time of " + path.string());
 }
 
-bool rewrittenSince(const fs::path& path, std::time_t when) {
+bool rewrittenSince(const fs::path& path, std::time_t when)
+{
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && st.st_mtim.tv_sec != when;
 }
 
-std::vector<fs::path> filesUnder(const fs::path& dir) {
+std::vector<fs::path> filesUnder(const fs::path& dir)
+{
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_regular_file()) files.push_back(it->path());
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file())
+            files.push_back(it->path());
     }
     return files;
 }
@@ -75,16 +84,19 @@ std::vector<fs::path> filesUnder(const fs::path& dir) {
 // the order it happened.
 class FolderWatch {
 public:
-    explicit FolderWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        constexpr uint32_t kAll = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
-                                  IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    explicit FolderWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        constexpr uint32_t kAll = IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE |
+                                  IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
         if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), kAll) < 0) {
             close(fd_);
             fd_ = -1;
         }
     }
-    ~FolderWatch() {
-        if (fd_ >= 0) close(fd_);
+    ~FolderWatch()
+    {
+        if (fd_ >= 0)
+            close(fd_);
     }
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
@@ -92,12 +104,14 @@ public:
     bool watching() const { return fd_ >= 0; }
 
     // The events since the last call.
-    std::vector<std::string> take() {
+    std::vector<std::string> take()
+    {
         std::vector<std::string> events;
         alignas(inotify_event) char buffer[16384];
         for (;;) {
             const ssize_t length = read(fd_, buffer, sizeof buffer);
-            if (length <= 0) break;
+            if (length <= 0)
+                break;
             for (ssize_t at = 0; at < length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 const std::string name = event->len > 0 ? std::string(event->name) : ".";
@@ -109,23 +123,32 @@ public:
     }
 
 private:
-    static std::string describe(uint32_t mask) {
-        static const std::pair<uint32_t, const char*> kinds[] = {
-            {IN_OPEN, "open"},         {IN_ACCESS, "read"},         {IN_MODIFY, "write"},
-            {IN_ATTRIB, "attributes"}, {IN_CLOSE_WRITE, "written"}, {IN_CREATE, "created"},
-            {IN_DELETE, "deleted"},    {IN_MOVED_FROM, "renamed away"}, {IN_MOVED_TO, "renamed here"}};
+    static std::string describe(uint32_t mask)
+    {
+        static const std::pair<uint32_t, const char*> kinds[] = {{IN_OPEN, "open"},
+                                                                 {IN_ACCESS, "read"},
+                                                                 {IN_MODIFY, "write"},
+                                                                 {IN_ATTRIB, "attributes"},
+                                                                 {IN_CLOSE_WRITE, "written"},
+                                                                 {IN_CREATE, "created"},
+                                                                 {IN_DELETE, "deleted"},
+                                                                 {IN_MOVED_FROM, "renamed away"},
+                                                                 {IN_MOVED_TO, "renamed here"}};
         std::string text;
         for (auto [bit, word] : kinds)
-            if (mask & bit) text += (text.empty() ? "" : "+") + std::string(word);
+            if (mask & bit)
+                text += (text.empty() ? "" : "+") + std::string(word);
         return text;
     }
 
     int fd_;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines)
+{
     std::string text;
-    for (const auto& line : lines) text += "\n  " + line;
+    for (const auto& line : lines)
+        text += "\n  " + line;
     return text.empty() ? " (none)" : text;
 }
 
@@ -147,7 +170,8 @@ struct SettingsLines {
     std::string folder;
 
     // Twelve CR LF lines and the final empty line, as the program writes them.
-    std::string bytes() const {
+    std::string bytes() const
+    {
         std::ostringstream out;
         out << startMode << "\r\n"
             << width << "\r\n"
@@ -174,27 +198,33 @@ struct Day {
 };
 
 // The local date, as the program's calendar takes it at start-up.
-Day localToday() {
+Day localToday()
+{
     std::time_t now = std::time(nullptr);
     std::tm parts{};
     localtime_r(&now, &parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
 }
 
-int daysInMonth(int year, int month) {
+int daysInMonth(int year, int month)
+{
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n)
+{
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 // Written out here rather than taken from the storage code, so that a wrong
 // folder name in the program shows up as a missing file.
-fs::path entryFile(const std::string& folder, Day d) {
-    static const char* const months[] = {"01-january", "02-february", "03-march",     "04-april",
-                                         "05-may",     "06-june",     "07-july",      "08-august",
-                                         "09-september", "10-octobar", "11-november", "12-december"};
+fs::path entryFile(const std::string& folder, Day d)
+{
+    static const char* const months[] = {
+        "01-january", "02-february", "03-march",     "04-april",   "05-may",      "06-june",
+        "07-july",    "08-august",   "09-september", "10-octobar", "11-november", "12-december"};
     const std::string year = std::to_string(d.year);
     return folder + year + "/" + months[d.month - 1] + "/" + year + "-" + twoDigits(d.month) + "-" +
            twoDigits(d.day) + ".txt";
@@ -209,9 +239,9 @@ struct MainLayout {
     int width, height;
     int memoX() const { return 16 + 40; }
     int memoY() const { return 20 + 40; }
-    int dotX() const { return width - 270 + 20; }  // "." button centre
+    int dotX() const { return width - 270 + 20; } // "." button centre
     int dotY() const { return height - 45 + 12; }
-    int helpX() const { return width - 70 + 20; }  // "?" button centre
+    int helpX() const { return width - 70 + 20; } // "?" button centre
     int helpY() const { return height - 45 + 12; }
     int calendarX() const { return width - 270; }
     int calendarY() const { return 20; }
@@ -226,16 +256,20 @@ constexpr int kCalendarHeight = 160;
 constexpr int kCalendarNavigationBar = 23;
 
 // Centre of week row `week` (0-5), column `column` (0-6) of the calendar.
-std::pair<int, int> calendarCell(const MainLayout& layout, int week, int column) {
+std::pair<int, int> calendarCell(const MainLayout& layout, int week, int column)
+{
     const double rowHeight = (kCalendarHeight - kCalendarNavigationBar) / 7.0;
     const double columnWidth = kCalendarWidth / 7.0;
     int x = layout.calendarX() + static_cast<int>((column + 0.5) * columnWidth);
-    int y = layout.calendarY() + kCalendarNavigationBar + static_cast<int>((week + 1.5) * rowHeight);
+    int y =
+        layout.calendarY() + kCalendarNavigationBar + static_cast<int>((week + 1.5) * rowHeight);
     return {x, y};
 }
 
-const char* programPath() {
-    if (const char* override = std::getenv("PAGEWREN_DESKTOP_PROGRAM")) return override;
+const char* programPath()
+{
+    if (const char* override = std::getenv("PAGEWREN_DESKTOP_PROGRAM"))
+        return override;
     return PAGEWREN_PROGRAM;
 }
 
@@ -246,7 +280,8 @@ constexpr Rgb kRed{255, 0, 0};
 
 class Desktop : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         work_ = dir_.path();
         fs::create_directories(work_ / "session");
         session_.emplace(work_ / "session");
@@ -261,21 +296,27 @@ protected:
         fs::remove(screenshotArtifact_);
         fs::remove(logArtifact_);
         trace_.emplace(__FILE__, __LINE__,
-                       "on failure see " + screenshotArtifact_.string() + " and " + logArtifact_.string());
+                       "on failure see " + screenshotArtifact_.string() + " and " +
+                           logArtifact_.string());
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         // PAGEWREN_DESKTOP_KEEP=1 keeps them for passing cases too, to look at.
         const char* keep = std::getenv("PAGEWREN_DESKTOP_KEEP");
-        if (HasFailure() || (keep && std::string(keep) == "1")) keepArtifacts();
+        if (HasFailure() || (keep && std::string(keep) == "1"))
+            keepArtifacts();
         program_.stop();
-        if (session_) session_->stop();
+        if (session_)
+            session_->stop();
         session_.reset();
         trace_.reset();
     }
 
-    void keepArtifacts() {
-        if (session_ && !session_->display().empty()) session_->screenshot(screenshotArtifact_);
+    void keepArtifacts()
+    {
+        if (session_ && !session_->display().empty())
+            session_->screenshot(screenshotArtifact_);
         std::ofstream log(logArtifact_, std::ios::binary);
         log << "== pagewren (" << program_.describe() << ") ==\n"
             << readBytesIfPresent(programLog_).value_or("(no output)\n")
@@ -288,7 +329,8 @@ protected:
     fs::path settingsFile() const { return work_ / "PagewrenSettings.txt"; }
 
     // The designed settings, with this case's diary folder.
-    SettingsLines diarySettings() const {
+    SettingsLines diarySettings() const
+    {
         SettingsLines settings;
         settings.folder = folder_;
         return settings;
@@ -298,7 +340,8 @@ protected:
     // folder and the program started there. The settings file carries the old
     // time, so that a write by the program shows even when the bytes stay the
     // same. Entries a case needs are written before.
-    void startDiary(bool withTrayHost, const SettingsLines& settings) {
+    void startDiary(bool withTrayHost, const SettingsLines& settings)
+    {
         x().start(withTrayHost);
         writeBytes(settingsFile(), settings.bytes());
         makeOld(settingsFile());
@@ -306,26 +349,30 @@ protected:
     }
 
     // The program (again) in the working folder of a desktop already up.
-    void startProgram() {
+    void startProgram()
+    {
         todayAtStart_ = localToday();
         program_.start({programPath()}, x().environment(), work_, programLog_);
     }
 
     // startDiary(), then the main window once it shows; 0 when it never does.
-    WindowId startAndWaitForMainWindow(bool withTrayHost, const SettingsLines& settings) {
+    WindowId startAndWaitForMainWindow(bool withTrayHost, const SettingsLines& settings)
+    {
         startDiary(withTrayHost, settings);
         return waitForMainWindow();
     }
 
     // The entry file of today, or of tomorrow when the run crossed midnight.
-    std::set<fs::path> todaysEntryFiles() const {
+    std::set<fs::path> todaysEntryFiles() const
+    {
         return {entryFile(folder_, todayAtStart_), entryFile(folder_, localToday())};
     }
 
     // The viewable window titled exactly `title` (case included; xdotool's
     // search ignores case) that the window manager manages (the tray icon's own
     // window may carry the program's name too).
-    WindowId waitForWindow(const std::string& title) {
+    WindowId waitForWindow(const std::string& title)
+    {
         WindowId found = 0;
         waitFor([&] {
             for (WindowId id : x().findWindows("^" + title + "$", true)) {
@@ -340,15 +387,18 @@ protected:
     }
 
     WindowId waitForMainWindow() { return waitForWindow("Pagewren"); }
-    std::string noMainWindow() const {
+    std::string noMainWindow() const
+    {
         return "no window titled \"Pagewren\" (program: " + program_.describe() + ")";
     }
 
-    std::optional<WindowId> waitForTrayIcon() {
+    std::optional<WindowId> waitForTrayIcon()
+    {
         std::optional<WindowId> icon;
         waitFor([&] {
             icon = x().trayIcon("pagewren");
-            if (!icon) return !program_.running();
+            if (!icon)
+                return !program_.running();
             auto g = x().geometry(*icon);
             return g && g->viewable;
         });
@@ -356,76 +406,95 @@ protected:
     }
 
     // A destroyed window counts as not viewable.
-    bool waitViewable(WindowId id, bool viewable) {
+    bool waitViewable(WindowId id, bool viewable)
+    {
         return waitFor([&] {
             auto g = x().geometry(id);
             return g ? g->viewable == viewable : !viewable;
         });
     }
 
-    bool waitWmState(WindowId id, const std::string& state) {
+    bool waitWmState(WindowId id, const std::string& state)
+    {
         return waitFor([&] { return x().wmState(id) == state; });
     }
 
     // Keys go to the active window: make it the main window first, as a user
     // would by clicking it.
-    ::testing::AssertionResult activateAndWait(WindowId id) {
+    ::testing::AssertionResult activateAndWait(WindowId id)
+    {
         x().activate(id);
-        if (waitFor([&] { return x().activeWindow() == id; })) return ::testing::AssertionSuccess();
+        if (waitFor([&] { return x().activeWindow() == id; }))
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "window " << id << " never became active";
     }
 
     // Waits until the file holds exactly `expected`.
-    ::testing::AssertionResult waitForBytes(const fs::path& file, const std::string& expected) {
-        if (waitFor([&] { return readBytesIfPresent(file) == expected; })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << file << " holds " << visible(readBytesIfPresent(file))
-                                             << ", expected " << visible(expected);
+    ::testing::AssertionResult waitForBytes(const fs::path& file, const std::string& expected)
+    {
+        if (waitFor([&] { return readBytesIfPresent(file) == expected; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << file << " holds " << visible(readBytesIfPresent(file)) << ", expected "
+               << visible(expected);
     }
 
     // Waits until one of `files` holds exactly `expected`.
-    ::testing::AssertionResult waitForBytesInOneOf(const std::set<fs::path>& files, const std::string& expected) {
+    ::testing::AssertionResult waitForBytesInOneOf(const std::set<fs::path>& files,
+                                                   const std::string& expected)
+    {
         bool ok = waitFor([&] {
             for (const auto& f : files)
-                if (readBytesIfPresent(f) == expected) return true;
+                if (readBytesIfPresent(f) == expected)
+                    return true;
             return false;
         });
-        if (ok) return ::testing::AssertionSuccess();
-        auto failure = ::testing::AssertionFailure() << "expected " << visible(expected) << " in one of:";
-        for (const auto& f : files) failure << "\n  " << f << " holding " << visible(readBytesIfPresent(f));
+        if (ok)
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure()
+                       << "expected " << visible(expected) << " in one of:";
+        for (const auto& f : files)
+            failure << "\n  " << f << " holding " << visible(readBytesIfPresent(f));
         return failure;
     }
 
     // The client size as given, and the window centred on the 1280x1024 screen:
     // the client area's offset from the exactly centred position may only be
     // what the frame (title bar, borders) accounts for.
-    ::testing::AssertionResult isCentredWithSize(WindowId id, int width, int height) {
+    ::testing::AssertionResult isCentredWithSize(WindowId id, int width, int height)
+    {
         std::optional<WindowGeometry> g;
         waitFor([&] {
             g = x().geometry(id);
             return g && g->viewable && g->width == width && g->height == height;
         });
-        if (!g || !g->viewable) return ::testing::AssertionFailure() << "window " << id << " is not viewable";
+        if (!g || !g->viewable)
+            return ::testing::AssertionFailure() << "window " << id << " is not viewable";
         if (g->width != width || g->height != height)
-            return ::testing::AssertionFailure() << "client size " << g->width << "x" << g->height << ", expected "
-                                                 << width << "x" << height;
+            return ::testing::AssertionFailure() << "client size " << g->width << "x" << g->height
+                                                 << ", expected " << width << "x" << height;
         FrameExtents frame = x().frameExtents(id).value_or(FrameExtents{});
         const int centredX = (XSession::kScreenWidth - width) / 2;
         const int centredY = (XSession::kScreenHeight - height) / 2;
         const int slackX = std::max(frame.left, frame.right) + 1;
         const int slackY = frame.top + frame.bottom + 1;
         if (std::abs(g->x - centredX) > slackX || std::abs(g->y - centredY) > slackY)
-            return ::testing::AssertionFailure() << "client area at " << g->x << "," << g->y << ", centred would be "
-                                                 << centredX << "," << centredY << " (frame " << frame.left << ","
-                                                 << frame.right << "," << frame.top << "," << frame.bottom << ")";
+            return ::testing::AssertionFailure()
+                   << "client area at " << g->x << "," << g->y << ", centred would be " << centredX
+                   << "," << centredY << " (frame " << frame.left << "," << frame.right << ","
+                   << frame.top << "," << frame.bottom << ")";
         return ::testing::AssertionSuccess();
     }
 
     // Every listed client-area point of the window shows `colour` on screen.
-    ::testing::AssertionResult waitForColour(WindowId id, const std::vector<std::pair<int, int>>& points, Rgb colour) {
+    ::testing::AssertionResult
+    waitForColour(WindowId id, const std::vector<std::pair<int, int>>& points, Rgb colour)
+    {
         std::string seen;
         bool ok = waitFor([&] {
             auto g = x().geometry(id);
-            if (!g) return false;
+            if (!g)
+                return false;
             seen.clear();
             bool all = true;
             for (auto [px, py] : points) {
@@ -435,13 +504,18 @@ protected:
             }
             return all;
         });
-        if (ok) return ::testing::AssertionSuccess();
+        if (ok)
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "expected " << toString(colour) << ", saw" << seen;
     }
 
-    ::testing::AssertionResult exitsWithZero() {
-        if (!program_.waitExit(30s)) return ::testing::AssertionFailure() << "the program did not end";
-        if (program_.exitCode() != 0) return ::testing::AssertionFailure() << "the program ended with " << program_.describe();
+    ::testing::AssertionResult exitsWithZero()
+    {
+        if (!program_.waitExit(30s))
+            return ::testing::AssertionFailure() << "the program did not end";
+        if (program_.exitCode() != 0)
+            return ::testing::AssertionFailure()
+                   << "the program ended with " << program_.describe();
         return ::testing::AssertionSuccess();
     }
 
@@ -461,7 +535,8 @@ private:
 
 // ---- cases ------------------------------------------------------------------------
 
-TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
+TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf)
+{
     SettingsLines settings = diarySettings();
     settings.width = 800;
     settings.height = 400;
@@ -482,12 +557,14 @@ TEST_F(Desktop, StartsCentredAtItsSavedSizeAndSavesTypedLinesWithCrLf) {
     EXPECT_EQ(filesUnder(work_ / "diary").size(), 1u) << "the save wrote more than the entry file";
 }
 
-TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
+TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips)
+{
     // Today's entry, and one for a day the keyboard can reach without
     // knowing the calendar's layout (Home = first of the month, End = last).
     const Day today = localToday();
     const bool todayIsFirst = today.day == 1;
-    const Day other{today.year, today.month, todayIsFirst ? daysInMonth(today.year, today.month) : 1};
+    const Day other{today.year, today.month,
+                    todayIsFirst ? daysInMonth(today.year, today.month) : 1};
     const std::string todayText = "first line\r\nsecond line\r\n";
     const std::string otherText = "older\nentry with an LF\r\nend\r\n";
     const fs::path todayFile = entryFile(folder_, today);
@@ -497,7 +574,8 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
     makeOld(todayFile);
     makeOld(otherFile);
     WindowId main = startAndWaitForMainWindow(false, diarySettings());
-    if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
+    if (todayAtStart_ != today)
+        GTEST_SKIP() << "the run crossed midnight while starting";
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     MainLayout layout{709, 344};
@@ -512,18 +590,21 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
     std::optional<fs::path> clickedFile;
     bool saved = waitFor([&] {
         for (const auto& f : filesUnder(work_ / "diary"))
-            if (f != todayFile && f != otherFile) clickedFile = f;
+            if (f != todayFile && f != otherFile)
+                clickedFile = f;
         return clickedFile.has_value();
     });
     ASSERT_TRUE(saved) << "no entry saved for the clicked day";
     EXPECT_TRUE(waitForBytes(*clickedFile, "\r\n"));
-    EXPECT_FALSE(rewrittenSince(todayFile, kOldTime)) << "today's entry was saved instead of the clicked day's";
+    EXPECT_FALSE(rewrittenSince(todayFile, kOldTime))
+        << "today's entry was saved instead of the clicked day's";
 
     // A day with an entry loads it: saving it unchanged gives the same bytes,
     // the LF inside included.
     x().key({todayIsFirst ? "End" : "Home"});
     x().key({"ctrl+s"});
-    EXPECT_TRUE(waitFor([&] { return rewrittenSince(otherFile, kOldTime); })) << "no save for " << otherFile;
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(otherFile, kOldTime); }))
+        << "no save for " << otherFile;
     EXPECT_TRUE(waitForBytes(otherFile, otherText));
 
     // Back to today: its text is loaded again and a save leaves it byte-identical.
@@ -533,12 +614,14 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips) {
         x().key(std::vector<std::string>(static_cast<size_t>(today.day - 1), "Right"));
     }
     x().key({"ctrl+s"});
-    EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); })) << "no save for " << todayFile;
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); }))
+        << "no save for " << todayFile;
     EXPECT_TRUE(waitForBytes(todayFile, todayText));
     EXPECT_EQ(filesUnder(work_ / "diary").size(), 3u);
 }
 
-TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
+TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText)
+{
     WindowId main = startAndWaitForMainWindow(true, diarySettings());
     ASSERT_NE(main, 0u) << noMainWindow();
     std::optional<WindowId> icon = waitForTrayIcon();
@@ -557,9 +640,11 @@ TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
 
     x().click(main, layout.dotX(), layout.dotY());
     ASSERT_TRUE(waitViewable(main, false)) << "\".\" did not hide the window";
-    EXPECT_NE(x().wmState(main), "Iconic") << "\".\" minimised the window although a tray host is there";
+    EXPECT_NE(x().wmState(main), "Iconic")
+        << "\".\" minimised the window although a tray host is there";
     auto iconGeometry = x().geometry(*icon);
-    ASSERT_TRUE(iconGeometry && iconGeometry->viewable) << "the tray icon went away with the window";
+    ASSERT_TRUE(iconGeometry && iconGeometry->viewable)
+        << "the tray icon went away with the window";
 
     x().click(*icon, iconGeometry->width / 2, iconGeometry->height / 2);
     ASSERT_TRUE(waitViewable(main, true)) << "a tray click did not bring the window back";
@@ -577,7 +662,8 @@ TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText) {
     EXPECT_TRUE(program_.running()) << program_.describe();
 }
 
-TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
+TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked)
+{
     SettingsLines settings = diarySettings();
     settings.startMode = "minimizedintray";
     const Day today = localToday();
@@ -586,13 +672,16 @@ TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
     writeBytes(todayFile, todayText);
     makeOld(todayFile);
     startDiary(true, settings);
-    if (todayAtStart_ != today) GTEST_SKIP() << "the run crossed midnight while starting";
+    if (todayAtStart_ != today)
+        GTEST_SKIP() << "the run crossed midnight while starting";
 
     std::optional<WindowId> icon = waitForTrayIcon();
-    ASSERT_TRUE(icon) << "no tray icon of the program inside trayer's panel (program: " << program_.describe() << ")";
+    ASSERT_TRUE(icon) << "no tray icon of the program inside trayer's panel (program: "
+                      << program_.describe() << ")";
     // Had the window been shown as well, the click below would hide it and the
     // window would not come up afterwards.
-    EXPECT_TRUE(x().findWindows("^Pagewren$", true).empty()) << "a window is showing after a start in the tray";
+    EXPECT_TRUE(x().findWindows("^Pagewren$", true).empty())
+        << "a window is showing after a start in the tray";
 
     auto iconGeometry = x().geometry(*icon);
     ASSERT_TRUE(iconGeometry);
@@ -604,7 +693,8 @@ TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
     // Today's entry is in the editor: saving it unchanged rewrites the same bytes.
     ASSERT_TRUE(activateAndWait(main));
     x().key({"ctrl+s"});
-    EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); })) << "no save for " << todayFile;
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); }))
+        << "no save for " << todayFile;
     EXPECT_TRUE(waitForBytes(todayFile, todayText));
 
     // The start mode stays, so the next start is in the tray again.
@@ -613,7 +703,8 @@ TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked) {
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
 }
 
-TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWithZero) {
+TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWithZero)
+{
     const SettingsLines settings = diarySettings();
     WindowId main = startAndWaitForMainWindow(true, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
@@ -629,8 +720,9 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
     Process second;
     second.start({programPath()}, x().environment(), work_, work_ / "session" / "second.log");
     ASSERT_TRUE(second.waitExit(30s)) << "the second start runs beside the first";
-    EXPECT_EQ(second.exitCode(), 0) << second.describe() << ": "
-                                    << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
+    EXPECT_EQ(second.exitCode(), 0)
+        << second.describe() << ": "
+        << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
     EXPECT_TRUE(waitViewable(main, true)) << "the first diary's window stayed in the tray";
     EXPECT_TRUE(isCentredWithSize(main, 709, 344));
     EXPECT_TRUE(program_.running()) << program_.describe();
@@ -645,20 +737,23 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
     int settingsWrites = 0;
     const std::vector<std::string> events = watch.take();
     for (const auto& event : events) {
-        if (event == "PagewrenSettings.txt:renamed here" || event == "PagewrenSettings.txt:write") ++settingsWrites;
+        if (event == "PagewrenSettings.txt:renamed here" || event == "PagewrenSettings.txt:write")
+            ++settingsWrites;
     }
     EXPECT_EQ(settingsWrites, 1) << "events in the diary's folder at the close:" << joined(events);
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
 }
 
-TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
+TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack)
+{
     WindowId main = startAndWaitForMainWindow(false, diarySettings());
     ASSERT_NE(main, 0u) << noMainWindow();
     MainLayout layout{709, 344};
     ASSERT_TRUE(activateAndWait(main));
 
     x().click(main, layout.dotX(), layout.dotY());
-    EXPECT_TRUE(waitWmState(main, "Iconic")) << "\".\" left the window in state \"" << x().wmState(main) << "\"";
+    EXPECT_TRUE(waitWmState(main, "Iconic"))
+        << "\".\" left the window in state \"" << x().wmState(main) << "\"";
 
     x().activate(main);
     ASSERT_TRUE(waitWmState(main, "Normal")) << "the minimised window could not be restored";
@@ -666,19 +761,25 @@ TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack) {
 
     ASSERT_TRUE(activateAndWait(main));
     x().key({"ctrl+m"});
-    EXPECT_TRUE(waitWmState(main, "Iconic")) << "Ctrl+M left the window in state \"" << x().wmState(main) << "\"";
+    EXPECT_TRUE(waitWmState(main, "Iconic"))
+        << "Ctrl+M left the window in state \"" << x().wmState(main) << "\"";
     x().activate(main);
     EXPECT_TRUE(waitWmState(main, "Normal")) << "the minimised window could not be restored";
     EXPECT_TRUE(program_.running()) << program_.describe();
 }
 
-TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero) {
+TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero)
+{
     // "Minimizedintray" is not the tray value: a normal start, written back as "normal".
     const SettingsLines settings{.startMode = "Minimizedintray",
-                                 .formColor = 16777215, .formColorIndex = 15,
-                                 .memoColor = 12632256, .memoColorIndex = 8,
-                                 .fontColor = 8388608, .fontColorIndex = 4,
-                                 .fontSize = 14, .fontSizeIndex = 4,
+                                 .formColor = 16777215,
+                                 .formColorIndex = 15,
+                                 .memoColor = 12632256,
+                                 .memoColorIndex = 8,
+                                 .fontColor = 8388608,
+                                 .fontColorIndex = 4,
+                                 .fontSize = 14,
+                                 .fontSizeIndex = 4,
                                  .folder = folder_ + "  "};
     WindowId main = startAndWaitForMainWindow(false, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
@@ -704,7 +805,8 @@ TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero)
     EXPECT_TRUE(filesUnder(work_ / "diary").empty()) << "closing saved the entry";
 }
 
-TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose) {
+TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
+{
     const SettingsLines settings = diarySettings();
     WindowId main = startAndWaitForMainWindow(false, settings);
     ASSERT_NE(main, 0u) << noMainWindow();
@@ -728,7 +830,8 @@ TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
 
     x().closeWindow(settingsWindow);
     EXPECT_TRUE(waitViewable(settingsWindow, false)) << "the settings window did not close";
-    EXPECT_TRUE(program_.running()) << "closing the settings window ended the program: " << program_.describe();
+    EXPECT_TRUE(program_.running())
+        << "closing the settings window ended the program: " << program_.describe();
     EXPECT_TRUE(waitForColour(main, margins, kRed)) << "the red went away with the settings window";
 
     x().closeWindow(main);
@@ -739,7 +842,8 @@ TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
 }
 
-TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSettings) {
+TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSettings)
+{
     SettingsLines settings;
     settings.folder = (work_ / "missing-parent" / "diary").string() + "/";
     const std::string settingsBefore = settings.bytes();
@@ -756,25 +860,30 @@ TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSe
     ASSERT_TRUE(activateAndWait(report));
     x().key({"Escape"});
     ASSERT_TRUE(exitsWithZero());
-    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settingsBefore)) << "Cancel wrote the settings";
-    EXPECT_FALSE(fs::exists(work_ / "missing-parent")) << "the save created folders below a missing parent";
+    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settingsBefore))
+        << "Cancel wrote the settings";
+    EXPECT_FALSE(fs::exists(work_ / "missing-parent"))
+        << "the save created folders below a missing parent";
 }
 
-TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor) {
+TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
+{
     // A day of another year, and a few others that do not match.
     const Day found{localToday().year - 1, 10, 5};
     const std::string foundText = "Morning.\r\nWe walked out to the Lighthouse at noon.\r\n";
     const fs::path foundFile = entryFile(folder_, found);
     writeBytes(foundFile, foundText);
     makeOld(foundFile);
-    for (int month = 1; month <= 9; ++month) writeBytes(entryFile(folder_, {found.year, month, 12}), "rain\r\n");
+    for (int month = 1; month <= 9; ++month)
+        writeBytes(entryFile(folder_, {found.year, month, 12}), "rain\r\n");
     WindowId main = startAndWaitForMainWindow(false, diarySettings());
     ASSERT_NE(main, 0u) << noMainWindow();
     ASSERT_TRUE(activateAndWait(main));
     x().key({"ctrl+f"});
     WindowId find = waitForWindow("Find");
     ASSERT_NE(find, 0u) << "Ctrl+F opened no window titled \"Find\"";
-    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == find; })) << "the Find window did not take the keyboard";
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == find; }))
+        << "the Find window did not take the keyboard";
     x().type("LIGHTHOUSE");
 
     // Enter picks the first day once the results are in; the main window
@@ -787,16 +896,19 @@ TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor) {
 
     // Saving writes what the editor shows: the found day's text, unchanged.
     x().key({"ctrl+s"});
-    EXPECT_TRUE(waitFor([&] { return rewrittenSince(foundFile, kOldTime); })) << "Ctrl+S did not save " << foundFile;
+    EXPECT_TRUE(waitFor([&] { return rewrittenSince(foundFile, kOldTime); }))
+        << "Ctrl+S did not save " << foundFile;
     EXPECT_TRUE(waitForBytes(foundFile, foundText));
-    for (const fs::path& today : todaysEntryFiles()) EXPECT_FALSE(fs::exists(today)) << "saved today instead";
+    for (const fs::path& today : todaysEntryFiles())
+        EXPECT_FALSE(fs::exists(today)) << "saved today instead";
 }
 
 // Typed right after start, without a click: the focus starts in the editor.
 // Whatever ends the program then, a SIGKILL three seconds after the last key
 // or a close, no entry was written and the next start has the text back,
 // ready to be saved.
-TEST_F(Desktop, TypedTextComesBackAfterASigkillOrACloseWithoutBeingSaved) {
+TEST_F(Desktop, TypedTextComesBackAfterASigkillOrACloseWithoutBeingSaved)
+{
     struct Case {
         const char* name;
         bool kill;
@@ -822,7 +934,8 @@ TEST_F(Desktop, TypedTextComesBackAfterASigkillOrACloseWithoutBeingSaved) {
             x().closeWindow(main);
             ASSERT_TRUE(exitsWithZero());
         }
-        for (const fs::path& today : todaysEntryFiles()) EXPECT_FALSE(fs::exists(today)) << "an entry was saved";
+        for (const fs::path& today : todaysEntryFiles())
+            EXPECT_FALSE(fs::exists(today)) << "an entry was saved";
 
         startProgram();
         main = waitForMainWindow();
@@ -832,7 +945,8 @@ TEST_F(Desktop, TypedTextComesBackAfterASigkillOrACloseWithoutBeingSaved) {
         EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), std::string(c.typed) + "\r\n"));
         x().closeWindow(main);
         ASSERT_TRUE(exitsWithZero());
-        for (const fs::path& today : todaysEntryFiles()) fs::remove(today);
+        for (const fs::path& today : todaysEntryFiles())
+            fs::remove(today);
     }
 }
 

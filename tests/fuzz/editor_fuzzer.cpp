@@ -119,8 +119,11 @@ void placeCursor(DiaryEditor& editor, std::size_t position)
     editor.setTextCursor(cursor);
 }
 
-const QString kTyped[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\u00e9"),
-                          QStringLiteral("\u20ac"), QString::fromUtf8("\xf0\x9d\x84\x9e"),
+const QString kTyped[] = {QStringLiteral("a"),
+                          QStringLiteral(" "),
+                          QStringLiteral("\u00e9"),
+                          QStringLiteral("\u20ac"),
+                          QString::fromUtf8("\xf0\x9d\x84\x9e"),
                           QStringLiteral("\t")};
 
 DiaryEditor* theEditor = nullptr;
@@ -149,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.setEntryText(entry);
     require(editor.entryText() == entry, "load then text gives the same bytes");
 
-    std::vector<Unit> model = modelOf(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
+    std::vector<Unit> model =
+        modelOf(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     require(render(model) == entry, "the model reads the entry");
 
     for (std::size_t at = 0; at + 3 <= script.size(); at += 3) {
@@ -165,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<Unit> units;
             for (QChar c : typed)
                 units.push_back(Unit{c.unicode(), nullptr});
-            model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), units.begin(), units.end());
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), units.begin(),
+                         units.end());
             break;
         }
         case 1: // Enter
@@ -188,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             model.erase(model.begin() + static_cast<std::ptrdiff_t>(position));
             break;
         case 4: { // delete a selection up to 64 units long
-            const std::size_t end = positionOf(model, static_cast<unsigned>(position + op / 6 % 64));
+            const std::size_t end =
+                positionOf(model, static_cast<unsigned>(position + op / 6 % 64));
             const std::size_t last = std::max(end, position);
             if (last == position)
                 continue; // Delete without a selection removes a whole cluster
@@ -213,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         require(static_cast<std::size_t>(editor.document()->characterCount()) == model.size() + 1,
                 "the edit changed the document as the model says");
-        require(editor.entryText() == render(model), "every break keeps its kind through the edits");
+        require(editor.entryText() == render(model),
+                "every break keeps its kind through the edits");
     }
     return 0;
 }

@@ -166,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a save writes the text with lone CRs repaired and one CR LF");
     const std::string reloaded = loadText(folder);
     save(folder, reloaded);
-    require(pagewren::fuzzing::readWholeFile(path) == firstSave, "load, save, load, save is a fixed point");
+    require(pagewren::fuzzing::readWholeFile(path) == firstSave,
+            "load, save, load, save is a fixed point");
     return 0;
 }

@@ -25,9 +25,9 @@ const std::string& scratchFolder()
 {
     if (folder == nullptr) {
         const bool inMemory = ::access("/dev/shm", W_OK) == 0;
-        std::string pattern =
-            (inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
-            "pagewren-fuzz-XXXXXX";
+        std::string pattern = (inMemory ? std::filesystem::path("/dev/shm")
+                                        : std::filesystem::temp_directory_path()) /
+                              "pagewren-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         folder = new std::string(pattern);

@@ -62,7 +62,8 @@ std::int32_t referenceInteger(std::string_view line)
     if (rest.starts_with("0x") || rest.starts_with("0X")) {
         base = 16;
         rest.remove_prefix(2);
-    } else if (!rest.empty() && std::string_view("$xX").find(rest.front()) != std::string_view::npos) {
+    } else if (!rest.empty() &&
+               std::string_view("$xX").find(rest.front()) != std::string_view::npos) {
         base = 16;
         rest.remove_prefix(1);
     } else if (rest.starts_with('%')) {
@@ -81,8 +82,8 @@ std::int32_t referenceInteger(std::string_view line)
     if (base == 10) {
         if (value > (negative ? 2147483648ull : 2147483647ull))
             return 0;
-        const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(value)
-                                                  : static_cast<std::int64_t>(value);
+        const std::int64_t signedValue =
+            negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
         return static_cast<std::int32_t>(signedValue);
     }
     if (value > 0xFFFFFFFFull)
@@ -147,11 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = referenceLines(bytes);
     AppSettings expected;
     expected.StartMode = lines[0];
-    std::int32_t* const numbers[] = {&expected.WindowWidth,   &expected.WindowHeight,
-                                     &expected.FormColor,     &expected.FormColorIndex,
-                                     &expected.MemoColor,     &expected.MemoColorIndex,
-                                     &expected.FontColor,     &expected.FontColorIndex,
-                                     &expected.FontSize,      &expected.FontSizeIndex};
+    std::int32_t* const numbers[] = {&expected.WindowWidth, &expected.WindowHeight,
+                                     &expected.FormColor,   &expected.FormColorIndex,
+                                     &expected.MemoColor,   &expected.MemoColorIndex,
+                                     &expected.FontColor,   &expected.FontColorIndex,
+                                     &expected.FontSize,    &expected.FontSizeIndex};
     for (std::size_t i = 0; i < 10; ++i)
         *numbers[i] = referenceInteger(lines[i + 1]);
     expected.DiaryFolder = lines[11];
@@ -176,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < 10; ++i)
         file += decimal(*numbers[i]) + "\r\n";
     file += trimmed.DiaryFolder + "\r\n\r\n";
-    require(pagewren::fuzzing::readWholeFile(written) == file, "the written file has the documented bytes");
+    require(pagewren::fuzzing::readWholeFile(written) == file,
+            "the written file has the documented bytes");
 
     RecordingTarget again;
     require(readFile(written, again) == trimmed, "writing then reading gives the trimmed record");

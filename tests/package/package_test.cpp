@@ -39,14 +39,15 @@ struct Ran {
 };
 
 // Runs a command to its end (at most `timeout`) with exactly `env`.
-Ran run(const std::vector<std::string>& argv, const fs::path& scratch, std::vector<std::string> env = {},
-        Millis timeout = 120s)
+Ran run(const std::vector<std::string>& argv, const fs::path& scratch,
+        std::vector<std::string> env = {}, Millis timeout = 120s)
 {
     static int serial = 0;
     const fs::path log = scratch / ("command-" + std::to_string(++serial) + ".log");
     if (env.empty()) {
         for (const char* name : {"PATH", "HOME", "TMPDIR", "LANG"})
-            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
     }
     Process process;
     process.start(argv, env, scratch, log);
@@ -57,8 +58,8 @@ Ran run(const std::vector<std::string>& argv, const fs::path& scratch, std::vect
 
 std::string describe(const Ran& ran)
 {
-    return (ran.exitCode ? "exit code " + std::to_string(*ran.exitCode) : std::string("no exit")) + ", output:\n" +
-           ran.output;
+    return (ran.exitCode ? "exit code " + std::to_string(*ran.exitCode) : std::string("no exit")) +
+           ", output:\n" + ran.output;
 }
 
 // Width and height from a PNG file's header.
@@ -68,8 +69,10 @@ std::pair<int, int> pngSize(const fs::path& path)
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
         return {-1, -1};
     auto at = [&](size_t i) {
-        return (static_cast<unsigned char>(bytes[i]) << 24) | (static_cast<unsigned char>(bytes[i + 1]) << 16) |
-               (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+        return (static_cast<unsigned char>(bytes[i]) << 24) |
+               (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+               static_cast<unsigned char>(bytes[i + 3]);
     };
     return {static_cast<int>(at(16)), static_cast<int>(at(20))};
 }
@@ -80,7 +83,8 @@ protected:
     static void SetUpTestSuite()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/pagewren-package-XXXXXX";
+        std::string pattern =
+            std::string(base && *base ? base : "/tmp") + "/pagewren-package-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         scratch_ = pattern;
@@ -119,10 +123,12 @@ protected:
         fs::create_directories(home);
         fs::create_directories(home / "runtime");
         fs::permissions(home / "runtime", fs::perms::owner_all);
-        std::vector<std::string> env{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+        std::vector<std::string> env{"HOME=" + home.string(),
+                                     "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
                                      "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8"};
         for (const char* name : {"PATH", "TZ", "LD_LIBRARY_PATH"})
-            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
         return env;
     }
 
@@ -158,8 +164,8 @@ TEST_F(Package, InstallsTheProgramMenuEntryIconsManPageAndLicenceUnderUsr)
         EXPECT_EQ((st.st_mode & S_IXUSR) != 0, file.executable) << file.path;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const fs::path png = usr("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
-                                 "/apps/" + kAppId + ".png");
+        const fs::path png = usr("share/icons/hicolor/" + std::to_string(size) + "x" +
+                                 std::to_string(size) + "/apps/" + kAppId + ".png");
         EXPECT_EQ(pngSize(png), std::make_pair(size, size)) << png;
     }
 
@@ -183,20 +189,27 @@ TEST_F(Package, InstallsTheProgramMenuEntryIconsManPageAndLicenceUnderUsr)
 
 TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
 {
-    Ran fields = run({"dpkg-deb", "-f", deb_.string(), "Package", "Version", "Architecture", "Depends"}, scratch_);
+    Ran fields =
+        run({"dpkg-deb", "-f", deb_.string(), "Package", "Version", "Architecture", "Depends"},
+            scratch_);
     ASSERT_EQ(fields.exitCode, 0) << describe(fields);
     const Ran arch = run({"dpkg", "--print-architecture"}, scratch_);
     EXPECT_NE(fields.output.find("Package: pagewren\n"), std::string::npos) << fields.output;
-    EXPECT_NE(fields.output.find("Version: " PAGEWREN_VERSION "\n"), std::string::npos) << fields.output;
-    EXPECT_NE(fields.output.find("Architecture: " + arch.output), std::string::npos) << fields.output;
+    EXPECT_NE(fields.output.find("Version: " PAGEWREN_VERSION "\n"), std::string::npos)
+        << fields.output;
+    EXPECT_NE(fields.output.find("Architecture: " + arch.output), std::string::npos)
+        << fields.output;
     // Found by shlibdeps from the program's links, and the plugin carrier.
-    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6"})
-        EXPECT_NE(fields.output.find(library), std::string::npos) << library << " missing in " << fields.output;
+    for (const char* library :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6"})
+        EXPECT_NE(fields.output.find(library), std::string::npos)
+            << library << " missing in " << fields.output;
     // The plugin carrier once, with the floor of the Qt the program was built with.
     const std::string floor = "libqt6gui6 (>= 6.4)";
     const size_t gui = fields.output.find("libqt6gui6");
     ASSERT_NE(gui, std::string::npos) << fields.output;
-    EXPECT_EQ(fields.output.find("libqt6gui6", gui + 1), std::string::npos) << "named twice: " << fields.output;
+    EXPECT_EQ(fields.output.find("libqt6gui6", gui + 1), std::string::npos)
+        << "named twice: " << fields.output;
     EXPECT_EQ(fields.output.compare(gui, floor.size(), floor), 0) << fields.output;
 }
 
@@ -206,8 +219,9 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
 TEST_F(Package, ProgramIsHardenedAndStrippedAsDebianBuildsIt)
 {
     const std::string program = usr("libexec/pagewren/pagewren").string();
-    const Ran sections = run({"readelf", "--wide", "--sections", "--segments", "--dynamic", "--dyn-syms", program},
-                             scratch_);
+    const Ran sections =
+        run({"readelf", "--wide", "--sections", "--segments", "--dynamic", "--dyn-syms", program},
+            scratch_);
     ASSERT_EQ(sections.exitCode, 0) << describe(sections);
     const std::string& elf = sections.output;
     struct Mark {
@@ -239,10 +253,13 @@ TEST_F(Package, DistributionValidatorsAcceptIt)
         const char* what;
     };
     const std::vector<Check> checks{
-        {{"desktop-file-validate", usr("share/applications/" + kAppId + ".desktop").string()}, "desktop entry"},
-        {{"appstreamcli", "validate", "--no-net", usr("share/metainfo/" + kAppId + ".metainfo.xml").string()},
+        {{"desktop-file-validate", usr("share/applications/" + kAppId + ".desktop").string()},
+         "desktop entry"},
+        {{"appstreamcli", "validate", "--no-net",
+          usr("share/metainfo/" + kAppId + ".metainfo.xml").string()},
          "AppStream data"},
-        {{"man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", usr("share/man/man1/pagewren.1.gz").string()},
+        {{"man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
+          usr("share/man/man1/pagewren.1.gz").string()},
          "man page"},
         // lintian fails on errors; warnings are allowed and listed on failure.
         {{"lintian", "--fail-on", "error", "--no-tag-display-limit", deb_.string()}, "lintian"},
@@ -269,14 +286,20 @@ TEST_F(Package, LauncherStartsTheDiaryInHomePagewrenAndASecondStartHandsOver)
 
     Process first;
     first.start({command}, env, "/", scratch_ / "first.log");
-    const bool folderMade = waitFor([&] { return fs::is_directory(diary) || !first.running(); }, 30s);
+    const bool folderMade =
+        waitFor([&] { return fs::is_directory(diary) || !first.running(); }, 30s);
     ASSERT_TRUE(folderMade && fs::is_directory(diary))
         << "no ~/Pagewren (" << first.describe() << "): " << readText(scratch_ / "first.log");
 
     // The launcher replaced itself with the unpacked program, in ~/Pagewren.
     const fs::path proc = "/proc/" + std::to_string(first.pid());
     std::error_code ec;
-    ASSERT_TRUE(waitFor([&] { return fs::read_symlink(proc / "exe", ec) == fs::canonical(usr("libexec/pagewren/pagewren")); }, 30s))
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return fs::read_symlink(proc / "exe", ec) ==
+                   fs::canonical(usr("libexec/pagewren/pagewren"));
+        },
+        30s))
         << "the running process is " << fs::read_symlink(proc / "exe", ec);
     EXPECT_EQ(fs::read_symlink(proc / "cwd", ec), fs::canonical(diary));
 
@@ -286,7 +309,8 @@ TEST_F(Package, LauncherStartsTheDiaryInHomePagewrenAndASecondStartHandsOver)
     Process second;
     second.start({command}, env, "/", scratch_ / "second.log");
     ASSERT_TRUE(second.waitExit(30s)) << "the second start did not hand over and end";
-    EXPECT_EQ(second.exitCode(), 0) << second.describe() << ": " << readText(scratch_ / "second.log");
+    EXPECT_EQ(second.exitCode(), 0)
+        << second.describe() << ": " << readText(scratch_ / "second.log");
     EXPECT_TRUE(first.running()) << "the first diary ended: " << first.describe();
 
     // Neither wrote anything yet: the settings are written at the close.
@@ -314,7 +338,8 @@ TEST_F(Package, LauncherExplainsWhatItCannotDo)
     for (const Case& c : cases) {
         Ran ran = run(c.argv, scratch_, sessionEnvironment(home), 30s);
         EXPECT_EQ(ran.exitCode, c.exitCode) << c.argv.back() << ": " << describe(ran);
-        EXPECT_NE(ran.output.find(c.says), std::string::npos) << c.argv.back() << ": " << ran.output;
+        EXPECT_NE(ran.output.find(c.says), std::string::npos)
+            << c.argv.back() << ": " << ran.output;
     }
     EXPECT_EQ(readText(home / "Pagewren"), "a file where the diary's folder belongs\n");
 }

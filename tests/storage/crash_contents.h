@@ -21,7 +21,8 @@ inline std::string entryText(int version)
     std::string text;
     text.reserve(lines * 72);
     for (std::size_t i = 0; i < lines; ++i) {
-        std::string line = "version " + std::to_string(version) + " line " + std::to_string(i) + " ";
+        std::string line =
+            "version " + std::to_string(version) + " line " + std::to_string(i) + " ";
         line.resize(60, static_cast<char>(version == 0 ? 'a' : 'b'));
         text += line;
         if (i + 1 != lines)
@@ -35,7 +36,8 @@ inline AppSettings settings(int version)
     AppSettings s = designedSettings();
     s.WindowWidth = version == 0 ? 709 : 1280;
     s.WindowHeight = version == 0 ? 344 : 720;
-    s.DiaryFolder = version == 0 ? "/home/someone/diary/" : "/media/backup/a much longer diary folder/";
+    s.DiaryFolder =
+        version == 0 ? "/home/someone/diary/" : "/media/backup/a much longer diary folder/";
     return s;
 }
 

@@ -28,9 +28,9 @@
 namespace pagewren {
 namespace {
 
-using testing::TempDir;
 using testing::folderEntries;
 using testing::readBytes;
+using testing::TempDir;
 
 constexpr int kKills = 60;
 // Leftovers an interrupted save may leave until the next save of the same
@@ -42,7 +42,8 @@ constexpr std::size_t kLeftoversAfterSave = 1;
 // saved pair of files.
 class Saver {
 public:
-    Saver(const std::string& folder, const std::string& settingsPath, const std::string& draftFolder)
+    Saver(const std::string& folder, const std::string& settingsPath,
+          const std::string& draftFolder)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -52,8 +53,8 @@ public:
             ::dup2(fds[1], STDOUT_FILENO);
             ::close(fds[0]);
             ::close(fds[1]);
-            ::execl(PAGEWREN_CRASH_SAVER, PAGEWREN_CRASH_SAVER, folder.c_str(), settingsPath.c_str(),
-                    draftFolder.c_str(), static_cast<char*>(nullptr));
+            ::execl(PAGEWREN_CRASH_SAVER, PAGEWREN_CRASH_SAVER, folder.c_str(),
+                    settingsPath.c_str(), draftFolder.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -179,19 +180,22 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
             << "kill " << kill << " left a torn settings file: " << settingsNow;
         const std::optional<Draft> draft = drafts.read(entry);
         ASSERT_TRUE(draft.has_value()) << "kill " << kill << " lost the draft";
-        const auto draftVersion = std::find(std::begin(draftTexts), std::end(draftTexts), draft->text);
+        const auto draftVersion =
+            std::find(std::begin(draftTexts), std::end(draftTexts), draft->text);
         ASSERT_NE(draftVersion, std::end(draftTexts))
             << "kill " << kill << " left a torn draft of " << draft->text.size() << " bytes";
         seen[0][entryVersion - std::begin(entryBytes)] = true;
         seen[1][settingsVersion - std::begin(settingsBytes)] = true;
 
-        for (const auto& [where, keep] : {std::pair{monthFolder, entryName},
-                                          std::pair{settingsFolder, std::string(kSettingsFileName)},
-                                          std::pair{draftFolder.substr(0, draftFolder.size() - 1), draftName}}) {
+        for (const auto& [where, keep] :
+             {std::pair{monthFolder, entryName},
+              std::pair{settingsFolder, std::string(kSettingsFileName)},
+              std::pair{draftFolder.substr(0, draftFolder.size() - 1), draftName}}) {
             const std::vector<std::string> left = leftovers(where, keep);
             if (left.size() > mostLeftovers) {
                 mostLeftovers = left.size();
-                worstLeftovers = where + " after kill " + std::to_string(kill) + ", " + describe(left);
+                worstLeftovers =
+                    where + " after kill " + std::to_string(kill) + ", " + describe(left);
             }
         }
     }

@@ -69,8 +69,8 @@ TEST(EntryDaysInMonth, EmptyOrMissingMonthsHaveNoMarks)
     const std::string folder = dir.path() + "/";
     ASSERT_EQ(::mkdir((folder + "2012").c_str(), 0777), 0);
     ASSERT_EQ(::mkdir((folder + "2012/11-november").c_str(), 0777), 0);
-    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 11).empty());          // empty month
-    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 12).empty());          // no month folder
+    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 11).empty());              // empty month
+    EXPECT_TRUE(entryDaysInMonth(folder, 2012, 12).empty());              // no month folder
     EXPECT_TRUE(entryDaysInMonth(folder + "nowhere/", 2012, 11).empty()); // no diary folder
     writeBytes(folder + "2013", "a file where the year folder belongs");
     EXPECT_TRUE(entryDaysInMonth(folder, 2013, 1).empty());

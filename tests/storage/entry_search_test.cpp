@@ -50,11 +50,18 @@ protected:
         entry("02025/12-december/02025-12-30.txt", "a year with a leading zero\r\n");
         writeBytes(dir_ / "elsewhere.txt", "reached through a link\r\n");
         ::mkdir((folder_ + "2025/01-january").c_str(), 0755);
-        EXPECT_EQ(::symlink("../../../elsewhere.txt", (folder_ + "2025/01-january/2025-01-02.txt").c_str()), 0);
-        EXPECT_EQ(::symlink("../../../missing.txt", (folder_ + "2025/01-january/2025-01-03.txt").c_str()), 0);
+        EXPECT_EQ(::symlink("../../../elsewhere.txt",
+                            (folder_ + "2025/01-january/2025-01-02.txt").c_str()),
+                  0);
+        EXPECT_EQ(
+            ::symlink("../../../missing.txt", (folder_ + "2025/01-january/2025-01-03.txt").c_str()),
+            0);
     }
 
-    void entry(const std::string& relative, const std::string& bytes) { writeBytes(folder_ + relative, bytes); }
+    void entry(const std::string& relative, const std::string& bytes)
+    {
+        writeBytes(folder_ + relative, bytes);
+    }
 
     static std::vector<std::string> datesOf(const EntryListing& listing)
     {
@@ -71,7 +78,8 @@ protected:
 TEST_F(DiaryTree, ListsOnlyWhatLoadingWouldLoadNewestFirst)
 {
     const EntryListing listing = listEntries(folder_);
-    const std::vector<std::string> expected{"2026-10-05", "2026-03-02", "2026-02-28", "2025-12-31", "2025-01-02"};
+    const std::vector<std::string> expected{"2026-10-05", "2026-03-02", "2026-02-28", "2025-12-31",
+                                            "2025-01-02"};
     EXPECT_EQ(datesOf(listing), expected);
     EXPECT_EQ(listing.unreadableFolders, 0u);
     for (const EntryFile& file : listing.entries) {
@@ -95,12 +103,14 @@ TEST_F(DiaryTree, FolderTextIsUsedWithoutAnAddedSlashAndAMissingFolderIsEmpty)
 TEST(CaseFold, FoldingIsStableAndPairsCommonLetters)
 {
     for (char32_t c = 0; c < 0x110000; ++c)
-        ASSERT_EQ(casefold::fold(casefold::fold(c)), casefold::fold(c)) << std::hex << static_cast<unsigned>(c);
+        ASSERT_EQ(casefold::fold(casefold::fold(c)), casefold::fold(c))
+            << std::hex << static_cast<unsigned>(c);
     EXPECT_EQ(casefold::caseVariants(U'k'), (std::vector<char32_t>{U'K', U'k', U'\u212A'}));
-    EXPECT_EQ(casefold::caseVariants(U'\u03C3'), (std::vector<char32_t>{U'\u03A3', U'\u03C2', U'\u03C3'}));
-    EXPECT_EQ(casefold::fold(U'\u0130'), U'\u0130'); // dotted capital I has no simple pair
+    EXPECT_EQ(casefold::caseVariants(U'\u03C3'),
+              (std::vector<char32_t>{U'\u03A3', U'\u03C2', U'\u03C3'}));
+    EXPECT_EQ(casefold::fold(U'\u0130'), U'\u0130');         // dotted capital I has no simple pair
     EXPECT_EQ(casefold::fold(U'\U00010400'), U'\U00010428'); // Deseret
-    EXPECT_EQ(casefold::fold(U'\uFF21'), U'\uFF41');  // fullwidth A
+    EXPECT_EQ(casefold::fold(U'\uFF21'), U'\uFF41');         // fullwidth A
 }
 
 TEST(TextQuery, IgnoresCaseForUnicodePairsWithinOneLine)
@@ -115,16 +125,27 @@ TEST(TextQuery, IgnoresCaseForUnicodePairsWithinOneLine)
     const Case cases[] = {
         {"Met Anna at the cafe", "anna", "Met Anna at the cafe", 4, 4},
         {"MET ANNA", "Met anna", "MET ANNA", 0, 8},
-        {"Caf\xC3\xA9 au lait", "CAF\xC3\x89", "Caf\xC3\xA9 au lait", 0, 5},   // é / É
-        {"\xC3\x84rger \xC3\xBC" "ber \xC3\x96l", "\xC3\xA4RGER", "\xC3\x84rger \xC3\xBC" "ber \xC3\x96l", 0, 6},
-        {"Cafe", "caf\xC3\xA9", nullptr, 0, 0},                                 // accents count
+        {"Caf\xC3\xA9 au lait", "CAF\xC3\x89", "Caf\xC3\xA9 au lait", 0, 5}, // é / É
+        {"\xC3\x84rger \xC3\xBC"
+         "ber \xC3\x96l",
+         "\xC3\xA4RGER",
+         "\xC3\x84rger \xC3\xBC"
+         "ber \xC3\x96l",
+         0, 6},
+        {"Cafe", "caf\xC3\xA9", nullptr, 0, 0}, // accents count
         {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x9C\xD0\xB8\xD1\x80",
          "\xD0\xBC\xD0\xB8\xD1\x80", // "мир" in "Привет, Мир"
          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x9C\xD0\xB8\xD1\x80", 14, 6},
         {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", // ΟΔΟΣ / οδος
          "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", 0, 8},
         {"at 5 \xE2\x84\xAA today", "5 k", "at 5 \xE2\x84\xAA today", 3, 5}, // Kelvin sign
-        {"STRA\xE1\xBA\x9E" "E", "stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E", 0, 8}, // capital sharp s
+        {"STRA\xE1\xBA\x9E"
+         "E",
+         "stra\xC3\x9F"
+         "e",
+         "STRA\xE1\xBA\x9E"
+         "E",
+         0, 8}, // capital sharp s
         {"hello\r\nworld", "hello world", nullptr, 0, 0},
         {"hello\r\nworld", "hello\r\nworld", nullptr, 0, 0},
         {"hello\nworld", "o\nw", nullptr, 0, 0},
@@ -149,11 +170,13 @@ TEST(TextQuery, IgnoresCaseForUnicodePairsWithinOneLine)
     }
 }
 
-std::vector<EntryHit> searchAll(const std::string& folder, const std::string& query, SearchTotals* totals = nullptr)
+std::vector<EntryHit> searchAll(const std::string& folder, const std::string& query,
+                                SearchTotals* totals = nullptr)
 {
     std::vector<EntryHit> hits;
     const std::atomic<bool> cancel{false};
-    const SearchTotals result = searchEntries(folder, TextQuery(query), cancel, [&](EntryHit&& hit) { hits.push_back(hit); });
+    const SearchTotals result = searchEntries(folder, TextQuery(query), cancel,
+                                              [&](EntryHit&& hit) { hits.push_back(hit); });
     if (totals)
         *totals = result;
     return hits;
@@ -161,12 +184,14 @@ std::vector<EntryHit> searchAll(const std::string& folder, const std::string& qu
 
 TEST_F(DiaryTree, SearchFindsEachMatchingDayNewestFirstAndOnlyInEntries)
 {
-    entry("2026/03-march/2026-03-02.txt", "March\r\nnothing, then\r\nthe \xFF" "fox jumped\r\n");
+    entry("2026/03-march/2026-03-02.txt", "March\r\nnothing, then\r\nthe \xFF"
+                                          "fox jumped\r\n");
     SearchTotals totals;
     const std::vector<EntryHit> hits = searchAll(folder_, "O", &totals);
     std::vector<std::string> found;
     for (const EntryHit& hit : hits)
-        found.push_back(text(hit.date) + " " + hit.line.substr(hit.start, hit.length) + " in \"" + hit.line + "\"");
+        found.push_back(text(hit.date) + " " + hit.line.substr(hit.start, hit.length) + " in \"" +
+                        hit.line + "\"");
     const std::vector<std::string> expected{
         "2026-10-05 O in \"October under its own spelling\"",
         "2026-03-02 o in \"nothing, then\"",
@@ -203,8 +228,8 @@ TEST_F(DiaryTree, UnreadableEntriesAndFoldersAreSkippedAndCounted)
     const auto child = testing::runUnprivileged([&] {
         SearchTotals seen;
         const std::vector<EntryHit> found = searchAll(folder_, "e", &seen);
-        return std::to_string(found.size()) + " hits, " + std::to_string(seen.unreadableEntries) + " entries, " +
-               std::to_string(seen.unreadableFolders) + " folders unreadable";
+        return std::to_string(found.size()) + " hits, " + std::to_string(seen.unreadableEntries) +
+               " entries, " + std::to_string(seen.unreadableFolders) + " folders unreadable";
     });
     ::chmod((folder_ + "2025/12-december").c_str(), 0755);
     if (!child.ran)
@@ -225,7 +250,8 @@ TEST_F(DiaryTree, CancellingStopsBeforeTheNextFile)
     EXPECT_TRUE(totals.cancelled);
     EXPECT_EQ(totals.entriesSearched, 1u);
 
-    const SearchTotals before = searchEntries(folder_, TextQuery("e"), cancel, [&](EntryHit&&) { ADD_FAILURE(); });
+    const SearchTotals before =
+        searchEntries(folder_, TextQuery("e"), cancel, [&](EntryHit&&) { ADD_FAILURE(); });
     EXPECT_TRUE(before.cancelled);
     EXPECT_EQ(before.entriesSearched, 0u);
 }

@@ -20,9 +20,9 @@
 namespace pagewren {
 namespace {
 
+using testing::readBytes;
 using testing::RecordingView;
 using testing::TempDir;
-using testing::readBytes;
 using testing::writeBytes;
 
 constexpr EntryDate kSept5{2012, 9, 5};
@@ -48,15 +48,9 @@ TEST(NormalizeLineBreaks, PutsAnLfAfterEveryLoneCr)
         std::string text;
         std::string expected;
     } cases[] = {
-        {"", ""},
-        {"a\rb", "a\r\nb"},
-        {"a\r", "a\r\n"},
-        {"\r", "\r\n"},
-        {"a\r\nb", "a\r\nb"},
-        {"a\nb", "a\nb"},
-        {"\n\r", "\n\r\n"},
-        {"\r\r\n", "\r\n\r\n"},
-        {"a\r\rb\r\n\rc", "a\r\n\r\nb\r\n\r\nc"},
+        {"", ""},           {"a\rb", "a\r\nb"},     {"a\r", "a\r\n"},
+        {"\r", "\r\n"},     {"a\r\nb", "a\r\nb"},   {"a\nb", "a\nb"},
+        {"\n\r", "\n\r\n"}, {"\r\r\n", "\r\n\r\n"}, {"a\r\rb\r\n\rc", "a\r\n\r\nb\r\n\r\nc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(normalizeLineBreaks(c.text), c.expected);
@@ -92,16 +86,24 @@ TEST(DecodeUtf8Lossy, ReplacesEachInvalidSequenceAndDropsAnIncompleteEnd)
         std::string expected;
     } cases[] = {
         {"ascii", ascii40, ascii40},
-        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
-        {"edges of the ranges", "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"edges of the ranges",
+         "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
          "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
         {"byte-order mark kept", "\xef\xbb\xbfhi", "\xef\xbb\xbfhi"},
-        {"lone continuation bytes", "a\x80\xbf" "b", "a??b"},
+        {"lone continuation bytes",
+         "a\x80\xbf"
+         "b",
+         "a??b"},
         {"never a lead byte", "\xc0\xaf\xc1\xbf\xf5\x80\xff", "???????"},
         {"overlong three bytes", "\xe0\x80\x80", "???"},
         {"surrogate", "\xed\xa0\x80", "???"},
         {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
-        {"cut short before ASCII", "\xe2\x82" "A", "?A"},
+        {"cut short before ASCII",
+         "\xe2\x82"
+         "A",
+         "?A"},
         {"cut short before another lead", "\xf0\x9f\xc3\xa9", "?\xc3\xa9"},
         {"cut short at the very end", "A\xe2\x82", "A"},
         {"four bytes cut at the end", "A\xf0\x9f\x98", "A"},
@@ -121,7 +123,11 @@ bool validByCodePoints(const std::string& text)
 {
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80         ? 1
+                                   : lead >> 5 == 0x6  ? 2
+                                   : lead >> 4 == 0xE  ? 3
+                                   : lead >> 3 == 0x1E ? 4
+                                                       : 0;
         if (length == 0 || at + length > text.size())
             return false;
         std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
@@ -162,8 +168,9 @@ TEST(DecodeUtf8Lossy, TheRepairAgreesWithCodePointDecoding)
     }
     // Random mixes of ASCII, continuation and lead bytes.
     std::mt19937 random(20261215);
-    const unsigned char alphabet[] = {'a', '\r', '\n', 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc2, 0xdf,
-                                      0xe0, 0xe1, 0xed, 0xef, 0xf0, 0xf3, 0xf4, 0xf5, 0xff};
+    const unsigned char alphabet[] = {'a',  '\r', '\n', 0x80, 0x8f, 0x90, 0x9f,
+                                      0xa0, 0xbf, 0xc0, 0xc2, 0xdf, 0xe0, 0xe1,
+                                      0xed, 0xef, 0xf0, 0xf3, 0xf4, 0xf5, 0xff};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
     std::uniform_int_distribution<std::size_t> length(0, 200);
     std::size_t validSeen = 0;
@@ -252,7 +259,8 @@ TEST(LoadAndSave, RoundTripsProgramWrittenFilesByteForByte)
         loadEntry(folder, kSept5, view);
         saveEntry(folder, kSept5, view);
         EXPECT_EQ(readBytes(dir / kSept5File), c.savedAgain) << c.name;
-        EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"})
+        EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"),
+                  std::vector<std::string>{"2012-09-05.txt"})
             << c.name;
     }
 }
@@ -305,7 +313,8 @@ TEST(SaveEntry, CreatesMissingFoldersOneLevelAtATime)
     ASSERT_EQ(::chdir(previous), 0);
     EXPECT_EQ(readBytes(dir / "999/01-january/999-01-01.txt"), "x\r\n");
 
-    EXPECT_EQ(testing::folderEntries(dir.path()), (std::vector<std::string>{"999", "diary", "notes", "notes2013"}));
+    EXPECT_EQ(testing::folderEntries(dir.path()),
+              (std::vector<std::string>{"999", "diary", "notes", "notes2013"}));
 }
 
 TEST(SaveEntry, UsesTheFullPathBeyond255Characters)
@@ -348,7 +357,8 @@ TEST(LoadAndSave, AFolderHoldingANulByteIsAnInvalidFilename)
     view.editor = "new text";
     EXPECT_EQ(errorOf([&] { saveEntry(folder, kSept5, view); }), "Invalid filename");
     // Cut at the NUL, this one would create the folder "made".
-    EXPECT_EQ(errorOf([&] { saveEntry(dir / std::string("made\0here/", 10), kSept5, view); }), "Invalid filename");
+    EXPECT_EQ(errorOf([&] { saveEntry(dir / std::string("made\0here/", 10), kSept5, view); }),
+              "Invalid filename");
     EXPECT_FALSE(view.confirmation);
     EXPECT_EQ(readBytes(dir / "di"), "not an entry");
     EXPECT_EQ(testing::folderEntries(dir.path()), std::vector<std::string>{"di"});
@@ -362,7 +372,8 @@ TEST(SaveEntry, FailuresKeepTheOldFileAndShowNothing)
 
     RecordingView view;
     view.editor = "new text";
-    EXPECT_EQ(errorOf([&] { saveEntry(dir / "missing/parent/", kSept5, view); }), "Invalid filename");
+    EXPECT_EQ(errorOf([&] { saveEntry(dir / "missing/parent/", kSept5, view); }),
+              "Invalid filename");
     EXPECT_EQ(errorOf([&] { saveEntry(folder, {2012, 9, 6}, view); }), "Access denied");
     for (int lock : {LOCK_SH, LOCK_EX}) {
         testing::LockHolder holder(dir / kSept5File, lock);
@@ -411,7 +422,8 @@ TEST(SaveEntry, AFullDiskPartWayThroughLosesNothing)
 
     EXPECT_EQ(message, "Disk Full");
     EXPECT_EQ(readBytes(dir / kSept5File), old);
-    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
+    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"),
+              std::vector<std::string>{"2012-09-05.txt"});
 }
 
 TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
@@ -441,8 +453,10 @@ TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
     EXPECT_EQ(child.output, "Access denied|no error|Access denied");
     EXPECT_EQ(readBytes(dir / kSept5File), "read-only\r\n");
     EXPECT_EQ(readBytes(octoberFile), "new\r\n");
-    EXPECT_EQ(testing::folderEntries(dir / "2012/10-octobar"), std::vector<std::string>{"2012-10-01.txt"});
-    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"), std::vector<std::string>{"2012-09-05.txt"});
+    EXPECT_EQ(testing::folderEntries(dir / "2012/10-octobar"),
+              std::vector<std::string>{"2012-10-01.txt"});
+    EXPECT_EQ(testing::folderEntries(dir / "2012/09-september"),
+              std::vector<std::string>{"2012-09-05.txt"});
 }
 
 TEST(LoadEntry, OtherReadersMayShareButAWriterOrNoPermissionRefuses)

@@ -13,8 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,10 +27,10 @@
 namespace pagewren {
 namespace {
 
-using testing::RecordingView;
-using testing::TempDir;
 using testing::folderEntries;
 using testing::readBytes;
+using testing::RecordingView;
+using testing::TempDir;
 using testing::writeBytes;
 using Names = std::vector<std::string>;
 
@@ -40,9 +40,9 @@ constexpr auto errorOf = pagewren::testing::messageOf<FileError>;
 // writes under `dir` and saves new bytes there.
 struct Caller {
     const char* name;
-    std::string file;                                      // relative to dir
-    std::function<void(const std::string& dir)> save;      // dir ends without "/"
-    std::string written;                                   // the bytes a save leaves
+    std::string file;                                 // relative to dir
+    std::function<void(const std::string& dir)> save; // dir ends without "/"
+    std::string written;                              // the bytes a save leaves
 };
 
 std::string settingsBytes()
@@ -56,9 +56,14 @@ std::vector<Caller> callers()
 {
     return {
         {"replaceFile", "target.txt",
-         [](const std::string& dir) { fileio::replaceFile(dir + "/target.txt", {"new ", "bytes"}); }, "new bytes"},
+         [](const std::string& dir) {
+             fileio::replaceFile(dir + "/target.txt", {"new ", "bytes"});
+         },
+         "new bytes"},
         {"writeSettings", "PagewrenSettings.txt",
-         [](const std::string& dir) { writeSettings(designedSettings(), dir + "/PagewrenSettings.txt"); },
+         [](const std::string& dir) {
+             writeSettings(designedSettings(), dir + "/PagewrenSettings.txt");
+         },
          settingsBytes()},
         {"saveEntry", "2012/09-september/2012-09-05.txt",
          [](const std::string& dir) {
@@ -74,11 +79,16 @@ enum class Node { LinkToFifo, LinkToCharDevice, Directory, RegularFile, Missing 
 const char* nameOf(Node node)
 {
     switch (node) {
-    case Node::LinkToFifo: return "LinkToFifo";
-    case Node::LinkToCharDevice: return "LinkToCharDevice";
-    case Node::Directory: return "Directory";
-    case Node::RegularFile: return "RegularFile";
-    case Node::Missing: return "Missing";
+    case Node::LinkToFifo:
+        return "LinkToFifo";
+    case Node::LinkToCharDevice:
+        return "LinkToCharDevice";
+    case Node::Directory:
+        return "Directory";
+    case Node::RegularFile:
+        return "RegularFile";
+    case Node::Missing:
+        return "Missing";
     }
     return "?";
 }
@@ -95,7 +105,8 @@ std::string makeNode(Node node, const std::string& target, const TempDir& elsewh
     case Node::LinkToCharDevice:
         // The numbers of the null device; the test never opens it.
         if (::mknod((elsewhere / "node").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
-            return std::string("cannot make a character device here (needs root with CAP_MKNOD): ") +
+            return std::string(
+                       "cannot make a character device here (needs root with CAP_MKNOD): ") +
                    std::strerror(errno);
         return ::symlink((elsewhere / "node").c_str(), target.c_str()) == 0 ? "" : "symlink failed";
     case Node::Directory:
@@ -165,14 +176,15 @@ TEST_P(ReplaceTarget, OnlyARegularFileOrNoFileIsReplaced)
     EXPECT_EQ(folderEntries(folder), Names{fileName}) << "nothing else appeared beside the target";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCallers, ReplaceTarget,
-                         ::testing::Combine(::testing::Values(Node::LinkToFifo, Node::LinkToCharDevice,
-                                                              Node::Directory, Node::RegularFile, Node::Missing),
-                                            ::testing::Values(0u, 1u, 2u)),
-                         [](const auto& testInfo) {
-                             return std::string(nameOf(std::get<0>(testInfo.param))) + "_" +
-                                    callers()[std::get<1>(testInfo.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllCallers, ReplaceTarget,
+    ::testing::Combine(::testing::Values(Node::LinkToFifo, Node::LinkToCharDevice, Node::Directory,
+                                         Node::RegularFile, Node::Missing),
+                       ::testing::Values(0u, 1u, 2u)),
+    [](const auto& testInfo) {
+        return std::string(nameOf(std::get<0>(testInfo.param))) + "_" +
+               callers()[std::get<1>(testInfo.param)].name;
+    });
 
 // Runs `body` in a child that is stopped after `seconds` (alarm), and returns
 // how it ended: its text, or the signal that ended it.
@@ -223,7 +235,7 @@ TEST(ReplaceFile, RemovesOnlyTheLeftoversOfItsOwnTarget)
             ".a.txt.backup.tmp",                // not a name a save uses
             ".a.txt.1f2e-3b9aca00-1-0.tmp.keep",
             "a.txt.1f2e-3b9aca00-1-0.tmp",
-            ".a.txt.5-5-5-5.tmp",               // held by a save in progress
+            ".a.txt.5-5-5-5.tmp", // held by a save in progress
         };
         for (const auto& name : leftovers)
             writeBytes(dir / name, "half a save");
@@ -257,14 +269,15 @@ TEST(ReplaceFile, ASaveKilledPartWayLeavesNothingThatGrows)
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                const testing::FileSizeLimit full(64 * 1024,
-                                                  testing::FileSizeLimit::Overstep::KillsTheProcess);
+                const testing::FileSizeLimit full(
+                    64 * 1024, testing::FileSizeLimit::Overstep::KillsTheProcess);
                 fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind);
                 ::_exit(0);
             }
             int status = 0;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed";
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+                << "the save was not killed";
             EXPECT_EQ(readBytes(dir / "a.txt"), "old");
             EXPECT_EQ(folderEntries(dir.path()).size(), named ? 2u : 1u)
                 << "at most the one leftover of the last killed save";
@@ -282,7 +295,8 @@ TEST(ReplaceFile, AFullDiskLeavesTheOldFileWithEitherTemporaryFile)
         writeBytes(dir / "a.txt", "old");
         const std::string message = testing::runInChild([&] {
             const testing::FileSizeLimit full(64 * 1024);
-            return errorOf([&] { fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind); });
+            return errorOf(
+                [&] { fileio::replaceFile(dir / "a.txt", {std::string(1000 * 1000, 'n')}, kind); });
         });
         EXPECT_EQ(message, "Disk Full");
         EXPECT_EQ(readBytes(dir / "a.txt"), "old");
@@ -309,10 +323,12 @@ TEST(ReplaceFile, AFolderThatRefusesTemporaryFilesIsWrittenInPlace)
         std::string results;
         results += errorOf([&] { fileio::replaceFile(dir / "grow.txt", {old, old}); }) + "|";
         results += errorOf([&] { fileio::replaceFile(dir / "shrink.txt", {"short"}); }) + "|";
-        results += errorOf([&] { writeSettings(designedSettings(), dir / "PagewrenSettings.txt"); }) + "|";
+        results +=
+            errorOf([&] { writeSettings(designedSettings(), dir / "PagewrenSettings.txt"); }) + "|";
         results += errorOf([&] { fileio::replaceFile(dir / "new.txt", {"x"}); }) + "|";
         const testing::FileSizeLimit full(64 * 1024);
-        results += errorOf([&] { fileio::replaceFile(dir / "full.txt", {std::string(1000 * 1000, 'n')}); });
+        results += errorOf(
+            [&] { fileio::replaceFile(dir / "full.txt", {std::string(1000 * 1000, 'n')}); });
         return results;
     });
     if (!child.ran)
@@ -326,7 +342,8 @@ TEST(ReplaceFile, AFolderThatRefusesTemporaryFilesIsWrittenInPlace)
     struct stat after {};
     ASSERT_EQ(::stat((dir / "grow.txt").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
-    EXPECT_EQ(folderEntries(dir.path()), (Names{"PagewrenSettings.txt", "full.txt", "grow.txt", "shrink.txt"}));
+    EXPECT_EQ(folderEntries(dir.path()),
+              (Names{"PagewrenSettings.txt", "full.txt", "grow.txt", "shrink.txt"}));
 }
 
 } // namespace

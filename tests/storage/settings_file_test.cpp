@@ -18,10 +18,10 @@
 namespace pagewren {
 namespace {
 
+using testing::readBytes;
 using testing::RecordingTarget;
 using testing::TargetCall;
 using testing::TempDir;
-using testing::readBytes;
 using testing::writeBytes;
 
 // A settings file exactly as the program writes it.
@@ -150,8 +150,12 @@ TEST(ReadSettings, AppliesEachValueInFileOrderAndStoresAll)
     EXPECT_EQ(readSettings(settings, target, file), SettingsFileState::Read);
 
     EXPECT_EQ(settings, exampleSettings());
-    EXPECT_EQ(target.calls, (std::vector<TargetCall>{{"width", 709}, {"height", 344}, {"windowColor", 65280},
-                                                     {"editorColor", 16777215}, {"fontColor", 0}, {"fontSize", 12}}));
+    EXPECT_EQ(target.calls, (std::vector<TargetCall>{{"width", 709},
+                                                     {"height", 344},
+                                                     {"windowColor", 65280},
+                                                     {"editorColor", 16777215},
+                                                     {"fontColor", 0},
+                                                     {"fontSize", 12}}));
 }
 
 TEST(ReadSettings, LineEndsCtrlZAndFileLength)
@@ -173,14 +177,20 @@ TEST(ReadSettings, LineEndsCtrlZAndFileLength)
         {"CR LF", kWrittenExample, full},
         {"LF only", "normal\n709\n344\n65280\n10\n16777215\n15\n0\n0\n12\n2\nC:/diary/\n", full},
         {"CR only", "normal\r709\r344\r65280\r10\r16777215\r15\r0\r0\r12\r2\rC:/diary/\r", full},
-        {"mixed, no final line end", "normal\r\n709\n344\r65280\r\n10\n16777215\r15\n0\r0\r\n12\n2\rC:/diary/",
-         full},
+        {"mixed, no final line end",
+         "normal\r\n709\n344\r65280\r\n10\n16777215\r15\n0\r0\r\n12\n2\rC:/diary/", full},
         {"more than twelve lines", kWrittenExample + "extra\r\n99\r\n", full},
         {"LF then CR", "normal\n\r709\r\n344\r\n", shifted},
         {"short file", "normal\r\n709", firstTwo},
         {"empty file", "", AppSettings{}},
-        {"Ctrl-Z ends the file mid-line", "normal\r\n709\x1a" "344\r\n65280\r\n", firstTwo},
-        {"Ctrl-Z at a line start", "normal\r\n709\r\n\x1a" "344\r\n", firstTwo},
+        {"Ctrl-Z ends the file mid-line",
+         "normal\r\n709\x1a"
+         "344\r\n65280\r\n",
+         firstTwo},
+        {"Ctrl-Z at a line start",
+         "normal\r\n709\r\n\x1a"
+         "344\r\n",
+         firstTwo},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -189,19 +199,23 @@ TEST(ReadSettings, LineEndsCtrlZAndFileLength)
         RecordingTarget target;
         readSettings(settings, target, dir / "s.txt");
         EXPECT_EQ(settings, c.expected) << c.name;
-        EXPECT_EQ(target.calls.size(), 6u) << c.name << ": every applied value is applied, even a missing one";
+        EXPECT_EQ(target.calls.size(), 6u)
+            << c.name << ": every applied value is applied, even a missing one";
     }
 }
 
 TEST(ReadSettings, KeepsTabsControlsAndSpacesInsideTextValues)
 {
     TempDir dir;
-    writeBytes(dir / "s.txt", "minimizedintray \r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\tD:/a\x01" "b/  \r\n");
+    writeBytes(dir / "s.txt",
+               "minimizedintray \r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\tD:/a\x01"
+               "b/  \r\n");
     AppSettings settings;
     RecordingTarget target;
     readSettings(settings, target, dir / "s.txt");
     EXPECT_EQ(settings.StartMode, "minimizedintray ");
-    EXPECT_EQ(settings.DiaryFolder, "\tD:/a\x01" "b/  ");
+    EXPECT_EQ(settings.DiaryFolder, "\tD:/a\x01"
+                                    "b/  ");
 }
 
 TEST(ReadSettings, ReadsLinesLongerThanItsReadBuffer)
@@ -212,7 +226,9 @@ TEST(ReadSettings, ReadsLinesLongerThanItsReadBuffer)
     const std::string longMode(64 * 1024 - 1, 'm');
     const std::string longFolder(200 * 1000, 'f');
     TempDir dir;
-    writeBytes(dir / "s.txt", longMode + "\r\n709\r\n344\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + longFolder + "\r\n\r\n");
+    writeBytes(dir / "s.txt", longMode +
+                                  "\r\n709\r\n344\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" +
+                                  longFolder + "\r\n\r\n");
     AppSettings settings;
     RecordingTarget target;
     readSettings(settings, target, dir / "s.txt");
@@ -332,16 +348,22 @@ TEST(WriteSettings, WritesTheExactBytesAndReadsBackUnchanged)
     extremes.FontSizeIndex = -1;
     extremes.DiaryFolder = "  /home/me/my diary/\t";
     writeSettings(extremes, dir / "s.txt");
-    EXPECT_EQ(readBytes(dir / "s.txt"), "minimizedintray\r\n-2147483648\r\n2147483647\r\n-2147483633\r\n0\r\n0\r\n0\r\n"
-                                        "0\r\n0\r\n0\r\n-1\r\n/home/me/my diary/\r\n\r\n");
+    EXPECT_EQ(readBytes(dir / "s.txt"),
+              "minimizedintray\r\n-2147483648\r\n2147483647\r\n-2147483633\r\n0\r\n0\r\n0\r\n"
+              "0\r\n0\r\n0\r\n-1\r\n/home/me/my diary/\r\n\r\n");
 }
 
 TEST(WriteSettings, ADiaryFolderKeepsWhatIsInsideItThroughWriteAndRead)
 {
     // The folders the settings window can leave in the record: trimmed at
     // both ends, never holding a line break, anything else kept.
-    const std::string folders[] = {"a2026/", "/tmp/x/", "/home/ann/", "/tmp/my diary\t2/",
-                                   "/tmp/ab c/", "/home/ann/d\xE9j\xE0/", ""};
+    const std::string folders[] = {"a2026/",
+                                   "/tmp/x/",
+                                   "/home/ann/",
+                                   "/tmp/my diary\t2/",
+                                   "/tmp/ab c/",
+                                   "/home/ann/d\xE9j\xE0/",
+                                   ""};
     TempDir dir;
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
@@ -408,12 +430,16 @@ TEST(WriteSettings, FailuresLeaveTheOldFileAndNoTemporaryFile)
     for (int lock : {LOCK_SH, LOCK_EX}) {
         testing::LockHolder holder(dir / "locked.txt", lock);
         ASSERT_TRUE(holder.holding());
-        EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "locked.txt"); }), "Access denied");
+        EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "locked.txt"); }),
+                  "Access denied");
         EXPECT_EQ(readBytes(dir / "locked.txt"), "old settings\r\n");
     }
-    EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "folder.txt"); }), "Access denied");
-    EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "nowhere/s.txt"); }), "Invalid filename");
-    EXPECT_EQ(testing::folderEntries(dir.path()), (std::vector<std::string>{"folder.txt", "locked.txt"}));
+    EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "folder.txt"); }),
+              "Access denied");
+    EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "nowhere/s.txt"); }),
+              "Invalid filename");
+    EXPECT_EQ(testing::folderEntries(dir.path()),
+              (std::vector<std::string>{"folder.txt", "locked.txt"}));
     EXPECT_TRUE(testing::folderEntries(dir / "folder.txt").empty());
 }
 

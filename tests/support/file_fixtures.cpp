@@ -83,7 +83,8 @@ std::string forkAndCollect(const std::function<std::string()>& prepare,
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pagewren-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pagewren-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -216,7 +217,7 @@ std::string runInChild(const std::function<std::string()>& body)
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes, Overstep overstep)
 {
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
         throw std::runtime_error("getrlimit failed");
     previousLimit_ = limit.rlim_cur;
@@ -230,7 +231,7 @@ FileSizeLimit::FileSizeLimit(std::uint64_t bytes, Overstep overstep)
 
 FileSizeLimit::~FileSizeLimit()
 {
-    rlimit limit {};
+    rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = previousLimit_;
     ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -73,9 +73,9 @@ private:
 inline constexpr unsigned kNobody = 65534;
 
 struct ChildResult {
-    bool ran = false;      // false: privileges could not be dropped (see skipReason)
+    bool ran = false; // false: privileges could not be dropped (see skipReason)
     std::string skipReason;
-    std::string output;    // what the child's function returned
+    std::string output; // what the child's function returned
 };
 
 // Runs `body` in a forked child that, when started as root, first drops to

@@ -30,58 +30,73 @@ using Clock = std::chrono::steady_clock;
 // argv/envp arrays built before fork(), so the child only calls async-signal-safe
 // functions between fork and exec.
 struct CStrings {
-    explicit CStrings(const std::vector<std::string>& strings) {
-        for (const auto& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    explicit CStrings(const std::vector<std::string>& strings)
+    {
+        for (const auto& s : strings)
+            pointers.push_back(const_cast<char*>(s.c_str()));
         pointers.push_back(nullptr);
     }
     std::vector<char*> pointers;
 };
 
 [[noreturn]] void execChild(const CStrings& argv, const CStrings& envp, const char* cwd,
-                            int stdoutFd, int stderrFd, int inheritFd) {
+                            int stdoutFd, int stderrFd, int inheritFd)
+{
     // The driver can die without its teardown (ctest's timeout kills it); its
     // X server and programs must not outlive it.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     int devNull = open("/dev/null", O_RDONLY);
-    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
-    if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
-    if (inheritFd >= 0) fcntl(inheritFd, F_SETFD, 0);
-    if (cwd != nullptr && chdir(cwd) != 0) _exit(126);
+    if (devNull >= 0)
+        dup2(devNull, STDIN_FILENO);
+    if (stdoutFd >= 0)
+        dup2(stdoutFd, STDOUT_FILENO);
+    if (stderrFd >= 0)
+        dup2(stderrFd, STDERR_FILENO);
+    if (inheritFd >= 0)
+        fcntl(inheritFd, F_SETFD, 0);
+    if (cwd != nullptr && chdir(cwd) != 0)
+        _exit(126);
     execvpe(argv.pointers[0], argv.pointers.data(), envp.pointers.data());
     _exit(127);
 }
 
-std::string lowercase(std::string s) {
+std::string lowercase(std::string s)
+{
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
-std::string hexId(WindowId id) {
+std::string hexId(WindowId id)
+{
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "0x%lx", id);
     return buffer;
 }
 
 // The integer after `label` in xwininfo's output, if present.
-std::optional<int> fieldAfter(const std::string& text, const std::string& label) {
+std::optional<int> fieldAfter(const std::string& text, const std::string& label)
+{
     auto at = text.find(label);
-    if (at == std::string::npos) return std::nullopt;
+    if (at == std::string::npos)
+        return std::nullopt;
     return std::atoi(text.c_str() + at + label.size());
 }
 
 // Window ids at the start of the lines of `xwininfo -tree` whose text contains
 // `needle` (compared case-insensitively).
-std::vector<WindowId> treeLinesContaining(const std::string& tree, const std::string& needle) {
+std::vector<WindowId> treeLinesContaining(const std::string& tree, const std::string& needle)
+{
     std::vector<WindowId> ids;
     std::istringstream lines(tree);
     std::string line;
     const std::string lowNeedle = lowercase(needle);
     while (std::getline(lines, line)) {
-        if (lowercase(line).find(lowNeedle) == std::string::npos) continue;
+        if (lowercase(line).find(lowNeedle) == std::string::npos)
+            continue;
         auto start = line.find("0x");
-        if (start == std::string::npos) continue;
+        if (start == std::string::npos)
+            continue;
         ids.push_back(std::strtoul(line.c_str() + start, nullptr, 16));
     }
     return ids;
@@ -89,10 +104,12 @@ std::vector<WindowId> treeLinesContaining(const std::string& tree, const std::st
 
 } // namespace
 
-bool waitFor(const std::function<bool()>& condition, Millis timeout, Millis step) {
+bool waitFor(const std::function<bool()>& condition, Millis timeout, Millis step)
+{
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
-        if (condition()) return true;
+        if (condition())
+            return true;
         std::this_thread::sleep_for(step);
     }
     return condition();
@@ -100,30 +117,39 @@ bool waitFor(const std::function<bool()>& condition, Millis timeout, Millis step
 
 // ---- Process ----------------------------------------------------------------
 
-Process::~Process() { stop(); }
+Process::~Process()
+{
+    stop();
+}
 
 void Process::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                    const fs::path& cwd, const fs::path& log, int inheritFd) {
-    if (started() && !reaped_) throw std::logic_error("process already started");
+                    const fs::path& cwd, const fs::path& log, int inheritFd)
+{
+    if (started() && !reaped_)
+        throw std::logic_error("process already started");
     const CStrings cArgv(argv);
     const CStrings cEnv(env);
     const std::string cwdText = cwd.string();
     int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (logFd < 0) throw std::runtime_error("cannot open log " + log.string() + ": " + std::strerror(errno));
+    if (logFd < 0)
+        throw std::runtime_error("cannot open log " + log.string() + ": " + std::strerror(errno));
     pid_t pid = fork();
     if (pid < 0) {
         close(logFd);
         throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
     }
-    if (pid == 0) execChild(cArgv, cEnv, cwdText.c_str(), logFd, logFd, inheritFd);
+    if (pid == 0)
+        execChild(cArgv, cEnv, cwdText.c_str(), logFd, logFd, inheritFd);
     close(logFd);
     pid_ = pid;
     reaped_ = false;
     status_ = 0;
 }
 
-bool Process::running() {
-    if (!started() || reaped_) return false;
+bool Process::running()
+{
+    if (!started() || reaped_)
+        return false;
     int status = 0;
     pid_t result = waitpid(pid_, &status, WNOHANG);
     if (result == pid_) {
@@ -134,29 +160,42 @@ bool Process::running() {
     return result == 0;
 }
 
-bool Process::waitExit(Millis timeout) {
-    if (!started()) return true;
+bool Process::waitExit(Millis timeout)
+{
+    if (!started())
+        return true;
     return waitFor([this] { return !running(); }, timeout, 20ms);
 }
 
-std::optional<int> Process::exitCode() const {
-    if (!reaped_ || !WIFEXITED(status_)) return std::nullopt;
+std::optional<int> Process::exitCode() const
+{
+    if (!reaped_ || !WIFEXITED(status_))
+        return std::nullopt;
     return WEXITSTATUS(status_);
 }
 
-std::string Process::describe() const {
-    if (!started()) return "never started";
-    if (!reaped_) return "still running";
-    if (WIFEXITED(status_)) return "exit code " + std::to_string(WEXITSTATUS(status_));
-    if (WIFSIGNALED(status_)) return "killed by signal " + std::to_string(WTERMSIG(status_));
+std::string Process::describe() const
+{
+    if (!started())
+        return "never started";
+    if (!reaped_)
+        return "still running";
+    if (WIFEXITED(status_))
+        return "exit code " + std::to_string(WEXITSTATUS(status_));
+    if (WIFSIGNALED(status_))
+        return "killed by signal " + std::to_string(WTERMSIG(status_));
     return "ended with status " + std::to_string(status_);
 }
 
-void Process::stop(Millis grace) {
-    if (!started() || reaped_) return;
-    if (!running()) return;
+void Process::stop(Millis grace)
+{
+    if (!started() || reaped_)
+        return;
+    if (!running())
+        return;
     kill(pid_, SIGTERM);
-    if (waitExit(grace)) return;
+    if (waitExit(grace))
+        return;
     kill(pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -165,17 +204,23 @@ void Process::stop(Millis grace) {
     status_ = status;
 }
 
-std::string toString(const Rgb& c) {
-    return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+std::string toString(const Rgb& c)
+{
+    return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
+           ")";
 }
 
 // ---- XSession ---------------------------------------------------------------
 
 XSession::XSession(fs::path dir) : dir_(std::move(dir)) {}
 
-XSession::~XSession() { stop(); }
+XSession::~XSession()
+{
+    stop();
+}
 
-void XSession::start(bool withTrayHost) {
+void XSession::start(bool withTrayHost)
+{
     fs::create_directories(dir_ / "home");
     fs::create_directories(dir_ / "runtime");
     fs::permissions(dir_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -190,20 +235,26 @@ void XSession::start(bool withTrayHost) {
                              "  <placement><policy>Smart</policy><center>no</center></placement>\n"
                              "  <focus><focusNew>yes</focusNew></focus>\n"
                              "</openbox_config>\n";
-    windowManager_.start({"openbox", "--sm-disable", "--config-file", config.string()}, environment(), dir_,
-                         logFile());
+    windowManager_.start({"openbox", "--sm-disable", "--config-file", config.string()},
+                         environment(), dir_, logFile());
     bool managed = waitFor([this] {
-        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos;
+        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+               std::string::npos;
     });
-    if (!managed) throw std::runtime_error("openbox did not take over the screen on " + display_);
+    if (!managed)
+        throw std::runtime_error("openbox did not take over the screen on " + display_);
 
-    if (withTrayHost) startTrayHost();
+    if (withTrayHost)
+        startTrayHost();
 }
 
-void XSession::startTrayHost() {
+void XSession::startTrayHost()
+{
     auto panelShown = [this] {
-        auto panels = treeLinesContaining(run({"xwininfo", "-root", "-tree"}).out, "(\"panel\" \"trayer\")");
-        if (panels.empty()) return false;
+        auto panels =
+            treeLinesContaining(run({"xwininfo", "-root", "-tree"}).out, "(\"panel\" \"trayer\")");
+        if (panels.empty())
+            return false;
         auto g = geometry(panels.front());
         return g && g->viewable;
     };
@@ -211,23 +262,27 @@ void XSession::startTrayHost() {
     // loaded machine, with and without a window manager); a fresh one does.
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
-        trayHost_.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
-                         "--height", "24", "--transparent", "false"},
+        trayHost_.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                         "--width", "100", "--height", "24", "--transparent", "false"},
                         environment(), dir_, logFile());
-        if (waitFor(panelShown, 10s)) return;
+        if (waitFor(panelShown, 10s))
+            return;
         std::string state = trayHost_.describe();
         trayHost_.stop();
         if (attempt == kAttempts)
             throw std::runtime_error("trayer's panel did not appear on " + display_ + " after " +
-                                     std::to_string(kAttempts) + " tries (last trayer: " + state + ")");
-        std::ofstream(logFile(), std::ios::app) << "x session: trayer showed no panel (" << state
-                                                << "), starting another\n";
+                                     std::to_string(kAttempts) + " tries (last trayer: " + state +
+                                     ")");
+        std::ofstream(logFile(), std::ios::app)
+            << "x session: trayer showed no panel (" << state << "), starting another\n";
     }
 }
 
-void XSession::startXvfb() {
+void XSession::startXvfb()
+{
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
     try {
         // -displayfd: the server picks a free display and writes its number once
         // it accepts connections, so parallel sessions never collide.
@@ -248,11 +303,14 @@ void XSession::startXvfb() {
     const auto deadline = Clock::now() + 30s;
     while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
-        int left = static_cast<int>(std::chrono::duration_cast<Millis>(deadline - Clock::now()).count());
-        if (poll(&p, 1, std::max(left, 1)) <= 0) continue;
+        int left =
+            static_cast<int>(std::chrono::duration_cast<Millis>(deadline - Clock::now()).count());
+        if (poll(&p, 1, std::max(left, 1)) <= 0)
+            continue;
         char buffer[32];
         ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         number.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
@@ -263,19 +321,22 @@ void XSession::startXvfb() {
     display_.append(number, 0, number.find('\n'));
 }
 
-void XSession::stop() {
+void XSession::stop()
+{
     trayHost_.stop();
     windowManager_.stop();
     xvfb_.stop();
 }
 
-std::vector<std::string> XSession::environment() const {
+std::vector<std::string> XSession::environment() const
+{
     std::vector<std::string> env;
     const char* path = std::getenv("PATH");
     env.push_back(std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin"));
     // The program and the test must agree on today's date.
     for (const char* name : {"TZ", "LD_LIBRARY_PATH"}) {
-        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+        if (const char* value = std::getenv(name))
+            env.push_back(std::string(name) + "=" + value);
     }
     const fs::path home = dir_ / "home";
     env.push_back("HOME=" + home.string());
@@ -284,7 +345,8 @@ std::vector<std::string> XSession::environment() const {
     env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
     env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "runtime").string());
     env.push_back("LANG=C.UTF-8");
-    if (!display_.empty()) env.push_back("DISPLAY=" + display_);
+    if (!display_.empty())
+        env.push_back("DISPLAY=" + display_);
     // A session bus could route Qt's tray icon to a D-Bus host instead of the
     // X11 tray host under test.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
@@ -293,10 +355,12 @@ std::vector<std::string> XSession::environment() const {
     return env;
 }
 
-CommandResult XSession::run(const std::vector<std::string>& argv, Millis timeout) const {
+CommandResult XSession::run(const std::vector<std::string>& argv, Millis timeout) const
+{
     CommandResult result;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return result;
     const CStrings cArgv(argv);
     const auto env = environment();
     const CStrings cEnv(env);
@@ -305,12 +369,15 @@ CommandResult XSession::run(const std::vector<std::string>& argv, Millis timeout
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        if (logFd >= 0) close(logFd);
+        if (logFd >= 0)
+            close(logFd);
         return result;
     }
-    if (pid == 0) execChild(cArgv, cEnv, nullptr, fds[1], logFd, -1);
+    if (pid == 0)
+        execChild(cArgv, cEnv, nullptr, fds[1], logFd, -1);
     close(fds[1]);
-    if (logFd >= 0) close(logFd);
+    if (logFd >= 0)
+        close(logFd);
 
     const auto deadline = Clock::now() + timeout;
     bool timedOut = false;
@@ -322,136 +389,173 @@ CommandResult XSession::run(const std::vector<std::string>& argv, Millis timeout
         }
         pollfd p{fds[0], POLLIN, 0};
         int ready = poll(&p, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
         char buffer[4096];
         ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         result.out.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
-    if (timedOut) kill(pid, SIGKILL);
+    if (timedOut)
+        kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (!timedOut && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
     return result;
 }
 
-std::string XSession::check(const std::vector<std::string>& argv, Millis timeout) const {
+std::string XSession::check(const std::vector<std::string>& argv, Millis timeout) const
+{
     CommandResult r = run(argv, timeout);
     if (r.exitCode != 0) {
         std::string line;
-        for (const auto& a : argv) line += a + " ";
+        for (const auto& a : argv)
+            line += a + " ";
         throw std::runtime_error("command failed (" + std::to_string(r.exitCode) + "): " + line);
     }
     return r.out;
 }
 
-std::vector<WindowId> XSession::findWindows(const std::string& nameRegex, bool onlyViewable) const {
+std::vector<WindowId> XSession::findWindows(const std::string& nameRegex, bool onlyViewable) const
+{
     std::vector<std::string> argv{"xdotool", "search"};
-    if (onlyViewable) argv.push_back("--onlyvisible");
+    if (onlyViewable)
+        argv.push_back("--onlyvisible");
     argv.insert(argv.end(), {"--name", nameRegex});
     std::vector<WindowId> ids;
     std::istringstream lines(run(argv).out);
     std::string line;
     while (std::getline(lines, line)) {
-        if (!line.empty()) ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
+        if (!line.empty())
+            ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
     }
     return ids;
 }
 
-std::optional<WindowGeometry> XSession::geometry(WindowId id) const {
+std::optional<WindowGeometry> XSession::geometry(WindowId id) const
+{
     CommandResult r = run({"xwininfo", "-id", hexId(id)});
-    if (r.exitCode != 0) return std::nullopt;
+    if (r.exitCode != 0)
+        return std::nullopt;
     auto x = fieldAfter(r.out, "Absolute upper-left X:");
     auto y = fieldAfter(r.out, "Absolute upper-left Y:");
     auto w = fieldAfter(r.out, "Width:");
     auto h = fieldAfter(r.out, "Height:");
-    if (!x || !y || !w || !h) return std::nullopt;
+    if (!x || !y || !w || !h)
+        return std::nullopt;
     return WindowGeometry{*x, *y, *w, *h, r.out.find("Map State: IsViewable") != std::string::npos};
 }
 
-std::string XSession::windowName(WindowId id) const {
+std::string XSession::windowName(WindowId id) const
+{
     std::string name = run({"xdotool", "getwindowname", std::to_string(id)}).out;
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+        name.pop_back();
     return name;
 }
 
-std::string XSession::wmState(WindowId id) const {
+std::string XSession::wmState(WindowId id) const
+{
     CommandResult r = run({"xprop", "-id", hexId(id), "WM_STATE"});
     const std::string label = "window state: ";
     auto at = r.out.find(label);
-    if (r.exitCode != 0 || at == std::string::npos) return "";
+    if (r.exitCode != 0 || at == std::string::npos)
+        return "";
     auto end = r.out.find_first_of("\r\n", at);
     return r.out.substr(at + label.size(), end - at - label.size());
 }
 
-std::optional<FrameExtents> XSession::frameExtents(WindowId id) const {
+std::optional<FrameExtents> XSession::frameExtents(WindowId id) const
+{
     CommandResult r = run({"xprop", "-id", hexId(id), "_NET_FRAME_EXTENTS"});
     auto at = r.out.find(" = ");
-    if (r.exitCode != 0 || at == std::string::npos) return std::nullopt;
+    if (r.exitCode != 0 || at == std::string::npos)
+        return std::nullopt;
     FrameExtents e;
-    if (std::sscanf(r.out.c_str() + at, " = %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom) != 4)
+    if (std::sscanf(r.out.c_str() + at, " = %d, %d, %d, %d", &e.left, &e.right, &e.top,
+                    &e.bottom) != 4)
         return std::nullopt;
     return e;
 }
 
-std::optional<WindowId> XSession::activeWindow() const {
+std::optional<WindowId> XSession::activeWindow() const
+{
     CommandResult r = run({"xdotool", "getactivewindow"});
-    if (r.exitCode != 0 || r.out.empty()) return std::nullopt;
+    if (r.exitCode != 0 || r.out.empty())
+        return std::nullopt;
     return std::strtoul(r.out.c_str(), nullptr, 10);
 }
 
-std::optional<WindowId> XSession::trayIcon(const std::string& programClass) const {
-    auto panels = treeLinesContaining(run({"xwininfo", "-root", "-tree"}).out, "(\"panel\" \"trayer\")");
-    if (panels.empty()) return std::nullopt;
+std::optional<WindowId> XSession::trayIcon(const std::string& programClass) const
+{
+    auto panels =
+        treeLinesContaining(run({"xwininfo", "-root", "-tree"}).out, "(\"panel\" \"trayer\")");
+    if (panels.empty())
+        return std::nullopt;
     // The embedded icon is a descendant of the panel carrying the program's class.
     auto icons = treeLinesContaining(run({"xwininfo", "-tree", "-id", hexId(panels.front())}).out,
                                      "\"" + programClass + "\")");
-    if (icons.empty()) return std::nullopt;
+    if (icons.empty())
+        return std::nullopt;
     return icons.front();
 }
 
-void XSession::click(WindowId id, int x, int y) const {
-    check({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y),
-           "click", "1"});
+void XSession::click(WindowId id, int x, int y) const
+{
+    check({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x),
+           std::to_string(y), "click", "1"});
 }
 
-void XSession::key(const std::vector<std::string>& keys) const {
+void XSession::key(const std::vector<std::string>& keys) const
+{
     std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};
     argv.insert(argv.end(), keys.begin(), keys.end());
     check(argv);
 }
 
-void XSession::type(const std::string& text) const {
+void XSession::type(const std::string& text) const
+{
     check({"xdotool", "type", "--delay", "30", text});
 }
 
-void XSession::activate(WindowId id) const {
+void XSession::activate(WindowId id) const
+{
     // xdotool prints a harmless warning (and may exit non-zero) on window
     // managers without _NET_WM_DESKTOP support; the caller waits for the result.
     run({"xdotool", "windowactivate", std::to_string(id)});
 }
 
-void XSession::closeWindow(WindowId id) const {
+void XSession::closeWindow(WindowId id) const
+{
     check({"wmctrl", "-i", "-c", hexId(id)});
 }
 
-bool XSession::screenshot(const fs::path& png) const {
+bool XSession::screenshot(const fs::path& png) const
+{
     return run({"import", "-window", "root", png.string()}, 30s).exitCode == 0;
 }
 
-Rgb XSession::pixel(int x, int y) const {
+Rgb XSession::pixel(int x, int y) const
+{
     // One pixel as ImageMagick's text format: "0,0: (r,g,b)  #RRGGBB  name".
-    CommandResult r = run({"import", "-window", "root", "-crop",
-                           "1x1+" + std::to_string(x) + "+" + std::to_string(y), "-depth", "8", "txt:-"},
-                          30s);
+    CommandResult r =
+        run({"import", "-window", "root", "-crop",
+             "1x1+" + std::to_string(x) + "+" + std::to_string(y), "-depth", "8", "txt:-"},
+            30s);
     Rgb c;
     auto at = r.out.find(" #");
-    if (r.exitCode != 0 || at == std::string::npos || r.out.size() < at + 8) return c;
-    unsigned value = static_cast<unsigned>(std::strtoul(r.out.substr(at + 2, 6).c_str(), nullptr, 16));
+    if (r.exitCode != 0 || at == std::string::npos || r.out.size() < at + 8)
+        return c;
+    unsigned value =
+        static_cast<unsigned>(std::strtoul(r.out.substr(at + 2, 6).c_str(), nullptr, 16));
     c.r = static_cast<int>((value >> 16) & 0xFF);
     c.g = static_cast<int>((value >> 8) & 0xFF);
     c.b = static_cast<int>(value & 0xFF);

@@ -123,7 +123,8 @@ TEST_F(DiaryCalendarTest, TheWheelPagesNothing)
     for (QToolButton* button : calendar_.findChildren<QToolButton*>())
         parts.push_back(button);
     for (QWidget* part : parts) {
-        SCOPED_TRACE(part->metaObject()->className() + std::string(" ") + part->objectName().toStdString());
+        SCOPED_TRACE(part->metaObject()->className() + std::string(" ") +
+                     part->objectName().toStdString());
         turnWheel(part);
         EXPECT_EQ(calendar_.selectedDate(), QDate(2026, 5, 20));
         EXPECT_EQ(calendar_.monthShown(), 5);
@@ -145,7 +146,8 @@ QRect selectedCell(const DiaryCalendar& calendar)
 bool framedIn(const QImage& image, const QRect& cell, const QColor& frame)
 {
     const int y = cell.center().y();
-    return image.pixelColor(cell.left() + 2, y) == frame && image.pixelColor(cell.right() - 2, y) == frame;
+    return image.pixelColor(cell.left() + 2, y) == frame &&
+           image.pixelColor(cell.right() - 2, y) == frame;
 }
 
 TEST_F(DiaryCalendarTest, TodayIsFramedWhereverTheSelectionIs)

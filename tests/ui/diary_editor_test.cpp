@@ -82,17 +82,25 @@ TEST_F(DiaryEditorTest, LoadedTextComesBackByteForByte)
         "a\r\nb"s,
         "a\rb"s,
         kMixed,
-        "a\r\n"s,                               // the file's final break is part of the text
-        "a\r"s,                                 // lone CR at the very end
-        "\n\r\n\r\r\n\n"s,                      // only breaks: LF, CR LF, CR, CR LF, LF
+        "a\r\n"s,          // the file's final break is part of the text
+        "a\r"s,            // lone CR at the very end
+        "\n\r\n\r\r\n\n"s, // only breaks: LF, CR LF, CR, CR LF, LF
         "\r"s,
-        "z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC\r\n\xF0\x9F\x98\x80\n"s, // 2-, 3- and 4-byte sequences
-        "\xEF\xBB\xBF" "a\r\nb"s,               // U+FEFF at the start
-        "a\xC2\xA0" "b\n\xC2\xA0"s,             // no-break spaces stay no-break spaces
-        "a\xE2\x80\xA8" "b\r\nc"s,              // U+2028 inside a line
-        "a\xE2\x80\xA9" "b\nc\xE2\x80\xA9"s,    // U+2029, which the document treats as a break
-        "a\xEF\xB7\x90" "b\xEF\xB7\x91" "c\r"s, // U+FDD0 and U+FDD1, the same
-        "tab\there\x0C" "formfeed"s,
+        "z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC\r\n\xF0\x9F\x98\x80\n"s, // 2-, 3- and 4-byte
+                                                                         // sequences
+        "\xEF\xBB\xBF"
+        "a\r\nb"s, // U+FEFF at the start
+        "a\xC2\xA0"
+        "b\n\xC2\xA0"s, // no-break spaces stay no-break spaces
+        "a\xE2\x80\xA8"
+        "b\r\nc"s, // U+2028 inside a line
+        "a\xE2\x80\xA9"
+        "b\nc\xE2\x80\xA9"s, // U+2029, which the document treats as a break
+        "a\xEF\xB7\x90"
+        "b\xEF\xB7\x91"
+        "c\r"s, // U+FDD0 and U+FDD1, the same
+        "tab\there\x0C"
+        "formfeed"s,
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text));
@@ -166,7 +174,12 @@ TEST_F(DiaryEditorTest, EnterKeepsTheSplitLinesBreakOnItsSecondPart)
         {"end of text", "a\nb", 1, 1, "a\nb\r\n"},
         {"empty last line", "a\n", 1, 0, "a\n\r\n"},
         {"empty text", "", 0, 0, "\r\n"},
-        {"line ended by U+2029", "a\xE2\x80\xA9" "b", 0, 1, "a\r\n\xE2\x80\xA9" "b"},
+        {"line ended by U+2029",
+         "a\xE2\x80\xA9"
+         "b",
+         0, 1,
+         "a\r\n\xE2\x80\xA9"
+         "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,9 +71,11 @@ protected:
         QSignalSpy finished(find_.get(), &FindWindow::searchFinished);
         // Key by key, with the characters themselves (not only ASCII keys).
         for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, queryField(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, queryField(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         if (!eventually([&] { return finished.count() > 0 && !find_->searching(); }))
-            return ::testing::AssertionFailure() << "the search for \"" << text.toStdString() << "\" never ended";
+            return ::testing::AssertionFailure()
+                   << "the search for \"" << text.toStdString() << "\" never ended";
         return ::testing::AssertionSuccess();
     }
 
@@ -115,7 +117,8 @@ TEST_F(FindWindowTest, TypingListsTheMatchingDaysNewestFirstWithTheMatchApart)
 
     clearQuery();
     ASSERT_TRUE(typeAndWait(QString::fromUtf8("\xC3\xA9GLISE"))); // é against É
-    EXPECT_EQ(rows(), std::vector<std::string>{"2026-03-02  lighthouse again, and the \xC3\x89glise"});
+    EXPECT_EQ(rows(),
+              std::vector<std::string>{"2026-03-02  lighthouse again, and the \xC3\x89glise"});
     EXPECT_EQ(summary()->text(), "1 day matched");
 
     clearQuery();
@@ -156,7 +159,8 @@ TEST_F(FindWindowTest, ANewQueryReplacesTheResultsOfTheOneBefore)
     // Enough entries that the first search is still running when the second starts.
     for (int day = 1; day <= 28; ++day)
         for (int month = 1; month <= 12; ++month)
-            entry({2020, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)}, "lighthouse once more\r\n");
+            entry({2020, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)},
+                  "lighthouse once more\r\n");
     find_->show();
     ASSERT_TRUE(typeAndWait("lighthouse"));
     EXPECT_EQ(rows().size(), 2u + 28 * 12);
@@ -180,15 +184,17 @@ TEST_F(FindWindowTest, ANewQueryReplacesTheResultsOfTheOneBefore)
 TEST_F(FindWindowTest, CtrlFFromEveryMainWindowControlOpensItCentredAndEscapeClosesIt)
 {
     showWindow();
-    for (QWidget* control : {static_cast<QWidget*>(memo()), static_cast<QWidget*>(settingsButton()),
-                             static_cast<QWidget*>(saveButton()), static_cast<QWidget*>(calendarDays())}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(memo()), static_cast<QWidget*>(settingsButton()),
+          static_cast<QWidget*>(saveButton()), static_cast<QWidget*>(calendarDays())}) {
         memo()->setPlainText("kept");
         QTest::keyClick(control, Qt::Key_F, Qt::ControlModifier);
         ASSERT_TRUE(find_->isVisible()) << control->metaObject()->className();
         ASSERT_TRUE(QTest::qWaitForWindowActive(find_.get()));
         EXPECT_EQ(memo()->toPlainText(), "kept") << "Ctrl+F typed into the editor";
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        EXPECT_EQ(find_->pos(), QPoint((screen.width() - find_->width()) / 2, (screen.height() - find_->height()) / 2));
+        EXPECT_EQ(find_->pos(), QPoint((screen.width() - find_->width()) / 2,
+                                       (screen.height() - find_->height()) / 2));
         EXPECT_EQ(QApplication::focusWidget(), queryField());
 
         QTest::keyClick(queryField(), Qt::Key_Escape);

@@ -78,7 +78,13 @@ TEST_F(MainWindowTest, ResizeLaysOutTheControlsAndRecordsTheSize)
         QPoint calendar, question, dot, save, label;
     };
     const Case cases[] = {
-        {{1000, 500}, {16, 20, 700, 460}, {730, 20}, {930, 455}, {730, 455}, {730, 356}, {730, 388}},
+        {{1000, 500},
+         {16, 20, 700, 460},
+         {730, 20},
+         {930, 455},
+         {730, 455},
+         {730, 356},
+         {730, 388}},
         {{709, 344}, {16, 20, 409, 304}, {439, 20}, {639, 299}, {439, 299}, {439, 200}, {439, 232}},
     };
     showWindow();
@@ -146,9 +152,11 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
     trayIcon()->show();
     showWindow();
     QWidget* const calendarTable = calendarDays();
-    const std::vector<std::pair<const char*, QWidget*>> controls{
-        {"Memo1", memo()},     {"Button1", settingsButton()}, {"Button2", hideButton()},
-        {"Button3", saveButton()}, {"Calendar1", calendarTable}};
+    const std::vector<std::pair<const char*, QWidget*>> controls{{"Memo1", memo()},
+                                                                 {"Button1", settingsButton()},
+                                                                 {"Button2", hideButton()},
+                                                                 {"Button3", saveButton()},
+                                                                 {"Calendar1", calendarTable}};
     const std::string file = pathOf(date);
 
     for (const auto& [name, control] : controls) {
@@ -292,8 +300,7 @@ TEST_F(MainWindowTest, KeyboardAndMouseSelectionLoadButTheSameDayReloadsNothing)
     memo()->setEntryText("edited, not saved");
     const QModelIndex selected = table->selectionModel()->currentIndex();
     ASSERT_TRUE(selected.isValid());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(selected).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(selected).center());
     EXPECT_EQ(calendar()->selectedDate(), start);
     EXPECT_EQ(memo()->entryText(), "edited, not saved");
     pickDate(start);

@@ -152,8 +152,8 @@ TEST(ColorPickerTest, RowsAreSixteenPixelsHighAndPickOnly)
     ColorPicker picker;
     EXPECT_FALSE(picker.isEditable());
     const QAbstractItemView* view = picker.view();
-    const QSize row = view->itemDelegate()->sizeHint(QStyleOptionViewItem(),
-                                                     view->model()->index(0, 0));
+    const QSize row =
+        view->itemDelegate()->sizeHint(QStyleOptionViewItem(), view->model()->index(0, 0));
     EXPECT_EQ(row.height(), 16);
 }
 
@@ -171,8 +171,8 @@ TEST_F(SettingsWindowTest, PickingAColourActsAtOnceOnTheMainWindowAndTheRecord)
     const Case cases[] = {
         {"clRed as form colour", 1, 9, "windowColor", &AppSettings::FormColor,
          &AppSettings::FormColorIndex, 255},
-        {"clBtnFace as memo colour", 2, 37, "editorColor",
-         &AppSettings::MemoColor, &AppSettings::MemoColorIndex, -2147483633},
+        {"clBtnFace as memo colour", 2, 37, "editorColor", &AppSettings::MemoColor,
+         &AppSettings::MemoColorIndex, -2147483633},
         {"clNavy as font colour", 3, 4, "fontColor", &AppSettings::FontColor,
          &AppSettings::FontColorIndex, 8388608},
     };
@@ -307,11 +307,11 @@ TEST_F(SettingsWindowTest, TypedFontSizesApplyFromOneToTwoHundredAndNothingElseC
         std::int32_t index;
     };
     const Case cases[] = {
-        {"16", true, 16, 6},      {"22", true, 22, 12},   {"1", true, 1, -1},
-        {"200", true, 200, -1},   {"30", true, 30, -1},   {"$10", true, 16, 6},
-        {" 12", true, 12, 2},     {"0", false, 0, 0},     {"201", false, 0, 0},
-        {"-12", false, 0, 0},     {"12 ", false, 0, 0},   {"abc", false, 0, 0},
-        {"", false, 0, 0},        {"99999999999", false, 0, 0},
+        {"16", true, 16, 6},    {"22", true, 22, 12},         {"1", true, 1, -1},
+        {"200", true, 200, -1}, {"30", true, 30, -1},         {"$10", true, 16, 6},
+        {" 12", true, 12, 2},   {"0", false, 0, 0},           {"201", false, 0, 0},
+        {"-12", false, 0, 0},   {"12 ", false, 0, 0},         {"abc", false, 0, 0},
+        {"", false, 0, 0},      {"99999999999", false, 0, 0},
     };
     form.openFromMainWindow();
     QLineEdit* field = fontSizeBox()->lineEdit();
@@ -385,7 +385,8 @@ TEST_F(SettingsWindowTest, OpeningTrimsTheFolderAndStoresItBack)
         TForm2 fresh(settings, target);
         fresh.openFromMainWindow();
         EXPECT_EQ(settings.DiaryFolder, c.expected);
-        EXPECT_EQ(controlNamed<QLineEdit>(fresh, "Edit1")->text(), QString::fromStdString(c.expected));
+        EXPECT_EQ(controlNamed<QLineEdit>(fresh, "Edit1")->text(),
+                  QString::fromStdString(c.expected));
     }
 }
 
@@ -459,10 +460,10 @@ TEST_F(SettingsWindowTest, StartModeBoxFollowsTheRecordAndFiresOnlyWhenItChanges
     };
     // Run in order: each opening starts from the box the previous one left.
     const Case cases[] = {
-        {"normal", false, "normal"},                   // box already clear: fires nothing
-        {"sideways", false, "sideways"},               // still clear: an odd value is kept
-        {"minimizedintray", true, "minimizedintray"},  // ticks the box
-        {"MinimizedInTray", false, "normal"},          // clears it: the handler writes "normal"
+        {"normal", false, "normal"},                  // box already clear: fires nothing
+        {"sideways", false, "sideways"},              // still clear: an odd value is kept
+        {"minimizedintray", true, "minimizedintray"}, // ticks the box
+        {"MinimizedInTray", false, "normal"},         // clears it: the handler writes "normal"
         {"", false, ""},
     };
     for (const Case& c : cases) {
@@ -503,8 +504,8 @@ TEST_F(SettingsWindowTest, ControlsCarryTheirTextsInTabOrder)
     for (const QLabel* label : {label(1), label(2), label(3), label(4), label(5)})
         EXPECT_TRUE(form.rect().contains(label->geometry())) << label->text().toStdString();
 
-    const std::vector<QWidget*> expected{colorBox(1), colorBox(2), colorBox(3),
-                                         fontSizeBox(), folderField(),     aboutButton(),
+    const std::vector<QWidget*> expected{colorBox(1),     colorBox(2),   colorBox(3),
+                                         fontSizeBox(),   folderField(), aboutButton(),
                                          startInTrayBox()};
     std::vector<QWidget*> order;
     QWidget* next = colorBox(1);

@@ -37,10 +37,10 @@
 
 namespace {
 
-using pagewren::testing::readBytes;
 using pagewren::testing::controlNamed;
 using pagewren::testing::entryPathOf;
 using pagewren::testing::eventually;
+using pagewren::testing::readBytes;
 using pagewren::testing::writeBytes;
 
 const QDate kToday(2026, 12, 15);
@@ -104,8 +104,7 @@ TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
     EXPECT_EQ(text(), "");
     ASSERT_TRUE(draftOf(kToday).has_value());
     EXPECT_EQ(draftOf(kToday)->text, "saved line and a paragraph");
-    EXPECT_EQ(readBytes(pathOf(kToday)), "saved line\r\n")
-        << "the entry changed without a save";
+    EXPECT_EQ(readBytes(pathOf(kToday)), "saved line\r\n") << "the entry changed without a save";
     EXPECT_TRUE(calendar()->draftDates().contains(kToday));
     EXPECT_FALSE(calendar()->draftDates().contains(kYesterday));
 

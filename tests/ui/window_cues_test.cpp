@@ -60,8 +60,9 @@ TEST_F(WindowCuesTest, StartUpMarksTheEntriesOfTheFolderFromTheSettingsFile)
     const QDate today = QDate::currentDate();
     writeBytes(entryPathOf("notes/", today), "today's entry\r\n");
     writeBytes(entryPathOf("diary/", today.addDays(-1)), "in the folder not in use\r\n");
-    writeBytes("PagewrenSettings.txt", "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
-                                       "-2147483640\r\n30\r\n10\r\n0\r\nnotes/\r\n\r\n");
+    writeBytes("PagewrenSettings.txt",
+               "normal\r\n709\r\n344\r\n65280\r\n10\r\n-2147483643\r\n28\r\n"
+               "-2147483640\r\n30\r\n10\r\n0\r\nnotes/\r\n\r\n");
     window_->FormCreate();
     ASSERT_TRUE(report_.messages.empty());
     EXPECT_EQ(calendar()->markedDates(), QSet<QDate>{today});
@@ -146,7 +147,8 @@ TEST_F(WindowCuesTest, TheWheelOverTheCalendarKeepsDateAndText)
     showWindow();
     QTest::keyClicks(memo(), "not saved yet");
     QTableView* const table = calendarDays();
-    for (QWidget* target : {static_cast<QWidget*>(table->viewport()), static_cast<QWidget*>(calendar())}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(table->viewport()), static_cast<QWidget*>(calendar())}) {
         for (int delta : {120, -120, -120}) {
             const QPointF at(target->width() / 2.0, target->height() / 2.0);
             QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -224,7 +226,8 @@ TEST(ContrastRatio, KnownPairs)
     }
     // Between the two answers the ratio is lowest; it still passes.
     EXPECT_GE(pagewren::contrastRatio(pagewren::readableTextColor(QColor(0x75, 0x75, 0x75)),
-                                      QColor(0x75, 0x75, 0x75)), 4.5);
+                                      QColor(0x75, 0x75, 0x75)),
+              4.5);
 }
 
 std::string accessibleName(QObject* object)
@@ -260,7 +263,8 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
         {calendar(), "Entry date"},
         {previous, "Previous month"},
         {next, "Next month"},
-        {controlNamed<QLineEdit>(settingsWindow, "Edit1"), "Location of diary files folder full path with / at the end of line"},
+        {controlNamed<QLineEdit>(settingsWindow, "Edit1"),
+         "Location of diary files folder full path with / at the end of line"},
         {controlNamed<QCheckBox>(settingsWindow, "CheckBox1"), "Start pagewren minimized in tray"},
         {controlNamed<QPushButton>(settingsWindow, "Button3"), "about"},
         {controlNamed<QPlainTextEdit>(aboutWindow, "Memo1"), "About Pagewren"},
@@ -268,13 +272,21 @@ TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
         {controlNamed<QListView>(findWindow, "resultList"), "Days found"},
     };
     for (const Named& named : names)
-        EXPECT_EQ(accessibleName(named.object), std::string(named.name)) << named.object->metaObject()->className();
+        EXPECT_EQ(accessibleName(named.object), std::string(named.name))
+            << named.object->metaObject()->className();
 
     // Each settings field is labelled by the text in front of it.
     const std::pair<QLabel*, QWidget*> labelled[] = {
-        {controlNamed<QLabel>(settingsWindow, "Label1"), controlNamed<ColorPicker>(settingsWindow, "ColorBox1")}, {controlNamed<QLabel>(settingsWindow, "Label2"), controlNamed<ColorPicker>(settingsWindow, "ColorBox2")},
-        {controlNamed<QLabel>(settingsWindow, "Label3"), controlNamed<ColorPicker>(settingsWindow, "ColorBox3")}, {controlNamed<QLabel>(settingsWindow, "Label4"), controlNamed<QComboBox>(settingsWindow, "ComboBox1")},
-        {controlNamed<QLabel>(settingsWindow, "Label5"), controlNamed<QLineEdit>(settingsWindow, "Edit1")},
+        {controlNamed<QLabel>(settingsWindow, "Label1"),
+         controlNamed<ColorPicker>(settingsWindow, "ColorBox1")},
+        {controlNamed<QLabel>(settingsWindow, "Label2"),
+         controlNamed<ColorPicker>(settingsWindow, "ColorBox2")},
+        {controlNamed<QLabel>(settingsWindow, "Label3"),
+         controlNamed<ColorPicker>(settingsWindow, "ColorBox3")},
+        {controlNamed<QLabel>(settingsWindow, "Label4"),
+         controlNamed<QComboBox>(settingsWindow, "ComboBox1")},
+        {controlNamed<QLabel>(settingsWindow, "Label5"),
+         controlNamed<QLineEdit>(settingsWindow, "Edit1")},
     };
     for (const auto& [label, field] : labelled) {
         SCOPED_TRACE(label->text().toStdString());
