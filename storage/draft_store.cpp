@@ -270,6 +270,11 @@ DraftWriter::~DraftWriter()
 
 void DraftWriter::post(std::string entryPath, std::string text)
 {
+    post(std::move(entryPath), SharedText::of(std::move(text)));
+}
+
+void DraftWriter::post(std::string entryPath, SharedText text)
+{
     {
         const std::lock_guard lock(mutex_);
         bool replaced = false;
@@ -314,11 +319,11 @@ void DraftWriter::run()
         lock.unlock();
         std::optional<std::string> failure;
         try {
-            store_.write(job.entryPath, job.text);
+            store_.write(job.entryPath, job.text.join());
         } catch (const std::exception& error) {
             failure = error.what();
         }
-        job.text = std::string(); // a 10 MB text is not kept while waiting
+        job.text = SharedText(); // a 10 MB text is not kept while waiting
         if (done_)
             done_(job.entryPath, failure);
         lock.lock();

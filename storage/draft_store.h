@@ -23,6 +23,8 @@
 // may come from any thread, but calls for the same entry must not overlap
 // (DraftWriter below keeps its own writes apart from the caller's).
 
+#include "storage/shared_text.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -106,6 +108,9 @@ public:
     DraftWriter& operator=(const DraftWriter&) = delete;
 
     void post(std::string entryPath, std::string text);
+    // The same for a text in shared pieces; they are joined on the writer's
+    // thread, so the caller only copies the list of pieces.
+    void post(std::string entryPath, SharedText text);
     // Drops a waiting write of `entryPath` and returns once no write of it is
     // under way, so that the caller may read, write or remove it itself.
     void cancel(const std::string& entryPath);
@@ -115,7 +120,7 @@ public:
 private:
     struct Job {
         std::string entryPath;
-        std::string text;
+        SharedText text;
     };
     void run();
 

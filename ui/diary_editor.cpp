@@ -8,10 +8,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,8 +58,23 @@ std::string_view breakBytes(int kind)
     }
 }
 
-// The kind of each character sequence in `utf8` that the document starts a
-// new block at, in order, then EndOfText for the last block. Works on the
+// A stale span stands for a block whose bytes are encoded at the next snapshot.
+constexpr std::uint32_t kStaleBuffer = UINT32_MAX;
+constexpr pagewren::SharedText::Span kStaleSpan{0, 0, kStaleBuffer};
+
+// After this many snapshots the pieces are joined into one buffer again, so
+// that old versions of changed lines do not pile up.
+constexpr std::size_t kMostBuffers = 32;
+
+// Where the document starts a new block in a loaded text: for each block its
+// bytes with the break that ends it, and the kind of that break.
+struct LoadedLines {
+    std::vector<pagewren::SharedText::Span> spans;
+    std::vector<std::uint8_t> kinds;
+};
+
+// Finds every character sequence in `utf8` that the document starts a new
+// block at, in order; the last block ends with EndOfText. Works on the
 // bytes before they are decoded: the decoded text goes to the document as it
 // is, and the document splits it at the same places.
 //
@@ -65,7 +82,7 @@ std::string_view breakBytes(int kind)
 // below 0x0E (LF, CR and a few other control characters) or a byte of 0xE0 and
 // up (which leads the three-byte forms of U+2029, U+FDD0 and U+FDD1). Text
 // without breaks costs a few instructions per word.
-std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
+LoadedLines linesOf(std::string_view utf8)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -75,7 +92,14 @@ std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
         return at + 2 < size && bytes[at + 1] == second && bytes[at + 2] == third;
     };
 
-    std::vector<std::uint8_t> kinds;
+    LoadedLines lines;
+    std::size_t lineStart = 0;
+    const auto endLine = [&](std::size_t end, int kind) {
+        // Lengths above 32 bits never reach a span: such a text is not kept.
+        lines.spans.push_back({lineStart, static_cast<std::uint32_t>(end - lineStart), 0});
+        lines.kinds.push_back(static_cast<std::uint8_t>(kind));
+        lineStart = end;
+    };
     std::size_t at = 0;
     while (at < size) {
         if (at + 8 <= size) {
@@ -118,12 +142,12 @@ std::vector<std::uint8_t> breakKindsOf(std::string_view utf8)
             kind = FrameEnd;
             length = 3;
         }
-        if (kind >= 0)
-            kinds.push_back(static_cast<std::uint8_t>(kind));
         at += length;
+        if (kind >= 0)
+            endLine(at, kind);
     }
-    kinds.push_back(EndOfText);
-    return kinds;
+    endLine(size, EndOfText);
+    return lines;
 }
 
 // The start of the next U+2029 (E2 80 A9) in [from, end), or end.
@@ -162,11 +186,13 @@ DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
     document()->firstBlock().setUserState(EndOfText);
     connect(document(), &QTextDocument::contentsChange, this,
             &DiaryEditor::recordBreaksOfNewBlocks);
+    forgetLineBytes();
 }
 
 void DiaryEditor::setEntryText(std::string_view utf8)
 {
-    const std::vector<std::uint8_t> kinds = breakKindsOf(utf8);
+    LoadedLines lines = linesOf(utf8);
+    bool bytesAreTheText = utf8.size() <= UINT32_MAX;
     {
         // QString::fromUtf8 would drop a leading byte-order mark; the entry
         // keeps it as U+FEFF so that the next save writes it back.
@@ -175,16 +201,28 @@ void DiaryEditor::setEntryText(std::string_view utf8)
                                    QStringConverter::Flag::ConvertInitialBom);
         const QString decoded =
             decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        // Invalid bytes decode to U+FFFD, which the editor saves as such.
+        bytesAreTheText = bytesAreTheText && !decoder.hasError();
         setWrapAnywhere(hasLongRunWithoutBlank(decoded));
         loading_ = true;
-        setPlainText(decoded); // splits at every break breakKindsOf found; empties the undo history
+        setPlainText(decoded); // splits at every break linesOf found; empties the undo history
         loading_ = false;
     }
-    auto kind = kinds.cbegin();
+    auto kind = lines.kinds.cbegin();
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-        // The document splits exactly where breakKindsOf did, so the two stay
+        // The document splits exactly where linesOf did, so the two stay
         // in step; the guard only keeps a surprise from reading past the end.
-        block.setUserState(kind != kinds.cend() ? int{*kind++} : int{CrLf});
+        block.setUserState(kind != lines.kinds.cend() ? int{*kind++} : int{CrLf});
+    }
+    // The loaded bytes are the lines' bytes until the user changes them. The
+    // copy is made once the decoded text is gone, so a load's peak memory
+    // does not grow with it.
+    if (bytesAreTheText &&
+        lines.spans.size() == static_cast<std::size_t>(document()->blockCount())) {
+        lines_.buffers.assign(1, std::make_shared<const std::string>(utf8));
+        lines_.spans = std::move(lines.spans);
+    } else {
+        forgetLineBytes();
     }
 }
 
@@ -214,6 +252,107 @@ std::string DiaryEditor::entryText() const
         from = separator + 3;
     }
     return text;
+}
+
+pagewren::SharedText DiaryEditor::entrySnapshot()
+{
+    const QTextDocument* doc = document();
+    std::vector<pagewren::SharedText::Span>& spans = lines_.spans;
+    if (spans.size() != static_cast<std::size_t>(doc->blockCount()))
+        forgetLineBytes(); // a change the editor was not told of; never seen
+
+    // The changed lines are encoded into one new buffer. Changes come in
+    // runs of neighbouring blocks, so the next block is usually the one
+    // after the last encoded.
+    std::string added;
+    const auto addedBuffer = static_cast<std::uint32_t>(lines_.buffers.size());
+    QTextBlock block;
+    std::size_t blockNumber = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].buffer != kStaleBuffer)
+            continue;
+        if (!block.isValid() || blockNumber != i)
+            block = doc->findBlockByNumber(static_cast<int>(i));
+        const QByteArray bytes = block.text().toUtf8();
+        const std::string_view lineBreak =
+            block.next().isValid() ? breakBytes(block.userState()) : std::string_view();
+        const std::size_t length = static_cast<std::size_t>(bytes.size()) + lineBreak.size();
+        if (length > UINT32_MAX) {
+            // A line of more than 4 GB: no span holds it, so no line is kept.
+            forgetLineBytes();
+            return pagewren::SharedText::of(entryText());
+        }
+        spans[i] = {added.size(), static_cast<std::uint32_t>(length), addedBuffer};
+        added.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        added.append(lineBreak);
+        block = block.next();
+        blockNumber = i + 1;
+    }
+    if (blockNumber > 0) {
+        lines_.buffers.push_back(std::make_shared<const std::string>(std::move(added)));
+        if (lines_.buffers.size() > kMostBuffers)
+            compactLineBytes();
+    }
+    return lines_;
+}
+
+// Every line is encoded again at the next snapshot, and no earlier buffer is
+// held any more.
+void DiaryEditor::forgetLineBytes()
+{
+    lines_.buffers.clear();
+    lines_.spans.assign(static_cast<std::size_t>(document()->blockCount()), kStaleSpan);
+}
+
+// One buffer again, holding only the bytes the lines use; a snapshot handed
+// out before keeps the old buffers alive for as long as it needs them.
+void DiaryEditor::compactLineBytes()
+{
+    auto whole = std::make_shared<const std::string>(lines_.join());
+    std::uint64_t offset = 0;
+    for (pagewren::SharedText::Span& span : lines_.spans) {
+        span = {offset, span.length, 0};
+        offset += span.length;
+    }
+    lines_.buffers.assign(1, std::move(whole));
+}
+
+// The blocks from the one before the change (whose break recordBreaksOfNewBlocks
+// may have moved) to the last one the change reached are stale; the blocks
+// after the change are the same lines as before, only further down.
+void DiaryEditor::markLinesChanged(int position, int charsAdded)
+{
+    const QTextDocument* doc = document();
+    QTextBlock first = doc->findBlock(position);
+    if (!first.isValid())
+        first = doc->lastBlock();
+    if (first.previous().isValid())
+        first = first.previous();
+    QTextBlock last = doc->findBlock(position + charsAdded);
+    if (!last.isValid())
+        last = doc->lastBlock();
+
+    std::vector<pagewren::SharedText::Span>& spans = lines_.spans;
+    const auto blocks = static_cast<std::size_t>(doc->blockCount());
+    const auto from = static_cast<std::size_t>(first.blockNumber());
+    const auto newEnd = static_cast<std::size_t>(last.blockNumber()) + 1;
+    const std::size_t after = blocks - newEnd;
+    if (newEnd <= from || after > spans.size() || spans.size() - after < from ||
+        (from == 0 && after == 0)) {
+        forgetLineBytes(); // the whole text changed
+        return;
+    }
+    const std::size_t oldEnd = spans.size() - after;
+    const std::size_t oldCount = oldEnd - from;
+    const std::size_t newCount = newEnd - from;
+    const auto at = [&](std::size_t index) {
+        return spans.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    if (newCount > oldCount)
+        spans.insert(at(oldEnd), newCount - oldCount, kStaleSpan);
+    else
+        spans.erase(at(from + newCount), at(oldEnd));
+    std::fill(at(from), at(newEnd), kStaleSpan);
 }
 
 // Qt keeps a block's state on the first part of a split and creates the
@@ -253,6 +392,7 @@ void DiaryEditor::recordBreaksOfNewBlocks(int position, int /*charsRemoved*/, in
             break;
         block = block.next();
     }
+    markLinesChanged(position, charsAdded);
 }
 
 // Only the lines the change touched are looked at, and only when they are

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/shared_text.h"
+
 #include <QPlainTextEdit>
 
 #include <string>
@@ -17,6 +19,12 @@
 // visited, so a keystroke costs the same in a short entry and a 10 MB one.
 // Undo puts a deleted break back as CR LF: Qt recreates the line without
 // any state, so its kind is not known any more.
+//
+// For keeping a large text often (drafts), the editor also keeps the UTF-8
+// of each line: the loaded bytes as long as a line is untouched, and lines
+// the user changed encoded again only when a snapshot is asked for. So a
+// snapshot of a 10 MB entry after a one-line edit encodes that line and
+// copies a list of pieces, instead of collecting the whole document.
 //
 // Lines wrap at word boundaries, but an entry with a very long run of
 // characters without a blank wraps anywhere: Qt's word wrapping looks for the
@@ -36,6 +44,9 @@ public:
 
     // The whole text as UTF-8 with every line break in its kind.
     std::string entryText() const;
+    // The same bytes as entryText(), as shared pieces that another thread may
+    // join; costs the encoding of the lines changed since the last snapshot.
+    pagewren::SharedText entrySnapshot();
 
     // A one-line bar along the bottom edge, inside the frame: while it is
     // shown the text area ends above it, so it never covers a line. The
@@ -56,8 +67,14 @@ private:
     void wrapAnywhereIfLongRunIn(int position, int charsAdded);
     void setWrapAnywhere(bool anywhere);
     void layOutFooter();
+    void markLinesChanged(int position, int charsAdded);
+    void forgetLineBytes();
+    void compactLineBytes();
 
     bool loading_ = false;
+    // One span per block, in order: the block's bytes with the break that
+    // ends it, or a stale span for a block changed since the last snapshot.
+    pagewren::SharedText lines_;
     QWidget* footer_ = nullptr;
     QList<QAction*> contextActions_;
 };

@@ -195,7 +195,7 @@ void DraftKeeper::typingPaused()
     if (!inDay_ || !editorModified())
         return;
     known_[dayPath_] = now();
-    writer_->post(dayPath_, window_.editor->entryText());
+    writer_->post(dayPath_, window_.editor->entrySnapshot());
     refreshMarks();
 }
 
@@ -246,7 +246,7 @@ void DraftKeeper::keepNow()
     pause_.stop();
     unkeptSince_.invalidate();
     if (inDay_ && editorModified()) {
-        const std::string text = window_.editor->entryText();
+        const std::string text = window_.editor->entrySnapshot().join();
         writer_->cancel(dayPath_);
         try {
             store_.write(dayPath_, text);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -195,6 +196,17 @@ TEST(DraftWriterTest, WritesOffTheCallersThreadNewestTextWins)
         store.remove(kEntry);
         writer.finish();
         EXPECT_FALSE(store.read(kEntry).has_value());
+
+        // A text in shared pieces is written joined, also when the poster
+        // has let go of its pieces meanwhile.
+        {
+            SharedText pieces = SharedText::of("line two\r\n");
+            pieces.buffers.push_back(std::make_shared<const std::string>("line one\r\n"));
+            pieces.spans.insert(pieces.spans.begin(), {0, 10, 1});
+            writer.post(kEntry, std::move(pieces));
+        }
+        writer.finish();
+        EXPECT_EQ(store.read(kEntry)->text, "line one\r\nline two\r\n");
 
         // What is still waiting when the writer goes is written first.
         writer.post(kEntry, "at the end");

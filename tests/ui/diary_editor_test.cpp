@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using namespace std::string_literals;
@@ -442,6 +444,149 @@ TEST_F(DiaryEditorTest, WordsWrapAtBlanksUntilARunTooLongForThatArrives)
     cursor.insertText(QString::fromStdString(" " + unbrokenRun(8000)));
     QApplication::processEvents();
     EXPECT_FALSE(firstLineEndsAtBlank(editor));
+}
+
+// The snapshot is kept up to date line by line as the text changes; any
+// change it misses shows as bytes that differ from entryText(). Random edits
+// of every kind the editor takes, from a fixed seed, each followed by a
+// check; a snapshot taken earlier must keep its own bytes through later edits.
+TEST_F(DiaryEditorTest, SnapshotEqualsEntryTextThroughRandomEdits)
+{
+    const std::string loaded = "\xEF\xBB\xBF"
+                               "caf\xC3\xA9\r\none\ntwo\rthree\xE2\x80\xA9"
+                               "four\xE2\x80\xA8"
+                               "five\xC2\xA0six\r\n\r\n\xF0\x9F\x93\x96 end";
+    const QString pastes[] = {
+        QStringLiteral("a\nb"),
+        QStringLiteral("c\rd"),
+        QStringLiteral("e\r\nf\r\n"),
+        QString::fromUtf8("g\xE2\x80\xA9h"),
+        QString::fromUtf8("i\xE2\x80\xA8j"),
+        QString::fromUtf8("\xC3\xBC\xF0\x9F\x8C\xB3\n"),
+        QStringLiteral("\n\n\n"),
+        QStringLiteral("plain words"),
+    };
+    const std::string reloads[] = {"", "x", "\r\n", "a\rb\nc\r\nd", loaded, "\n\xE2\x80\xA9\r"};
+
+    std::mt19937 random(20261215);
+    const auto pick = [&](int count) {
+        return std::uniform_int_distribution<int>(0, count - 1)(random);
+    };
+    const auto placeAnywhere = [&] {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(pick(editor.document()->characterCount()));
+        editor.setTextCursor(cursor);
+    };
+
+    editor.setEntryText(loaded);
+    pagewren::SharedText earlier = editor.entrySnapshot();
+    std::string earlierBytes = earlier.join();
+    ASSERT_EQ(earlierBytes, loaded);
+
+    for (int step = 0; step < 4000; ++step) {
+        const int op = pick(12);
+        switch (op) {
+        case 0:
+            placeAnywhere();
+            if (pick(2)) {
+                QTest::keyClicks(&editor, "w");
+            } else { // a letter QTest cannot type, as a keyboard layout sends it
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                              QString::fromUtf8("\xC3\xA9"));
+                QApplication::sendEvent(&editor, &key);
+            }
+            break;
+        case 1:
+            placeAnywhere();
+            QTest::keyClick(&editor, pick(2) ? Qt::Key_Return : Qt::Key_Enter);
+            break;
+        case 2: { // Backspace at the start of a line joins two lines
+            const QTextBlock block =
+                editor.document()->findBlockByNumber(pick(editor.document()->blockCount()));
+            QTextCursor cursor(block);
+            editor.setTextCursor(cursor);
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        }
+        case 3:
+            placeAnywhere();
+            QTest::keyClick(&editor, pick(2) ? Qt::Key_Delete : Qt::Key_Backspace);
+            break;
+        case 4:
+            placeAnywhere();
+            paste(pastes[pick(std::size(pastes))]);
+            break;
+        case 5: { // a selection across lines replaced by a paste, or deleted
+            const int count = editor.document()->characterCount();
+            QTextCursor cursor(editor.document());
+            cursor.setPosition(pick(count));
+            cursor.setPosition(pick(count), QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+            if (pick(2))
+                paste(pastes[pick(std::size(pastes))]);
+            else
+                QTest::keyClick(&editor, Qt::Key_Delete);
+            break;
+        }
+        case 6:
+        case 7:
+            for (int n = 1 + pick(3); n > 0; --n)
+                editor.undo();
+            break;
+        case 8:
+            for (int n = 1 + pick(3); n > 0; --n)
+                editor.redo();
+            break;
+        case 9: { // two edits far apart in one undo step
+            QTextCursor cursor(editor.document());
+            cursor.beginEditBlock();
+            cursor.setPosition(pick(editor.document()->characterCount()));
+            cursor.insertText(QStringLiteral("\n"));
+            cursor.setPosition(pick(editor.document()->characterCount()));
+            cursor.deleteChar();
+            cursor.endEditBlock();
+            break;
+        }
+        case 10:
+            if (pick(8) == 0)
+                editor.setEntryText(reloads[pick(std::size(reloads))]); // as a date switch loads
+            else if (pick(8) == 0)
+                editor.clear();
+            break;
+        default:
+            break; // only the check
+        }
+        // Some snapshots see several edits at once.
+        if (pick(3) == 0)
+            continue;
+        const std::string expected = editor.entryText();
+        const pagewren::SharedText snapshot = editor.entrySnapshot();
+        ASSERT_EQ(snapshot.join(), expected) << "step " << step << ", edit " << op;
+        ASSERT_EQ(earlier.join(), earlierBytes) << "an earlier snapshot changed at step " << step;
+        earlier = snapshot;
+        earlierBytes = expected;
+    }
+}
+
+// A pasted text of many lines, then one typed letter: the snapshot shares the
+// loaded and pasted lines instead of encoding them again.
+TEST_F(DiaryEditorTest, SnapshotAfterAOneLineEditEncodesOnlyThatLine)
+{
+    std::string loaded;
+    for (int line = 0; line < 2000; ++line)
+        loaded += "line " + std::to_string(line) + (line % 2 ? "\r\n" : "\n");
+    editor.setEntryText(loaded);
+    const pagewren::SharedText first = editor.entrySnapshot();
+    ASSERT_EQ(first.join(), loaded);
+
+    QTextCursor cursor(editor.document()->findBlockByNumber(1000));
+    editor.setTextCursor(cursor);
+    QTest::keyClicks(&editor, "X");
+    const pagewren::SharedText second = editor.entrySnapshot();
+    EXPECT_EQ(second.join(), editor.entryText());
+    ASSERT_EQ(second.buffers.size(), 2u);
+    EXPECT_EQ(second.buffers[0], first.buffers[0]) << "the loaded bytes are shared, not copied";
+    EXPECT_LE(second.buffers[1]->size(), std::string("Xline 1000\r\nline 999\r\n").size());
 }
 
 } // namespace
