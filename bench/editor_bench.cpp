@@ -11,8 +11,9 @@
 //                 diary keeping unsaved text as a draft; floor: the same key in
 //                 the bare editor
 //   draft 10 MB   what the UI thread spends when a typing pause keeps a 10 MB
-//                 text as a draft (collecting it; the writing is the writer
-//                 thread's); floor: toPlainText and encode in the bare editor
+//                 text as a draft after a one-letter edit (its snapshot and
+//                 the hand-over; joining and writing are the writer thread's);
+//                 floor: toPlainText and encode in the bare editor
 //   keystroke while writing  a key typed right after that hand-over, while
 //                 the writer thread writes and syncs the 10 MB; floor: the
 //                 same key in the bare editor
@@ -511,7 +512,13 @@ int main(int argc, char** argv)
             if (!keeper)
                 throw std::runtime_error("the diary window keeps no drafts");
             draftPause = alternate(
-                rounds(9), [&] { return timeMs([&] { keeper->keepSoon(); }); },
+                rounds(9),
+                [&] {
+                    // The letter is typed outside the timing: only the pause is timed.
+                    QTest::keyClick(memo, Qt::Key_A);
+                    QApplication::processEvents();
+                    return timeMs([&] { keeper->keepSoon(); });
+                },
                 [&] {
                     return timeMs([&] {
                         const QByteArray bytes = bare.editor->toPlainText().toUtf8();

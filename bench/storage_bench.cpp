@@ -98,7 +98,7 @@ public:
     std::string editor;
     std::size_t loadedSize = 0;
     void clearText() override {}
-    void setLoadedText(const std::string& text) override
+    void setLoadedText(std::string text) override
     {
         loadedSize = text.size();
         benchmark::DoNotOptimize(text.data());

@@ -51,7 +51,7 @@ void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
     view.hideSaveConfirmation();
     refuseUnusableFolder(folder);
     if (std::optional<std::string> text = readEntryText(entryPath(folder, date)))
-        view.setLoadedText(*text);
+        view.setLoadedText(std::move(*text));
 }
 
 std::optional<std::string> readEntryText(const std::string& path)

@@ -23,8 +23,9 @@ public:
     virtual ~EntryView() = default;
     virtual void clearText() = 0;
     // Always valid UTF-8 (a byte-order mark arrives as U+FEFF), holding the
-    // file's line breaks as they are, minus the file's one final break.
-    virtual void setLoadedText(const std::string& text) = 0;
+    // file's line breaks as they are, minus the file's one final break. The
+    // view may keep the string itself.
+    virtual void setLoadedText(std::string text) = 0;
     // The whole text; every break is saved as it stands except a lone CR,
     // which becomes CR LF.
     virtual std::string text() const = 0;

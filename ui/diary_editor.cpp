@@ -189,7 +189,7 @@ DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
     forgetLineBytes();
 }
 
-void DiaryEditor::setEntryText(std::string_view utf8)
+void DiaryEditor::setEntryText(std::string utf8)
 {
     LoadedLines lines = linesOf(utf8);
     bool bytesAreTheText = utf8.size() <= UINT32_MAX;
@@ -214,12 +214,13 @@ void DiaryEditor::setEntryText(std::string_view utf8)
         // in step; the guard only keeps a surprise from reading past the end.
         block.setUserState(kind != lines.kinds.cend() ? int{*kind++} : int{CrLf});
     }
-    // The loaded bytes are the lines' bytes until the user changes them. The
-    // copy is made once the decoded text is gone, so a load's peak memory
-    // does not grow with it.
+    // The loaded bytes are the lines' bytes until the user changes them. They
+    // are kept, not copied: a copy made at this point would come from the
+    // heap that the decoded text has just left, and stay in the process
+    // after the entry is gone.
     if (bytesAreTheText &&
         lines.spans.size() == static_cast<std::size_t>(document()->blockCount())) {
-        lines_.buffers.assign(1, std::make_shared<const std::string>(utf8));
+        lines_.buffers.assign(1, std::make_shared<const std::string>(std::move(utf8)));
         lines_.spans = std::move(lines.spans);
     } else {
         forgetLineBytes();
@@ -301,7 +302,9 @@ pagewren::SharedText DiaryEditor::entrySnapshot()
 void DiaryEditor::forgetLineBytes()
 {
     lines_.buffers.clear();
-    lines_.spans.assign(static_cast<std::size_t>(document()->blockCount()), kStaleSpan);
+    // A new list, so that the room a large entry's list took is given back.
+    lines_.spans = std::vector<pagewren::SharedText::Span>(
+        static_cast<std::size_t>(document()->blockCount()), kStaleSpan);
 }
 
 // One buffer again, holding only the bytes the lines use; a snapshot handed

@@ -39,8 +39,9 @@ public:
 
     // Replaces the whole text with a loaded entry (valid UTF-8); LF, CR LF and
     // lone CR each end a line and are remembered per line. Clears the undo
-    // history: the load itself cannot be undone.
-    void setEntryText(std::string_view utf8);
+    // history: the load itself cannot be undone. Keeps the string as the
+    // bytes of the lines the user has not changed.
+    void setEntryText(std::string utf8);
 
     // The whole text as UTF-8 with every line break in its kind.
     std::string entryText() const;

@@ -306,7 +306,7 @@ void DraftKeeper::enterDay(const QDate& date)
         draft.reset();
     }
     if (draft) {
-        window_.editor->setEntryText(draft->text);
+        window_.editor->setEntryText(std::move(draft->text));
         window_.editor->document()->setModified(true);
         restoredFrom_ = draft->writtenAt;
         known_[dayPath_] = draft->writtenAt;

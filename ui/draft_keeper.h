@@ -30,8 +30,9 @@ class QWidget;
 // When: about a second after typing pauses (and at the latest 1.5 s after the
 // first unkept change, however fast the typing), on the writer thread; at
 // once, on the UI thread, when the day changes or the program closes; posted
-// at once when the window hides. Collecting the text costs one pass over the
-// document per pause, never work on each keystroke.
+// at once when the window hides. Collecting the text at a pause costs the
+// encoding of the lines changed since the last one and a copy of the editor's
+// list of line pieces; the writer thread joins them.
 //
 // Back: a day with a draft shows the draft instead of its file, marked as
 // unsaved, with a one-line notice along the editor's bottom edge offering

@@ -407,9 +407,9 @@ void TForm1::clearText()
     markTextAsSaved();
 }
 
-void TForm1::setLoadedText(const std::string& text)
+void TForm1::setLoadedText(std::string text)
 {
-    Memo1->setEntryText(text);
+    Memo1->setEntryText(std::move(text));
     markTextAsSaved();
 }
 

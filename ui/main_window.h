@@ -66,7 +66,7 @@ public:
 
     // EntryView
     void clearText() override;
-    void setLoadedText(const std::string& text) override;
+    void setLoadedText(std::string text) override;
     std::string text() const override;
     void hideSaveConfirmation() override;
     void showSaveConfirmation(const std::string& message) override;

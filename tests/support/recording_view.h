@@ -27,10 +27,10 @@ public:
         calls.push_back("clear");
         editor.clear();
     }
-    void setLoadedText(const std::string& text) override
+    void setLoadedText(std::string text) override
     {
         calls.push_back("setLoadedText");
-        editor = text;
+        editor = std::move(text);
     }
     std::string text() const override { return editor; }
     void hideSaveConfirmation() override
