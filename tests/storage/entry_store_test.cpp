@@ -150,7 +150,7 @@ bool validByCodePoints(const std::string& text)
         const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
         if (length == 0 || at + length > text.size())
             return false;
-        std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        std::uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[at + k]);
             if (next >> 6 != 0x2)
