@@ -66,7 +66,8 @@ std::string referenceRepair(std::string_view bytes)
         }
         int taken = 1;
         while (taken < length && i + static_cast<std::size_t>(taken) < bytes.size()) {
-            const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(taken)]);
+            const auto next =
+                static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(taken)]);
             if ((next & 0xC0) != 0x80)
                 break;
             const std::uint32_t extended = (prefix << 6) | (next & 0x3Fu);
