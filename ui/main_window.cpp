@@ -51,6 +51,16 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     createDraftKeeper();
 }
 
+// The keeper goes while the window is whole: QWidget's own destructor hides
+// the window, and the keeper's reaction to that would reach into the parts of
+// this window that are already gone.
+TForm1::~TForm1()
+{
+    pagewren::guarded([this] { drafts_->keepSoon(); });
+    delete drafts_;
+    drafts_ = nullptr;
+}
+
 void TForm1::createControls()
 {
     setWindowTitle(QStringLiteral("Pagewren"));

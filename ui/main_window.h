@@ -36,6 +36,8 @@ public:
     // `settings` is read and changed for the life of the window: it must
     // outlive the window.
     explicit TForm1(pagewren::AppSettings& settings, QWidget* parent = nullptr);
+    // Hands any unsaved text to the draft writer, which finishes it.
+    ~TForm1() override;
 
     // Start-up work, run once by the application right after construction:
     // settings, today's entry, the tray picture, and the decision how to

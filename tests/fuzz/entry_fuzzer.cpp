@@ -65,8 +65,9 @@ std::string referenceRepair(std::string_view bytes)
             continue;
         }
         int taken = 1;
-        while (taken < length && i + taken < bytes.size()) {
-            const auto next = static_cast<unsigned char>(bytes[i + taken]);
+        while (taken < length && i + static_cast<std::size_t>(taken) < bytes.size()) {
+            const auto next =
+                static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(taken)]);
             if ((next & 0xC0) != 0x80)
                 break;
             const std::uint32_t extended = (prefix << 6) | (next & 0x3Fu);
@@ -77,7 +78,7 @@ std::string referenceRepair(std::string_view bytes)
         }
         if (taken == length) {
             out.append(bytes.substr(i, static_cast<std::size_t>(length)));
-        } else if (i + taken == bytes.size()) {
+        } else if (i + static_cast<std::size_t>(taken) == bytes.size()) {
             return out;
         } else {
             out += '?';

@@ -130,12 +130,12 @@ bool validByCodePoints(const std::string& text)
                                                        : 0;
         if (length == 0 || at + length > text.size())
             return false;
-        std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        std::uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[at + k]);
             if (next >> 6 != 0x2)
                 return false;
-            point = point << 6 | (next & 0x3F);
+            point = point << 6 | (next & 0x3Fu);
         }
         const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
