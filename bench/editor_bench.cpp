@@ -16,7 +16,8 @@
 //                 floor: toPlainText and encode in the bare editor
 //   keystroke while writing  a key typed right after that hand-over, while
 //                 the writer thread writes and syncs the 10 MB; floor: the
-//                 same key in the bare editor
+//                 same key in the bare editor while a thread of its own
+//                 writes and syncs the same 10 MB
 //   peak memory   a fresh process that shows its window and loads 10 MB or
 //                 50 MB; floor: a process with a bare window of the same
 //                 controls doing the floor's load (VmHWM, one process each)
@@ -58,6 +59,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -526,13 +528,22 @@ int main(int argc, char** argv)
                             throw std::runtime_error("the bare editor is empty");
                     });
                 });
+            // The floor writes and syncs the same 10 MB on a thread of its own
+            // while its keys are typed, as the diary's writer thread does: what
+            // is left is what keeping the draft adds to a key.
+            const QByteArray floorDraft = bare.editor->toPlainText().toUtf8();
             keyWhileWriting = alternate(
                 rounds(9),
                 [&] {
                     keeper->keepSoon();
                     return typing(memo);
                 },
-                [&] { return typing(bare.editor); });
+                [&] {
+                    std::thread writer([&] { writeAndSync(floorFile, floorDraft); });
+                    const double ms = typing(bare.editor);
+                    writer.join();
+                    return ms;
+                });
         }
 
         // The typing above left the 10 MB day a draft; the fresh processes
