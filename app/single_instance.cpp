@@ -104,8 +104,7 @@ sockaddr_un addressOf(const std::string& path, socklen_t& length)
 bool peerOf(int fd, ucred& peer)
 {
     socklen_t length = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           length == sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer;
 }
 
 int remainingMs(Clock::time_point deadline)
@@ -304,8 +303,7 @@ SingleInstance::Claim SingleInstance::claimLocked()
         const sockaddr_un address = addressOf(socketPath_, length);
         int result = -1;
         // A full queue means a diary that listens but is busy: wait for room.
-        while ((result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length)) !=
-                   0 &&
+        while ((result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length)) != 0 &&
                (errno == EAGAIN || errno == EINTR) && Clock::now() < deadline)
             std::this_thread::sleep_for(kRetryPause);
         if (result == 0) {
@@ -566,8 +564,7 @@ std::optional<int> handOverToRunningDiary(SingleInstance& instance,
             std::fprintf(stderr,
                          "pagewren: the diary of this folder is already running%s but did not "
                          "answer in time; not starting a second one\n",
-                         running > 0 ? (" (process " + std::to_string(running) + ")").c_str()
-                                     : "");
+                         running > 0 ? (" (process " + std::to_string(running) + ")").c_str() : "");
             return 1;
         }
     }

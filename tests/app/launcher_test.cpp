@@ -101,7 +101,10 @@ TEST_F(Launcher, EachFolderItCannotUseIsOneLineOfItsOwn)
          1,
          "pagewren: cannot use notes/diary as the diary's folder: a name on its path is a "
          "file\n"},
-        {{}, {}, 1, "pagewren: HOME is not set, so there is no ~/Pagewren; name the diary's folder\n"},
+        {{},
+         {},
+         1,
+         "pagewren: HOME is not set, so there is no ~/Pagewren; name the diary's folder\n"},
         {{"a", "b"},
          {},
          2,

@@ -24,6 +24,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -180,8 +181,7 @@ TEST(RendezvousFolderChoice, OnlyAFolderOfThisUsersOwnThatNobodyElseMayWriteTo)
         const char* problem;
     };
     const Squat squats[] = {
-        {"a link to a folder of ours",
-         [&] { fs::create_directory_symlink(runtime, fallback); },
+        {"a link to a folder of ours", [&] { fs::create_directory_symlink(runtime, fallback); },
          "it is a symbolic link"},
         {"a folder anyone may write to", [&] { made("tmp/pagewren-" + std::to_string(me), 0777); },
          "its mode is 0777, not 0700"},
@@ -238,7 +238,7 @@ TEST(SingleInstanceName, TheFolderItselfWhateverPathLeadsThere)
 
 TEST_F(SingleInstanceTest, ALaterStartHandsItsTokenToTheRunningDiaryAndEnds)
 {
-    const auto first = start();
+    auto first = start();
     ASSERT_EQ(first->claim(), Claim::First) << first->problem();
     EXPECT_EQ(first->problem(), "");
     std::vector<std::string> tokens;
@@ -528,12 +528,29 @@ TEST_F(ProgramStarts, ASecondStartWhileTheFirstLoadsALargeEntryEndsWithoutADiary
     entry.reserve(30'000'000);
     while (entry.size() < 30'000'000)
         entry += line + "\r\n";
-    pagewren::testing::writeBytes(
-        pagewren::testing::entryPathOf(diary + "/", QDate::currentDate()), entry);
+    pagewren::testing::writeBytes(pagewren::testing::entryPathOf(diary + "/", QDate::currentDate()),
+                                  entry);
 
+    // The second starts the moment the first opens its settings file: it is
+    // still loading then.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, diary.c_str(), IN_OPEN), 0);
     desktop::Process first, second;
     launch(first, diary, "first.log");
-    ASSERT_TRUE(waitForSocket(first)) << first.describe() << ": " << logOf("first.log");
+    bool opened = false;
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (!opened && ::poll(&ready, 1, 30000) > 0) {
+        const ssize_t length = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opened =
+                opened || (event->len > 0 && std::string(event->name) == "PagewrenSettings.txt");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    ASSERT_TRUE(opened) << first.describe() << ": " << logOf("first.log");
     launch(second, diary, "second.log");
     ASSERT_TRUE(second.waitExit(60s)) << "a second diary runs beside the first";
     EXPECT_EQ(second.exitCode(), 0) << second.describe() << ": " << logOf("second.log");
