@@ -332,10 +332,10 @@ TEST_F(Package, LauncherExplainsWhatItCannotDo)
         const char* says;
     };
     const std::vector<Case> cases{
-        {{command}, 1, "cannot create the diary's folder"},
-        {{command, "one", "two"}, 2, "usage: pagewren [FOLDER]"},
-        {{command, "--verbose"}, 2, "usage: pagewren [FOLDER]"},
-        {{command, "--help"}, 0, "usage: pagewren [FOLDER]"},
+        {{command}, 1, "as the diary's folder: it is a file\n"},
+        {{command, ""}, 1, "pagewren: cannot use \"\" as the diary's folder: the name is empty\n"},
+        {{command, "one", "two"}, 2, "usage: pagewren [--] [FOLDER]"},
+        {{command, "--help"}, 0, "usage: pagewren [--] [FOLDER]"},
     };
     for (const Case& c : cases) {
         Ran ran = run(c.argv, scratch_, sessionEnvironment(home), 30s);
