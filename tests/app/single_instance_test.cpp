@@ -390,35 +390,53 @@ TEST_F(SingleInstanceTest, ADiaryOutOfFileDescriptorsStillAnswers)
     int shown = 0;
     first->setShowRequestHandler([&shown](const std::string&) { ++shown; });
 
-    // Two later starts connected before this process runs out; then every
-    // descriptor under a lowered limit is taken.
+    // Two later starts connected, and the thread that asks for them made,
+    // before this process runs out; then every descriptor under a lowered
+    // limit is taken.
     const auto one = start(5000ms);
     const auto two = start(5000ms);
     ASSERT_EQ(one->claim(), Claim::Running);
     ASSERT_EQ(two->claim(), Claim::Running);
+    std::atomic<bool> exhausted = false;
+    std::atomic<bool> done = false;
+    Answer firstAnswer{}, secondAnswer{};
+    std::thread asker([&] {
+        exhausted.wait(false);
+        firstAnswer = one->askRunningToShow("");
+        secondAnswer = two->askRunningToShow("");
+        done = true;
+    });
+
+    // No assertion may leave before the asker is joined.
     rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const bool known = ::getrlimit(RLIMIT_NOFILE, &limit) == 0;
     const rlimit saved = limit;
-    std::vector<int> filler;
     int highest = 0;
     for (int fd = 0; fd < 4096; ++fd)
         if (::fcntl(fd, F_GETFD) != -1)
             highest = fd;
     limit.rlim_cur = static_cast<rlim_t>(highest + 64);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    const bool lowered = known && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    std::vector<int> filler;
+    for (int fd; lowered && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
-    ASSERT_EQ(errno, EMFILE);
+    const int openError = errno;
 
-    Answer first_answer{}, second_answer{};
-    whileServing([&] { first_answer = one->askRunningToShow(""); });
-    whileServing([&] { second_answer = two->askRunningToShow(""); });
-
+    exhausted = true;
+    exhausted.notify_one();
+    const QDeadlineTimer deadline(30000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int fd : filler)
         ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(first_answer, Answer::Shown);
-    EXPECT_EQ(second_answer, Answer::Shown);
+    if (lowered)
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+    asker.join();
+
+    ASSERT_TRUE(lowered);
+    EXPECT_EQ(openError, EMFILE);
+    EXPECT_EQ(firstAnswer, Answer::Shown);
+    EXPECT_EQ(secondAnswer, Answer::Shown);
     EXPECT_EQ(shown, 2);
 }
 
