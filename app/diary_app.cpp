@@ -9,6 +9,7 @@
 #include "ui/window_centring.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace pagewren {
@@ -142,6 +143,23 @@ bool DiaryApplication::startFinished() const
 bool DiaryApplication::showsMainWindow() const
 {
     return startDecision_ != TForm1::StartDecision::StayInTray;
+}
+
+void DiaryApplication::bringForward(const std::string& activationToken)
+{
+    if (!form1_)
+        return;
+    // Wayland gives the focus only to a window that shows a token from the
+    // compositor; Qt hands XDG_ACTIVATION_TOKEN over when it activates a
+    // window. Without a token, a window shown anew takes the focus where an
+    // activation request would only be marked as wanting attention.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        if (!activationToken.empty())
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
+        else if (form1_->isVisible())
+            form1_->hide();
+    }
+    form1_->ShowFromTray();
 }
 
 int DiaryApplication::run()

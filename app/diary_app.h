@@ -56,6 +56,11 @@ public:
     // start(), then the event loop; returns only if the loop is told to stop.
     int run();
 
+    // A later start in the same folder asked this diary to come forward,
+    // with the desktop's activation token for it ("" for none): the main
+    // window shows, out of the tray or from minimised, in front and focused.
+    void bringForward(const std::string& activationToken);
+
     AppSettings& settings() { return settings_; }
     TForm1& mainWindow() { return *form1_; }
     // Whether start-up showed the main window rather than only the tray icon.

@@ -7,14 +7,17 @@
 
 int main(int argc, char** argv)
 {
+    // Taken before Qt starts, which keeps the X11 one for itself.
+    const std::string activationToken = pagewren::activationTokenFromEnvironment();
     // Outside a desktop session this ends with a line saying so.
     const auto application = pagewren::makeApplication(argc, argv);
-    // One diary per folder: a second start brings the running one's window
-    // to the front and ends before it reads or writes anything.
-    pagewren::SingleInstance instance;
-    if (!instance.claim() && instance.askRunningToShow())
-        return 0;
+    // One diary per folder, decided before any file of the diary is read: a
+    // later start brings the running one's window to the front and ends.
+    const auto instance = pagewren::SingleInstance::forThisProcess();
+    if (const auto status = pagewren::handOverToRunningDiary(*instance, activationToken))
+        return *status;
     pagewren::DiaryApplication diary;
-    instance.setShowRequestHandler([&diary] { diary.mainWindow().ShowFromTray(); });
+    instance->setShowRequestHandler(
+        [&diary](const std::string& token) { diary.bringForward(token); });
     return diary.run();
 }

@@ -163,6 +163,35 @@ TEST_F(StartupTest, MinimizedInTrayWithoutATrayHostStartsMinimised)
     EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
 }
 
+TEST_F(StartupTest, ALaterStartBringsTheWindowBackFromTheTrayOrFromMinimised)
+{
+    struct Case {
+        const char* what;
+        bool trayHost;
+        std::string token;
+    };
+    const Case cases[] = {
+        {"hidden in the tray", true, "token_TIME1"},
+        {"minimised for lack of a tray", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trayHost_ = c.trayHost;
+        writeBytes(kSettings, settingsFile("minimizedintray"));
+        writeBytes(todaysEntryPath(), "today's words\r\n");
+        start();
+        ASSERT_FALSE(window().isVisible() && !(window().windowState() & Qt::WindowMinimized));
+        diary_->bringForward(c.token);
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_FALSE(window().windowState() & Qt::WindowMinimized);
+        EXPECT_EQ(memo()->entryText(), "today's words");
+        // The start mode is the user's choice, not changed by coming forward.
+        EXPECT_EQ(diary_->settings().StartMode, "minimizedintray");
+        EXPECT_TRUE(reports_.empty());
+        diary_.reset();
+    }
+}
+
 TEST_F(StartupTest, StartUpThatFailsBeforeTheTrayIconShowsTheWindowEvenForATrayStart)
 {
     // Today's entry cannot be loaded: the settings were read, the tray icon

@@ -744,6 +744,45 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
 }
 
+TEST_F(Desktop, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
+{
+    WindowId main = startAndWaitForMainWindow(true, diarySettings());
+    ASSERT_NE(main, 0u) << noMainWindow();
+    // Another program's window over the whole diary, with the focus.
+    Process cover;
+    cover.start({"xlogo", "-geometry", "1280x1024+0+0"}, x().environment(), work_,
+                work_ / "session" / "xlogo.log");
+    WindowId coverWindow = 0;
+    waitFor([&] {
+        for (WindowId id : x().findWindows("^xlogo$", true))
+            coverWindow = id;
+        return coverWindow != 0;
+    });
+    ASSERT_NE(coverWindow, 0u) << "xlogo's window never showed (" << cover.describe() << ")";
+    ASSERT_TRUE(activateAndWait(coverWindow));
+    const auto g = x().geometry(main);
+    ASSERT_TRUE(g);
+    ASSERT_NE(x().pixel(g->x + 5, g->y + 5), kLime) << "the diary is not behind xlogo";
+
+    Process second;
+    second.start({programPath()}, x().environment(), work_, work_ / "session" / "second.log");
+    ASSERT_TRUE(second.waitExit(30s)) << "the second start runs beside the first";
+    EXPECT_EQ(second.exitCode(), 0)
+        << second.describe() << ": "
+        << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main; }))
+        << "the diary's window is not the active one";
+    EXPECT_TRUE(waitForColour(main, {{5, 5}}, kLime)) << "the diary's window is not on top";
+
+    // The keys go to the diary: its editor has the focus.
+    x().type("typed");
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "typed\r\n"));
+    cover.stop();
+    x().closeWindow(main);
+    ASSERT_TRUE(exitsWithZero());
+}
+
 TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack)
 {
     WindowId main = startAndWaitForMainWindow(false, diarySettings());

@@ -201,9 +201,11 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
         << fields.output;
     // Found by shlibdeps from the program's links, and the plugin carrier.
     for (const char* library :
-         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6"})
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"})
         EXPECT_NE(fields.output.find(library), std::string::npos)
             << library << " missing in " << fields.output;
+    // One diary per folder needs no network library: plain local sockets do.
+    EXPECT_EQ(fields.output.find("libqt6network6"), std::string::npos) << fields.output;
     // The plugin carrier once, with the floor of the Qt the program was built with.
     const std::string floor = "libqt6gui6 (>= 6.4)";
     const size_t gui = fields.output.find("libqt6gui6");
@@ -330,10 +332,10 @@ TEST_F(Package, LauncherExplainsWhatItCannotDo)
         const char* says;
     };
     const std::vector<Case> cases{
-        {{command}, 1, "cannot create the diary's folder"},
-        {{command, "one", "two"}, 2, "usage: pagewren [FOLDER]"},
-        {{command, "--verbose"}, 2, "usage: pagewren [FOLDER]"},
-        {{command, "--help"}, 0, "usage: pagewren [FOLDER]"},
+        {{command}, 1, "as the diary's folder: it is a file\n"},
+        {{command, ""}, 1, "pagewren: cannot use \"\" as the diary's folder: the name is empty\n"},
+        {{command, "one", "two"}, 2, "usage: pagewren [--] [FOLDER]"},
+        {{command, "--help"}, 0, "usage: pagewren [--] [FOLDER]"},
     };
     for (const Case& c : cases) {
         Ran ran = run(c.argv, scratch_, sessionEnvironment(home), 30s);
