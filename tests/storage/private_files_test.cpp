@@ -45,7 +45,7 @@ void save(const std::string& folder, const std::string& text)
 TEST(PrivateFiles, WhatTheProgramCreatesIsTheOwnersAloneWhateverTheUmask)
 {
     TempDir dir;
-    for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+    for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}, mode_t{0277}}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         const std::string folder = dir / ("mask" + std::to_string(mask) + "/");
         const std::string settings = dir / ("settings" + std::to_string(mask) + ".txt");
