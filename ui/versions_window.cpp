@@ -80,6 +80,9 @@ void VersionsWindow::createControls()
     versionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     versionList->setAccessibleName(QStringLiteral("Earlier versions"));
     versionList->header()->setStretchLastSection(true);
+    // The first line is cut short at the list's edge rather than scrolled to.
+    versionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    versionList->setTextElideMode(Qt::ElideRight);
 
     versionText = new QPlainTextEdit(this);
     versionText->setObjectName(QStringLiteral("versionText"));
@@ -135,13 +138,11 @@ void VersionsWindow::layOut()
 {
     const int w = width();
     const int h = height();
-    const int listWidth = std::max(200, w * 9 / 20);
+    const int listWidth = std::max(240, w * 11 / 20);
     dayLabel->setGeometry(10, 8, w - 20, 20);
     versionList->setGeometry(10, 32, listWidth, h - 42);
     versionText->setGeometry(20 + listWidth, 32, w - 30 - listWidth, h - 78);
     restoreButton->setGeometry(w - 110, h - 36, 100, 26);
-    versionList->setColumnWidth(SavedColumn, 140);
-    versionList->setColumnWidth(SizeColumn, 70);
 }
 
 void VersionsWindow::openForDay(pagewren::EntryDate day)
@@ -176,6 +177,8 @@ void VersionsWindow::listVersions()
         }
         row->setText(FirstLineColumn, text ? firstLineOf(*text) : QStringLiteral("(unreadable)"));
     }
+    versionList->resizeColumnToContents(SavedColumn);
+    versionList->resizeColumnToContents(SizeColumn);
     if (!versions_.empty())
         versionList->setCurrentItem(versionList->topLevelItem(0));
 }
