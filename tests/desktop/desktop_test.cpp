@@ -618,7 +618,14 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips)
     EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); }))
         << "no save for " << todayFile;
     EXPECT_TRUE(waitForBytes(todayFile, todayText));
-    EXPECT_EQ(filesUnder(work_ / "diary").size(), 3u);
+    // Three entries, and the two that saves replaced kept as earlier versions.
+    const fs::path versions = work_ / "diary" / "versions";
+    std::size_t entries = 0;
+    std::size_t kept = 0;
+    for (const fs::path& file : filesUnder(work_ / "diary"))
+        ++(file.string().starts_with(versions.string() + "/") ? kept : entries);
+    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(kept, 2u);
 }
 
 TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText)
