@@ -554,6 +554,11 @@ void TForm1::DeleteEntryClick()
 {
     const pagewren::EntryDate day = entryDate();
     const QString name = QString::fromStdString(pagewren::entryFileName(day));
+    const QFileInfo file(QString::fromStdString(pagewren::entryPath(settings_.DiaryFolder, day)));
+    if (!file.isFile() && !Memo1->document()->isModified()) {
+        showSaveConfirmation("No saved entry to delete");
+        return; // nothing to ask about
+    }
     QString question = QStringLiteral("Delete %1?").arg(name);
     if (Memo1->document()->isModified())
         question += QStringLiteral(" The unsaved text in the editor goes with it.");

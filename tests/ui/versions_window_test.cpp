@@ -139,9 +139,7 @@ TEST_F(VersionsWindowTest, ADayWithoutVersionsSaysSoAndRestoresNothing)
 
 TEST_F(VersionsWindowTest, DeleteEntryAsksThenKeepsAVersionAndClearsTheDay)
 {
-    writeBytes(pathOf(kToday), "a day to forget\r\n");
     start();
-    ASSERT_TRUE(calendar()->markedDates().contains(kToday));
     QString asked;
     bool answer = false;
     window_->setDeleteConfirmation([&](const QString& question) {
@@ -149,6 +147,15 @@ TEST_F(VersionsWindowTest, DeleteEntryAsksThenKeepsAVersionAndClearsTheDay)
         return answer;
     });
     QAction* deleteEntry = window_->findChild<QAction*>("DeleteEntry");
+    deleteEntry->trigger();
+    EXPECT_EQ(asked, "") << "asked about a day without an entry";
+    EXPECT_EQ(confirmation()->text(), "No saved entry to delete");
+
+    writeBytes(pathOf(kToday), "a day to forget\r\n");
+    calendar()->setSelectedDate(kYesterday);
+    calendar()->setSelectedDate(kToday);
+    calendar()->refreshEntryMarks();
+    ASSERT_TRUE(calendar()->markedDates().contains(kToday));
 
     deleteEntry->trigger();
     EXPECT_TRUE(asked.startsWith("Delete 2026-12-15.txt?")) << asked.toStdString();
