@@ -8,6 +8,8 @@
 #include "storage/entry_index.h"
 #include "storage/entry_search.h"
 #include "storage/entry_store.h"
+#include "storage/entry_versions.h"
+#include "storage/file_io.h"
 #include "storage/settings_file.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,8 +139,10 @@ void writeFloor(const std::string& path, const std::string& bytes)
 // swapped each time), so that both see the same machine: on a shared machine
 // the load changes faster than one benchmark runs. The reported time is the
 // operation's; the counters hold the floor's time and the ratio of the sums.
+// `between` runs untimed after each pair.
 template <class Floor, class Operation>
-void timePair(benchmark::State& state, std::size_t bytes, Floor floor, Operation operation)
+void timePair(benchmark::State& state, std::size_t bytes, Floor floor, Operation operation,
+              const std::function<void()>& between = {})
 {
     using Clock = std::chrono::steady_clock;
     double floorSeconds = 0;
@@ -159,6 +164,8 @@ void timePair(benchmark::State& state, std::size_t bytes, Floor floor, Operation
             floorTime = timed(floor);
         }
         floorFirst = !floorFirst;
+        if (between)
+            between();
         floorSeconds += floorTime;
         operationSeconds += operationTime;
         state.SetIterationTime(operationTime);
@@ -187,6 +194,18 @@ void BM_Load(benchmark::State& state)
         state.SkipWithError("loaded text differs in size from the saved one");
 }
 
+// A day saved thousands of times within a second would pile up versions no
+// person makes (each the size of the entry); the benchmark keeps the day's
+// folder at the size of a busy day instead.
+constexpr std::size_t kVersionsOfABusyDay = 30;
+
+void keepABusyDaysVersions(const std::string& folder)
+{
+    const std::vector<EntryVersion> versions = listVersions(folder, kDate);
+    for (std::size_t at = kVersionsOfABusyDay; at < versions.size(); ++at)
+        std::filesystem::remove(versions[at].path);
+}
+
 void BM_Save(benchmark::State& state)
 {
     Folder folder;
@@ -197,7 +216,36 @@ void BM_Save(benchmark::State& state)
     const std::string floorPath = folder.path() + "floor.txt";
     timePair(
         state, bytes.size(), [&] { writeFloor(floorPath, bytes); },
-        [&] { saveEntry(folder.path(), kDate, view); });
+        [&] { saveEntry(folder.path(), kDate, view); },
+        [&] { keepABusyDaysVersions(folder.path()); });
+}
+
+// The save as it was before versions: the same folder checks, line break
+// repair and replace, without keeping the replaced file.
+void saveWithoutVersions(const std::string& folder, const EntryView& view)
+{
+    for (const std::string& level :
+         {folder, folder + std::to_string(kDate.year), monthFolderPath(folder, kDate)}) {
+        struct stat info {};
+        if (::stat(level.c_str(), &info) != 0)
+            throw std::runtime_error("missing folder " + level);
+    }
+    const std::string text = normalizeLineBreaks(view.text());
+    fileio::replaceFile(entryPath(folder, kDate), {text, "\r\n"});
+}
+
+// What keeping the replaced file as a version costs a save.
+void BM_SaveKeepingVersions(benchmark::State& state)
+{
+    Folder folder;
+    BenchView view;
+    view.editor =
+        diaryText(static_cast<std::size_t>(state.range(0)), static_cast<TextKind>(state.range(1)));
+    saveEntry(folder.path(), kDate, view);
+    timePair(
+        state, view.editor.size() + 2, [&] { saveWithoutVersions(folder.path(), view); },
+        [&] { saveEntry(folder.path(), kDate, view); },
+        [&] { keepABusyDaysVersions(folder.path()); });
 }
 
 std::string writeExampleSettings(const Folder& folder)
@@ -412,6 +460,8 @@ void BM_MarkMonth(benchmark::State& state)
 
 constexpr int kRepetitions = 5;
 constexpr double kBudget = 1.5;
+// Keeping a version must cost a save next to nothing.
+constexpr double kVersionsBudget = 1.1;
 
 void configure(benchmark::internal::Benchmark* b)
 {
@@ -431,6 +481,7 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_SaveKeepingVersions)->Apply(sizes);
 BENCHMARK(BM_ReadSettings)->Apply(configure);
 BENCHMARK(BM_SearchAll)->DenseRange(0, 2)->Apply(configure);
 BENCHMARK(BM_ListEntries)->Apply(configure);
@@ -492,6 +543,9 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
     std::printf(
         "Floors: load and readSettings = read the file whole into a string; "
         "save = write the same bytes + fsync; markMonth (31 entries) = list the month's folder.\n");
+    std::printf("SaveKeepingVersions floor = the same replace without keeping the replaced file "
+                "(the save before versions); budget %.1fx.\n",
+                kVersionsBudget);
     std::printf(
         "Budget: load and save within %.1fx at 1 MB and 10 MB; markMonth well under 1000 us.\n",
         kBudget);
@@ -508,11 +562,12 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
     // The same figures for bench/run-all: name, figure, floor, unit, ratio, budget.
     for (const auto& result : medians) {
         const long bytes = result.args.empty() ? 0 : std::strtol(result.args.c_str(), nullptr, 10);
-        std::string name = result.name == "ReadSettings"  ? "read settings"
-                           : result.name == "Load"        ? "load"
-                           : result.name == "Save"        ? "save"
-                           : result.name == "SearchAll"   ? "search 10 years for"
-                           : result.name == "ListEntries" ? "list 10 years of entries"
+        std::string name = result.name == "ReadSettings"          ? "read settings"
+                           : result.name == "Load"                ? "load"
+                           : result.name == "Save"                ? "save"
+                           : result.name == "SaveKeepingVersions" ? "save keeping versions"
+                           : result.name == "SearchAll"           ? "search 10 years for"
+                           : result.name == "ListEntries"         ? "list 10 years of entries"
                            : result.name == "FirstResult" ? "first search result (50 ms budget)"
                            : result.name == "MarkMonth"   ? "mark a month of 31 entries (< 1 ms)"
                                                           : result.name;
@@ -525,7 +580,9 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
         const bool judged =
             ((result.name == "Load" || result.name == "Save") && bytes >= (1 << 20)) ||
             result.name == "SearchAll" || result.name == "ListEntries";
-        if (judged)
+        if (result.name == "SaveKeepingVersions")
+            std::printf("%.2f", kVersionsBudget);
+        else if (judged)
             std::printf("%.2f", kBudget);
         std::printf("\n");
     }

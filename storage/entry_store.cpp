@@ -1,25 +1,27 @@
 #include "storage/entry_store.h"
 
+#include "storage/entry_versions.h"
 #include "storage/file_error.h"
 #include "storage/file_io.h"
 #include "storage/utf8.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <sys/stat.h>
 
 namespace pagewren {
 namespace {
 
-// Creates one folder level; whether that worked shows when the file is
-// written into it.
+// Creates one folder level, for its owner alone; whether that worked shows
+// when the file is written into it.
 void createFolderIfMissing(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return;
-    (void)::mkdir(path.c_str(), 0777);
+    (void)fileio::createPrivateFolder(path);
 }
 
 void dropFinalLineBreak(std::string& text)
@@ -93,7 +95,14 @@ void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
 
     const std::string text = normalizeLineBreaks(view.text());
 
-    fileio::replaceFile(entryPath(folder, date), {text, "\r\n"});
+    bool replaced = false;
+    fileio::replaceFile(entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed,
+                        std::nullopt, [&](const fileio::ReplacedFile& old) {
+                            replaced = keepReplacedVersion(folder, date, old.path, old.fd,
+                                                           old.overwrittenInPlace);
+                        });
+    if (replaced)
+        pruneVersions(folder, date, localStamp(std::time(nullptr)).date);
     view.showSaveConfirmation(entryFileName(date) + " saved");
 }
 

@@ -55,7 +55,10 @@ std::optional<std::string> readEntryText(const std::string& path);
 // (failures there surface when the file is written), repairs lone CRs and
 // writes the view's text plus CR LF to the entry file at its full path,
 // replacing it atomically under an exclusive lock, then shows
-// "YYYY-MM-DD.txt saved". On failure throws FileError ("Invalid filename" for
+// "YYYY-MM-DD.txt saved". An entry file it replaces is kept first as the
+// day's newest earlier version, and the day's versions are thinned out by
+// their retention rule (see entry_versions.h); neither ever fails the save.
+// On failure throws FileError ("Invalid filename" for
 // a missing folder or one holding a NUL byte, "Access denied" for anything
 // but a regular file, "Disk Full", ...), shows nothing, and the old file is
 // left byte for byte as it was. The replace itself is fileio::replaceFile's

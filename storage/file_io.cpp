@@ -267,7 +267,7 @@ int createTemporary(const std::string& target, TemporaryKind preferred, Temporar
 {
     if (preferred == TemporaryKind::Unnamed) {
         temporary.fd =
-            UniqueFd(::open(folderToOpen(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            UniqueFd(::open(folderToOpen(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (temporary.fd)
             return temporary.fd.lock(true);
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -276,7 +276,7 @@ int createTemporary(const std::string& target, TemporaryKind preferred, Temporar
     for (unsigned attempt = 0;; ++attempt) {
         std::string name = temporaryNameFor(target, attempt);
         temporary.fd = UniqueFd(
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
         if (temporary.fd) {
             temporary.name = std::move(name);
             return temporary.fd.lock(true);
@@ -310,13 +310,19 @@ void writeTemporary(const Temporary& temporary, const Target& target,
     } else if (target.existing) {
         const struct stat& old = target.info;
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            // Only possible for root or a member of the group; otherwise the
-            // new file simply belongs to the one who saved it.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // The owner can be kept only by root; the group also by its
+            // member who owns the file. Otherwise the new file simply belongs
+            // to the one who saved it. The mode comes after: a change of
+            // owner clears the set-ID bits.
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0 && old.st_gid != ::getegid()) {
+                if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+                }
             }
         }
         if (::fchmod(fd, old.st_mode & 07777) != 0)
             refuseToWrite(errno);
+    } else if (::fchmod(fd, kPrivateFilePermissions) != 0) {
+        refuseToWrite(errno);
     }
     if (int error = writeAll(fd, chunksOf(pieces)))
         refuseToWrite(error);
@@ -457,8 +463,19 @@ bool isUsablePath(std::string_view path)
     return path.find('\0') == std::string_view::npos;
 }
 
+int createPrivateFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), kPrivateFolderPermissions) != 0)
+        return errno;
+    // The umask can only take bits away, but one that takes the owner's
+    // would leave a folder nobody can use.
+    (void)::chmod(path.c_str(), kPrivateFolderPermissions);
+    return 0;
+}
+
 void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
-                 TemporaryKind temporaryKind, std::optional<unsigned> permissions)
+                 TemporaryKind temporaryKind, std::optional<unsigned> permissions,
+                 const KeepReplaced& keepReplaced)
 {
     Target target = prepareTarget(path);
     removeLeftoversOf(target.path);
@@ -466,12 +483,16 @@ void replaceFile(const std::string& path, std::initializer_list<std::string_view
     Temporary temporary;
     if (int error = createTemporary(target.path, temporaryKind, temporary)) {
         if (target.existing && (error == EACCES || error == EPERM)) {
+            if (keepReplaced)
+                keepReplaced({target.path, target.existing.get(), true});
             writeInPlace(target, pieces, permissions);
             return;
         }
         refuseToWrite(error);
     }
     writeTemporary(temporary, target, pieces, permissions);
+    if (target.existing && keepReplaced)
+        keepReplaced({target.path, target.existing.get(), false});
     renameOverTarget(temporary, target.path);
     syncFolderOf(target.path);
 }

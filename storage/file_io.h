@@ -5,6 +5,7 @@
 // between calls; each call works only on the file it is given.
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -106,9 +107,35 @@ enum class TemporaryKind { Unnamed, Named };
 // same existing file, from this process or another, are kept apart by the
 // lock: the later one gets "Access denied". Two saves that both create a new
 // file each complete, and the last rename decides its contents.
+//
+// A file the save creates is its owner's alone (0600, whatever the umask) unless
+// `permissions` says otherwise; a file it replaces keeps its mode, owner and
+// group as far as the system lets this user set them.
+//
+// Before the moment of the save, an existing file is handed to
+// `keepReplaced` (when given), still open and locked: the caller may keep its
+// bytes elsewhere. It runs after every new byte is safely on disk, so a save
+// that fails before then leaves nothing kept; it must not throw.
+struct ReplacedFile {
+    const std::string& path; // with links followed
+    int fd;                  // open for writing and locked by the save
+    bool overwrittenInPlace; // the save writes into this very file
+};
+using KeepReplaced = std::function<void(const ReplacedFile&)>;
+
 void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  TemporaryKind temporaryKind = TemporaryKind::Unnamed,
-                 std::optional<unsigned> permissions = std::nullopt);
+                 std::optional<unsigned> permissions = std::nullopt,
+                 const KeepReplaced& keepReplaced = {});
+
+// What a file created for the user gets: read and write for its owner only.
+inline constexpr unsigned kPrivateFilePermissions = 0600;
+inline constexpr unsigned kPrivateFolderPermissions = 0700;
+
+// Creates the folder `path` for its owner alone (0700 whatever the umask)
+// unless something already has that name, which is left as it is. Returns 0,
+// or the errno of the failed mkdir (EEXIST when the name is taken).
+int createPrivateFolder(const std::string& path);
 
 // The folder part of `path` up to and including its last "/", or "" when
 // there is none.

@@ -9,18 +9,22 @@
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
 #include "ui/settings_window.h"
+#include "ui/versions_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -49,6 +53,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     applyDesignedGeometry();
     connectHandlers();
     createDraftKeeper();
+    createVersionActions();
 }
 
 // The keeper goes while the window is whole: QWidget's own destructor hides
@@ -179,6 +184,36 @@ void TForm1::createDraftKeeper()
     window.pickDay = [this](const QDate& date) { pickCalendarDate(date); };
     drafts_ = new DraftKeeper(std::move(window), pagewren::kDraftFolder, this);
     drafts_->setObjectName(QStringLiteral("drafts"));
+}
+
+// Earlier versions and Delete entry: the window, and their place in the
+// editor's context menu.
+void TForm1::createVersionActions()
+{
+    VersionsWindow::MainWindow mainWindow;
+    mainWindow.diaryFolder = [this] { return settings_.DiaryFolder; };
+    mainWindow.restore = [this](pagewren::EntryDate day, const std::string& text) {
+        restoreVersion(day, text);
+    };
+    versions_ = new VersionsWindow(std::move(mainWindow), this);
+    confirmDelete_ = [this](const QString& question) {
+        return QMessageBox::question(this, QStringLiteral("Delete entry"), question,
+                                     QMessageBox::Yes | QMessageBox::Cancel,
+                                     QMessageBox::Cancel) == QMessageBox::Yes;
+    };
+
+    earlierVersionsAction_ = new QAction(QStringLiteral("Earlier versions..."), this);
+    earlierVersionsAction_->setObjectName(QStringLiteral("EarlierVersions"));
+    earlierVersionsAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    earlierVersionsAction_->setShortcutVisibleInContextMenu(true);
+    deleteEntryAction_ = new QAction(QStringLiteral("Delete entry..."), this);
+    deleteEntryAction_->setObjectName(QStringLiteral("DeleteEntry"));
+    Memo1->addContextAction(earlierVersionsAction_);
+    Memo1->addContextAction(deleteEntryAction_);
+    connect(earlierVersionsAction_, &QAction::triggered, this,
+            pagewren::guarded(this, &TForm1::EarlierVersionsClick));
+    connect(deleteEntryAction_, &QAction::triggered, this,
+            pagewren::guarded(this, &TForm1::DeleteEntryClick));
 }
 
 void TForm1::watchKeysOf(QWidget* control)
@@ -505,6 +540,60 @@ void TForm1::diaryFolderChanged()
     drafts_->diaryFolderChanged();
 }
 
+void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
+{
+    confirmDelete_ = std::move(confirm);
+}
+
+void TForm1::EarlierVersionsClick()
+{
+    versions_->openForDay(entryDate());
+}
+
+void TForm1::DeleteEntryClick()
+{
+    const pagewren::EntryDate day = entryDate();
+    const QString name = QString::fromStdString(pagewren::entryFileName(day));
+    const QFileInfo file(QString::fromStdString(pagewren::entryPath(settings_.DiaryFolder, day)));
+    if (!file.isFile() && !Memo1->document()->isModified()) {
+        showSaveConfirmation("No saved entry to delete");
+        return; // nothing to ask about
+    }
+    QString question = QStringLiteral("Delete %1?").arg(name);
+    if (Memo1->document()->isModified())
+        question += QStringLiteral(" The unsaved text in the editor goes with it.");
+    question += QStringLiteral("\n\nThe saved entry is kept as an earlier version "
+                               "(Earlier versions, Ctrl+H).");
+    if (!confirmDelete_(question))
+        return;
+    const bool deleted = pagewren::deleteEntry(settings_.DiaryFolder, day);
+    // The editor now shows the day as it is on disk: empty.
+    drafts_->discard();
+    Calendar1->refreshEntryMarks();
+    showSaveConfirmation(deleted ? name.toStdString() + " deleted" : "No saved entry to delete");
+}
+
+void TForm1::restoreVersion(pagewren::EntryDate day, const std::string& text)
+{
+    const QDate date(day.year, day.month, day.day);
+    if (Calendar1->selectedDate() != date)
+        pickCalendarDate(date); // the day shown keeps its own unsaved text
+    if (Calendar1->selectedDate() != date)
+        return; // the day could not be left; that was reported
+    // One edit the user can undo, like a paste: every line break becomes the
+    // editor's typed one.
+    QString restored = QString::fromStdString(text);
+    restored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    restored.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(Memo1->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(restored);
+    Memo1->setTextCursor(cursor);
+    drafts_->keepSoon();
+    ShowFromTray();
+    Memo1->setFocus();
+}
+
 void TForm1::Button2Click()
 {
     HideToTray();
@@ -563,6 +652,10 @@ bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (key == Qt::Key_F) {
         if (FindForm)
             FindForm->openFromMainWindow();
+        return true;
+    }
+    if (key == Qt::Key_H) {
+        EarlierVersionsClick();
         return true;
     }
     return false;

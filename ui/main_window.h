@@ -18,6 +18,8 @@ class DraftKeeper;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
+class QAction;
+class VersionsWindow;
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to and the view the
@@ -95,6 +97,18 @@ public:
     void FormClose();
     void pagewren_TrayIcon1Click();
 
+    // Earlier versions of the selected day (Ctrl+H, and the editor's
+    // context menu) and deleting its entry (the context menu, confirmed).
+    void EarlierVersionsClick();
+    void DeleteEntryClick();
+    // Puts a version's text into the editor of `day` as unsaved text (the
+    // day is picked first, as a click would), keeps it as the day's draft
+    // and brings the window forward. The entry file is untouched until Save.
+    void restoreVersion(pagewren::EntryDate day, const std::string& text);
+    // Asks before an entry is deleted; returns whether to go on. The default
+    // shows a message box; tests answer for themselves.
+    void setDeleteConfirmation(std::function<bool(const QString& question)> confirm);
+
     // The settings window changed the diary folder: the calendar marks the
     // days of the new folder.
     void diaryFolderChanged();
@@ -113,6 +127,7 @@ private:
     void applyDesignedGeometry();
     void connectHandlers();
     void createDraftKeeper();
+    void createVersionActions();
     void watchKeysOf(QWidget* control);
 
     void readSettingsAtStart();
@@ -140,7 +155,11 @@ private:
     QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
-    DraftKeeper* drafts_ = nullptr; // unsaved text, kept aside per day
+    DraftKeeper* drafts_ = nullptr;      // unsaved text, kept aside per day
+    VersionsWindow* versions_ = nullptr; // a window of its own, made with this one
+    QAction* earlierVersionsAction_ = nullptr;
+    QAction* deleteEntryAction_ = nullptr;
+    std::function<bool(const QString&)> confirmDelete_;
     std::function<void()> endProcess_;
     std::function<bool()> trayHostAvailable_;
     QDate calendarDate_;

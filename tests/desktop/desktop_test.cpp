@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -617,7 +618,14 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips)
     EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); }))
         << "no save for " << todayFile;
     EXPECT_TRUE(waitForBytes(todayFile, todayText));
-    EXPECT_EQ(filesUnder(work_ / "diary").size(), 3u);
+    // Three entries, and the two that saves replaced kept as earlier versions.
+    const fs::path versions = work_ / "diary" / "versions";
+    std::size_t entries = 0;
+    std::size_t kept = 0;
+    for (const fs::path& file : filesUnder(work_ / "diary"))
+        ++(file.string().starts_with(versions.string() + "/") ? kept : entries);
+    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(kept, 2u);
 }
 
 TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText)
@@ -940,6 +948,42 @@ TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
     EXPECT_TRUE(waitForBytes(foundFile, foundText));
     for (const fs::path& today : todaysEntryFiles())
         EXPECT_FALSE(fs::exists(today)) << "saved today instead";
+}
+
+// Two saves of one day; Ctrl+H lists the replaced text, Enter restores it
+// into the editor, and Ctrl+S makes it the entry again.
+TEST_F(Desktop, SavedTwiceTheFirstTextComesBackFromEarlierVersions)
+{
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
+    ASSERT_NE(main, 0u) << noMainWindow();
+    ASSERT_TRUE(activateAndWait(main));
+    x().type("the first text");
+    x().key({"ctrl+s"});
+    ASSERT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "the first text\r\n"));
+    x().key({"ctrl+a"});
+    x().type("the second text");
+    x().key({"ctrl+s"});
+    ASSERT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "the second text\r\n"));
+
+    x().key({"ctrl+h"});
+    const std::string day = entryFile(folder_, todayAtStart_).stem().string();
+    WindowId versions = waitForWindow("Earlier versions of " + day);
+    ASSERT_NE(versions, 0u) << "Ctrl+H opened no window of earlier versions of " << day;
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == versions; }))
+        << "the versions window did not take the keyboard";
+    x().key({"Return"});
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == main; }))
+        << "restoring did not bring the main window back";
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "the second text\r\n"))
+        << "restoring saved by itself";
+    x().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "the first text\r\n"));
+    // Both earlier texts are kept: the first, and the second it replaced now.
+    std::vector<std::string> kept;
+    for (const fs::path& file : filesUnder(work_ / "diary" / "versions"))
+        kept.push_back(readBytesIfPresent(file).value_or(""));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"the first text\r\n", "the second text\r\n"}));
 }
 
 // Typed right after start, without a click: the focus starts in the editor.

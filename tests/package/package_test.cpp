@@ -292,6 +292,7 @@ TEST_F(Package, LauncherStartsTheDiaryInHomePagewrenAndASecondStartHandsOver)
         waitFor([&] { return fs::is_directory(diary) || !first.running(); }, 30s);
     ASSERT_TRUE(folderMade && fs::is_directory(diary))
         << "no ~/Pagewren (" << first.describe() << "): " << readText(scratch_ / "first.log");
+    EXPECT_EQ(fs::status(diary).permissions(), fs::perms::owner_all) << "~/Pagewren not private";
 
     // The launcher replaced itself with the unpacked program, in ~/Pagewren.
     const fs::path proc = "/proc/" + std::to_string(first.pid());

@@ -1,9 +1,10 @@
 // Kills a process in the middle of saving, again and again, and checks that
 // the entry, the settings file and the entry's draft each hold a whole
-// version every time, and that interrupted saves leave no growing pile of
-// temporary files behind.
+// version every time, that no earlier version of the entry is ever lost, and
+// that interrupted saves leave no growing pile of temporary files behind.
 
 #include "storage/draft_store.h"
+#include "storage/entry_versions.h"
 #include "storage/settings_file.h"
 #include "tests/storage/crash_contents.h"
 #include "tests/support/file_fixtures.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -103,6 +105,22 @@ std::vector<std::string> leftovers(const std::string& folder, const std::string&
     return names;
 }
 
+// The earlier versions of the crash test's day, by name: which file each is.
+struct KeptVersion {
+    ino_t file;
+    std::int64_t size;
+};
+std::map<std::string, KeptVersion> versionsOf(const std::string& folder)
+{
+    std::map<std::string, KeptVersion> kept;
+    for (const EntryVersion& version : listVersions(folder, crashtest::kDay)) {
+        struct stat info {};
+        if (::stat(version.path.c_str(), &info) == 0)
+            kept[version.path] = {info.st_ino, version.size};
+    }
+    return kept;
+}
+
 std::string describe(const std::vector<std::string>& names)
 {
     std::string text = std::to_string(names.size()) + ":";
@@ -163,6 +181,8 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
     bool seen[2][2] = {};
     std::size_t mostLeftovers = 0;
     std::string worstLeftovers;
+    std::map<std::string, KeptVersion> versionsBefore = versionsOf(folder);
+    std::string entryBefore = readBytes(entry);
     for (int kill = 0; kill < kKills; ++kill) {
         {
             Saver saver(folder, settingsPath, draftFolder);
@@ -184,6 +204,28 @@ TEST(CrashTest, KilledSavesLeaveOneWholeVersionAndNoGrowingLeftovers)
             std::find(std::begin(draftTexts), std::end(draftTexts), draft->text);
         ASSERT_NE(draftVersion, std::end(draftTexts))
             << "kill " << kill << " left a torn draft of " << draft->text.size() << " bytes";
+        // Every version kept before stays as it was; every new one is whole;
+        // a save that replaced the entry kept what it replaced.
+        const std::map<std::string, KeptVersion> versionsNow = versionsOf(folder);
+        for (const auto& [path, before] : versionsBefore) {
+            const auto now = versionsNow.find(path);
+            ASSERT_TRUE(now != versionsNow.end()) << "kill " << kill << " lost " << path;
+            ASSERT_EQ(now->second.file, before.file) << "kill " << kill << " changed " << path;
+            ASSERT_EQ(now->second.size, before.size) << "kill " << kill << " changed " << path;
+        }
+        for (const auto& [path, now] : versionsNow) {
+            if (versionsBefore.contains(path))
+                continue;
+            const std::string bytes = readBytes(path);
+            ASSERT_TRUE(bytes == entryBytes[0] || bytes == entryBytes[1])
+                << "kill " << kill << " left a torn version " << path;
+        }
+        if (entryNow != entryBefore) {
+            ASSERT_GT(versionsNow.size(), versionsBefore.size())
+                << "kill " << kill << " replaced the entry without keeping the old one";
+        }
+        versionsBefore = versionsNow;
+        entryBefore = entryNow;
         seen[0][entryVersion - std::begin(entryBytes)] = true;
         seen[1][settingsVersion - std::begin(settingsBytes)] = true;
 

@@ -1,0 +1,365 @@
+#include "storage/entry_versions.h"
+
+#include "storage/file_error.h"
+#include "storage/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pagewren {
+namespace {
+
+// Every version of the last two weeks, the newest of each day up to about
+// three months back, the newest of each month before that.
+constexpr long kKeepEveryVersionDays = 14;
+constexpr long kKeepOnePerDayDays = 92;
+// A day saved more often than this in one second is not a person typing.
+constexpr unsigned kMostVersionsPerSecond = 1000;
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Days since the epoch of a calendar day, for ages in whole days.
+long dayNumber(EntryDate date)
+{
+    std::tm day{};
+    day.tm_year = date.year - 1900;
+    day.tm_mon = date.month - 1;
+    day.tm_mday = date.day;
+    day.tm_hour = 12;
+    return static_cast<long>(::timegm(&day) / 86400);
+}
+
+bool parseNumber(std::string_view text, unsigned& value)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+// The stamp and the " (N)" number of a version's file name.
+std::optional<std::pair<VersionStamp, unsigned>> parseVersionName(std::string_view name)
+{
+    const std::string_view whole = name;
+    if (!name.ends_with(".txt"))
+        return std::nullopt;
+    name.remove_suffix(4);
+    unsigned number = 1;
+    if (name.ends_with(')')) {
+        const std::size_t open = name.rfind(" (");
+        if (open == std::string_view::npos ||
+            !parseNumber(name.substr(open + 2, name.size() - open - 3), number) || number < 2)
+            return std::nullopt;
+        name = name.substr(0, open);
+    }
+    const std::size_t space = name.find(' ');
+    if (space == std::string_view::npos || name.size() - space != 9)
+        return std::nullopt;
+    const std::string_view day = name.substr(0, space);
+    const std::string_view time = name.substr(space + 1);
+    unsigned year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0, second = 0;
+    const std::size_t dash = day.find('-');
+    if (dash == std::string_view::npos || day.size() - dash != 6 || day[dash + 3] != '-' ||
+        time[2] != '-' || time[5] != '-')
+        return std::nullopt;
+    if (!parseNumber(day.substr(0, dash), year) || !parseNumber(day.substr(dash + 1, 2), month) ||
+        !parseNumber(day.substr(dash + 4, 2), dayOfMonth) ||
+        !parseNumber(time.substr(0, 2), hour) || !parseNumber(time.substr(3, 2), minute) ||
+        !parseNumber(time.substr(6, 2), second))
+        return std::nullopt;
+    const EntryDate date{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                         static_cast<std::uint16_t>(dayOfMonth)};
+    if (year == 0 || year > 65535 || !isCalendarDay(date) || hour > 23 || minute > 59 ||
+        second > 60)
+        return std::nullopt;
+    const VersionStamp stamp{date, static_cast<std::uint8_t>(hour),
+                             static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(second)};
+    // Only the spelling versionFileName makes: no leading zeros, no "(1)".
+    if (versionFileName(stamp, number) != whole)
+        return std::nullopt;
+    return std::make_pair(stamp, number);
+}
+
+auto stampKey(const VersionStamp& stamp)
+{
+    return std::make_tuple(stamp.date.year, stamp.date.month, stamp.date.day, stamp.hour,
+                           stamp.minute, stamp.second);
+}
+
+// The day's version folder, made level by level for its owner alone.
+// Failures show when the version is written into it.
+void createVersionFolders(const std::string& folder, EntryDate date)
+{
+    const std::string versions = folder + kVersionsFolderName;
+    const std::string year = versions + std::to_string(date.year);
+    for (const std::string& level :
+         {versions, year, monthFolderPath(versions, date), versionFolderPath(folder, date)}) {
+        struct stat info {};
+        if (::stat(level.c_str(), &info) != 0)
+            (void)fileio::createPrivateFolder(level);
+    }
+}
+
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A second name for the replaced file in the version folder: no byte is
+// written. Returns 0 or the errno of the refusal (ENOENT: no folder yet).
+int linkVersion(const std::string& versionFolder, const VersionStamp& stamp,
+                const std::string& replacedPath, int replacedFd)
+{
+    const std::string self = descriptorPath(replacedFd);
+    for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
+        const std::string name = versionFolder + versionFileName(stamp, number);
+        // Through the descriptor: the link names the very file the save holds
+        // locked, even if its name was taken over meanwhile.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        int error = errno;
+        if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+            // No /proc: the file's name will do, held as it is by the save's lock.
+            if (::link(replacedPath.c_str(), name.c_str()) == 0)
+                return 0;
+            error = errno;
+        }
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
+// Reads the replaced file's bytes through a descriptor of its own (the save's
+// is open for writing only), making sure it is the same file.
+std::optional<std::string> readReplaced(const std::string& replacedPath, int replacedFd,
+                                        const struct stat& replaced)
+{
+    fileio::UniqueFd reader(::open(descriptorPath(replacedFd).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!reader)
+        reader = fileio::UniqueFd(::open(replacedPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!reader || ::fstat(reader.get(), &info) != 0 || info.st_dev != replaced.st_dev ||
+        info.st_ino != replaced.st_ino)
+        return std::nullopt;
+    std::string bytes;
+    if (fileio::readAll(reader.get(), bytes, static_cast<std::size_t>(info.st_size)) != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+// Where a link is refused or would be overwritten too: a copy, dated as the
+// replaced file is.
+bool copyVersion(const std::string& versionFolder, const VersionStamp& stamp,
+                 const std::string& replacedPath, int replacedFd, const struct stat& replaced)
+{
+    const std::optional<std::string> bytes = readReplaced(replacedPath, replacedFd, replaced);
+    if (!bytes)
+        return false;
+    for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
+        const std::string name = versionFolder + versionFileName(stamp, number);
+        struct stat taken {};
+        if (::lstat(name.c_str(), &taken) == 0)
+            continue;
+        try {
+            fileio::replaceFile(name, {*bytes}, fileio::TemporaryKind::Unnamed,
+                                kVersionFilePermissions);
+        } catch (const FileError&) {
+            return false;
+        }
+        const timespec times[2] = {replaced.st_atim, replaced.st_mtim};
+        (void)::utimensat(AT_FDCWD, name.c_str(), times, 0);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+VersionStamp localStamp(std::int64_t secondsSinceEpoch)
+{
+    const auto seconds = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return {{static_cast<std::uint16_t>(local.tm_year + 1900),
+             static_cast<std::uint16_t>(local.tm_mon + 1),
+             static_cast<std::uint16_t>(local.tm_mday)},
+            static_cast<std::uint8_t>(local.tm_hour),
+            static_cast<std::uint8_t>(local.tm_min),
+            static_cast<std::uint8_t>(local.tm_sec)};
+}
+
+std::string versionFolderPath(std::string_view folder, EntryDate date)
+{
+    const std::string name = entryFileName(date);
+    return monthFolderPath(std::string(folder) + kVersionsFolderName, date) + "/" +
+           name.substr(0, name.size() - 4) + "/";
+}
+
+std::string versionFileName(const VersionStamp& stamp, unsigned number)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%u-%02u-%02u %02u-%02u-%02u", unsigned{stamp.date.year},
+                  unsigned{stamp.date.month}, unsigned{stamp.date.day}, unsigned{stamp.hour},
+                  unsigned{stamp.minute}, unsigned{stamp.second});
+    std::string result(name);
+    if (number > 1)
+        result += " (" + std::to_string(number) + ")";
+    return result + ".txt";
+}
+
+std::optional<VersionStamp> versionStampOf(std::string_view fileName)
+{
+    if (auto parsed = parseVersionName(fileName))
+        return parsed->first;
+    return std::nullopt;
+}
+
+std::vector<EntryVersion> listVersions(const std::string& folder, EntryDate date)
+{
+    const std::string versionFolder = versionFolderPath(folder, date);
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(versionFolder.c_str()));
+    if (!dir)
+        return {};
+    std::vector<std::pair<EntryVersion, unsigned>> found;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const auto parsed = parseVersionName(item->d_name);
+        if (!parsed)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir.get()), item->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        found.push_back(
+            {{versionFolder + item->d_name, parsed->first, info.st_size}, parsed->second});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(stampKey(a.first.savedAt), a.second) >
+               std::make_pair(stampKey(b.first.savedAt), b.second);
+    });
+    std::vector<EntryVersion> versions;
+    versions.reserve(found.size());
+    for (auto& [version, number] : found)
+        versions.push_back(std::move(version));
+    return versions;
+}
+
+std::vector<std::size_t> versionsToDrop(const std::vector<VersionStamp>& stamps, EntryDate today)
+{
+    std::vector<std::size_t> newestFirst(stamps.size());
+    for (std::size_t at = 0; at < stamps.size(); ++at)
+        newestFirst[at] = at;
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [&](std::size_t a, std::size_t b) {
+        return stampKey(stamps[a]) > stampKey(stamps[b]);
+    });
+
+    const long todayNumber = dayNumber(today);
+    // The day or the month a kept version stands for; a later one of the
+    // same period is an older version and goes.
+    std::set<std::pair<int, long>> periodsKept;
+    std::vector<std::size_t> drop;
+    for (std::size_t at : newestFirst) {
+        const EntryDate date = stamps[at].date;
+        const long age = todayNumber - dayNumber(date);
+        if (age < kKeepEveryVersionDays)
+            continue;
+        const std::pair<int, long> period =
+            age < kKeepOnePerDayDays ? std::make_pair(0, dayNumber(date))
+                                     : std::make_pair(1, long{date.year} * 12 + date.month);
+        if (!periodsKept.insert(period).second)
+            drop.push_back(at);
+    }
+    std::sort(drop.begin(), drop.end());
+    return drop;
+}
+
+void pruneVersions(const std::string& folder, EntryDate date, EntryDate today)
+{
+    const std::vector<EntryVersion> versions = listVersions(folder, date);
+    std::vector<VersionStamp> stamps;
+    stamps.reserve(versions.size());
+    for (const EntryVersion& version : versions)
+        stamps.push_back(version.savedAt);
+    for (std::size_t at : versionsToDrop(stamps, today))
+        (void)::unlink(versions[at].path.c_str());
+}
+
+bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::string& replacedPath,
+                         int replacedFd, bool overwrittenInPlace) noexcept
+{
+    try {
+        struct stat replaced {};
+        if (::fstat(replacedFd, &replaced) != 0)
+            return false;
+        const VersionStamp stamp = localStamp(replaced.st_mtim.tv_sec);
+        const std::string versionFolder = versionFolderPath(folder, date);
+        if (!overwrittenInPlace) {
+            // The folders are made only when the first link finds them missing:
+            // a save looks at them no more than it must.
+            int error = linkVersion(versionFolder, stamp, replacedPath, replacedFd);
+            if (error == ENOENT) {
+                createVersionFolders(folder, date);
+                error = linkVersion(versionFolder, stamp, replacedPath, replacedFd);
+            }
+            if (error == 0)
+                return true;
+        }
+        createVersionFolders(folder, date);
+        return copyVersion(versionFolder, stamp, replacedPath, replacedFd, replaced);
+    } catch (...) {
+        // Out of memory while naming a version: the save goes on without it.
+        return false;
+    }
+}
+
+bool deleteEntry(const std::string& folder, EntryDate date)
+{
+    if (!fileio::isUsablePath(folder))
+        throw FileError("Invalid filename");
+    const std::string path = entryPath(folder, date);
+    fileio::UniqueFd entry(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!entry) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        throwFileError(errno, FileOperation::Write);
+    }
+    struct stat info {};
+    if (::fstat(entry.get(), &info) != 0)
+        throwFileError(errno, FileOperation::Write);
+    if (S_ISDIR(info.st_mode))
+        return false; // a folder named like the entry is not an entry
+    if (!S_ISREG(info.st_mode))
+        throwFileError(EACCES, FileOperation::Write);
+    // As a save does: a reader or writer elsewhere keeps the file.
+    if (int error = entry.lock(true))
+        throwFileError(error, FileOperation::Write);
+    if (!keepReplacedVersion(folder, date, path, entry.get(), false))
+        throwFileError(EACCES, FileOperation::Write);
+    if (::unlink(path.c_str()) != 0)
+        throwFileError(errno, FileOperation::Write);
+    fileio::UniqueFd monthFolder(
+        ::open(monthFolderPath(folder, date).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (monthFolder)
+        (void)::fsync(monthFolder.get());
+    pruneVersions(folder, date, localStamp(std::time(nullptr)).date);
+    return true;
+}
+
+} // namespace pagewren

@@ -1,0 +1,103 @@
+#pragma once
+
+// Earlier versions of each day's entry: what a save replaced, or what
+// deleting a day removed, kept beside the diary so the user can go back.
+// Plain C++ and POSIX; no Qt.
+//
+// Where: the diary folder text with "versions/" appended (as the year folders
+// are appended to it), then the day's year and month folders spelt as the
+// entries' are, then a folder per day:
+//
+//   <folder>versions/2026/12-december/2026-12-15/2026-12-20 09-12-44.txt
+//
+// Each file is named after the local time its bytes were saved (the replaced
+// file's modification time), with " (2)", " (3)"... for several in one
+// second, and holds those bytes unchanged. The versions folder is not a year
+// folder, so listing, marks and Find never look into it.
+//
+// How: a save links the file it replaces into the day's version folder just
+// before its rename, so keeping a version writes no byte; where the file
+// system refuses the link (another file system mounted there, no hard links),
+// the bytes are copied instead. New folders are 0700 and copies 0600: a
+// diary is its owner's alone.
+//
+// Kept: every version saved in the last 14 days, then the newest of each day
+// up to 92 days back, then the newest of each month. The rule is applied to
+// one day's versions whenever that day is saved or deleted, so the work per
+// save stays small and the number of versions of a day stays bounded.
+//
+// Threading: every call runs on the caller's thread and keeps no state.
+
+#include "storage/entry_path.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagewren {
+
+inline constexpr const char* kVersionsFolderName = "versions/";
+inline constexpr unsigned kVersionFilePermissions = 0600;
+inline constexpr unsigned kVersionFolderPermissions = 0700;
+
+// A moment in local time, to the second.
+struct VersionStamp {
+    EntryDate date;
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    bool operator==(const VersionStamp&) const = default;
+};
+
+// The local time of `secondsSinceEpoch`.
+VersionStamp localStamp(std::int64_t secondsSinceEpoch);
+
+// folder + "versions/" + year + "/" + month folder + "/" + "YYYY-MM-DD/".
+std::string versionFolderPath(std::string_view folder, EntryDate date);
+
+// "2026-12-20 09-12-44.txt"; number 2 and up add " (N)" before ".txt".
+std::string versionFileName(const VersionStamp& stamp, unsigned number = 1);
+
+// The stamp a version's file name stands for, or nothing when the name is
+// not one versionFileName makes.
+std::optional<VersionStamp> versionStampOf(std::string_view fileName);
+
+struct EntryVersion {
+    std::string path;
+    VersionStamp savedAt;
+    std::int64_t size = 0; // bytes
+};
+
+// The versions of `date`, newest first. Files whose names are not versions'
+// and anything that is not a regular file are left out; a missing or
+// unreadable folder gives none. Never throws.
+std::vector<EntryVersion> listVersions(const std::string& folder, EntryDate date);
+
+// Which of a day's versions the retention rule removes when `today` is the
+// local date: indices into `stamps` (in any order). Versions dated after
+// `today` (a clock set back) are all kept.
+std::vector<std::size_t> versionsToDrop(const std::vector<VersionStamp>& stamps, EntryDate today);
+
+// Applies the retention rule to the versions of `date`. Best effort: a
+// version that cannot be removed stays. Never throws.
+void pruneVersions(const std::string& folder, EntryDate date, EntryDate today);
+
+// The save path's step: keeps the entry file a save of `date` is about to
+// replace as its newest version. `replacedFd` is the replaced file, open and
+// locked by the save; `overwrittenInPlace` says the save will write into that
+// very file, so a link would change with it and only a copy keeps the bytes.
+// Returns whether a version was kept. Never throws: a save never fails
+// because its version could not be kept.
+bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::string& replacedPath,
+                         int replacedFd, bool overwrittenInPlace) noexcept;
+
+// Removes the entry file of `date` after keeping it as a version, then
+// applies the retention rule. Returns false when the day has no entry file.
+// Throws FileError ("Access denied" when the file is not a regular file, is
+// held by another process, or cannot be kept as a version or removed;
+// "Invalid filename" for a folder holding a NUL byte); the entry then stays.
+bool deleteEntry(const std::string& folder, EntryDate date);
+
+} // namespace pagewren
