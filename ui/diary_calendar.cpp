@@ -1,8 +1,11 @@
 #include "ui/diary_calendar.h"
 
 #include "storage/entry_index.h"
+#include "storage/entry_path.h"
 
 #include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -22,6 +25,13 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
         part->installEventFilter(this);
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::refreshEntryMarks);
+
+    watch_ = new QFileSystemWatcher(this);
+    changedOnDisk_.setSingleShot(true);
+    changedOnDisk_.setInterval(kRewatchPauseMs);
+    connect(watch_, &QFileSystemWatcher::directoryChanged, &changedOnDisk_,
+            qOverload<>(&QTimer::start));
+    connect(&changedOnDisk_, &QTimer::timeout, this, &DiaryCalendar::refreshEntryMarks);
 }
 
 void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
@@ -32,8 +42,9 @@ void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
 void DiaryCalendar::refreshEntryMarks()
 {
     QSet<QDate> marked;
+    std::string folder;
     if (folder_) {
-        const std::string folder = folder_();
+        folder = folder_();
         const QDate shown(yearShown(), monthShown(), 1);
         for (int offset : {-1, 0, 1}) {
             const QDate month = shown.addMonths(offset);
@@ -43,10 +54,47 @@ void DiaryCalendar::refreshEntryMarks()
                 marked.insert(QDate(month.year(), month.month(), day));
         }
     }
+    watchShownFolders(folder);
     if (marked == marked_)
         return;
     marked_ = std::move(marked);
     applyMarks();
+}
+
+// The month folders listed for the marks, their year folders (a month folder
+// made or moved there shows), and the folder that holds the year folders.
+// Folders that do not exist are not watched; the one above them is.
+void DiaryCalendar::watchShownFolders(const std::string& folder)
+{
+    QStringList wanted;
+    if (folder_) {
+        const pagewren::YearFolderPlace place = pagewren::yearFolderPlace(folder);
+        wanted.append(QString::fromStdString(place.parent.empty() ? "." : place.parent));
+        const QDate shown(yearShown(), monthShown(), 1);
+        for (int offset : {-1, 0, 1}) {
+            const QDate month = shown.addMonths(offset);
+            if (!month.isValid() || month.year() < 1)
+                continue;
+            const pagewren::EntryDate date{static_cast<std::uint16_t>(month.year()),
+                                           static_cast<std::uint16_t>(month.month()), 1};
+            wanted.append(QString::fromStdString(folder + std::to_string(date.year)));
+            wanted.append(QString::fromStdString(pagewren::monthFolderPath(folder, date)));
+        }
+    }
+    wanted.removeDuplicates();
+    QStringList existing;
+    for (const QString& path : wanted) {
+        if (QFileInfo(path).isDir())
+            existing.append(path);
+    }
+    const QStringList watched = watch_->directories();
+    if (QSet<QString>(watched.begin(), watched.end()) ==
+        QSet<QString>(existing.begin(), existing.end()))
+        return;
+    if (!watched.isEmpty())
+        watch_->removePaths(watched);
+    if (!existing.isEmpty())
+        watch_->addPaths(existing);
 }
 
 void DiaryCalendar::setDraftDates(QSet<QDate> dates)
