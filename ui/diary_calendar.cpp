@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -17,6 +18,22 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
         previous->setAccessibleName(QStringLiteral("Previous month"));
     if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
         next->setAccessibleName(QStringLiteral("Next month"));
+
+    // Today is always one click away, however far the user paged.
+    if (auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        if (auto* row = qobject_cast<QHBoxLayout*>(bar->layout())) {
+            auto* today = new QToolButton(bar);
+            today->setObjectName(QStringLiteral("todayButton"));
+            today->setText(QStringLiteral("Today"));
+            today->setToolTip(QStringLiteral("Today (Alt+Home)"));
+            today->setAutoRaise(true);
+            // As the calendar's other parts: not a tab stop.
+            today->setFocusPolicy(Qt::NoFocus);
+            today->setPalette(bar->palette());
+            row->addWidget(today);
+            connect(today, &QToolButton::clicked, this, &DiaryCalendar::todayRequested);
+        }
+    }
 
     // The wheel reaches the day table's viewport, the year field and the
     // buttons; all of them are parts of this widget from the start.

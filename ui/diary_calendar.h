@@ -44,6 +44,11 @@ public:
     void setDraftDates(QSet<QDate> dates);
     const QSet<QDate>& draftDates() const { return drafted_; }
 
+signals:
+    // The "Today" button in the navigation bar was clicked; the owner picks
+    // today as a click on it would.
+    void todayRequested();
+
 protected:
     // Draws the cell as Qt does, then today's frame.
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;

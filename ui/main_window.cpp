@@ -153,6 +153,7 @@ void TForm1::connectHandlers()
             guarded(this, &TForm1::calendarSelectionChanged));
     connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
             guarded(this, &TForm1::calendarPageChanged));
+    connect(Calendar1, &DiaryCalendar::todayRequested, this, guarded(this, &TForm1::goToToday));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
     connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::showUnsavedText);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));

@@ -296,6 +296,15 @@ TEST_F(MainWindowTest, ContextMenuListsFindTodayAndTheDateKeys)
     window_->setCalendarDate({2012, 8, 30});
     today->trigger();
     EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+
+    // The calendar's own button, in its navigation bar.
+    auto* button = calendar()->findChild<QToolButton*>("todayButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    window_->setCalendarDate({2012, 8, 30});
+    button->click();
+    EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(calendar()->monthShown(), QDate::currentDate().month());
 }
 
 TEST_F(MainWindowTest, SaveConfirmationLivesUntilTheNextTextOrDateChange)
