@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -25,11 +27,27 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
             auto* today = new QToolButton(bar);
             today->setObjectName(QStringLiteral("todayButton"));
             today->setText(QStringLiteral("Today"));
+            today->setAccessibleName(QStringLiteral("Today"));
             today->setToolTip(QStringLiteral("Today (Alt+Home)"));
             today->setAutoRaise(true);
             // As the calendar's other parts: not a tab stop.
             today->setFocusPolicy(Qt::NoFocus);
-            today->setPalette(bar->palette());
+            // The bar has room for the month's name or a word, not both: a
+            // dot, as the arrows are icons.
+            // The bar is painted in the highlight colour, its text in the
+            // highlighted text's.
+            const QColor ink = palette().color(QPalette::HighlightedText);
+            QPixmap dot(12, 12);
+            dot.fill(Qt::transparent);
+            {
+                QPainter painter(&dot);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(ink);
+                painter.drawEllipse(QRectF(1, 1, 10, 10));
+            }
+            today->setIcon(QIcon(dot));
+            today->setToolButtonStyle(Qt::ToolButtonIconOnly);
             row->addWidget(today);
             connect(today, &QToolButton::clicked, this, &DiaryCalendar::todayRequested);
         }

@@ -494,7 +494,8 @@ bool DiaryEditor::selectFirstMatch(const pagewren::TextQuery& query)
         cursor.setPosition(block.position() + int(before));
         cursor.setPosition(block.position() + int(before + length), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
-        ensureCursorVisible();
+        // In the middle, with the lines around it, not at the bottom edge.
+        centerCursor();
         return true;
     }
     return false;

@@ -58,7 +58,8 @@ public:
     void addContextAction(QAction* action);
 
     // Selects the first match of `query` (as a search finds it) and scrolls
-    // it into view; false, with the cursor left alone, when there is none.
+    // it to the middle of the view (as far as the text allows); false, with
+    // the cursor left alone, when there is none.
     bool selectFirstMatch(const pagewren::TextQuery& query);
 
 protected:
