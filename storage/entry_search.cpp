@@ -111,17 +111,19 @@ enum class FileScan { Matched, NoMatch, Cancelled, Unreadable };
 
 // Reads an open entry piece by piece, holding the current piece and as much
 // before it as a match across the boundary and its context can need.
+// `raw` is the buffer a piece is read into, made once for the whole search.
 FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& cancel,
-                       const SearchPacing& pacing, EntryHit& hit)
+                       const SearchPacing& pacing, std::string& raw, EntryHit& hit)
 {
-    const std::size_t pieceBytes = std::max<std::size_t>(pacing.pieceBytes, 64);
+    const std::size_t pieceBytes = raw.size();
     const std::size_t kept = kHitContextBytes + query.longestMatchBytes();
-    std::string raw(pieceBytes, '\0');
     std::string held;   // the start of a character the next piece completes
     std::string window; // valid UTF-8: the text still of use
     bool windowStartsMidLine = false;
     bool atEnd = false;
 
+    std::string piece;
+    std::size_t added = 0; // bytes the last piece added to the window
     auto readPiece = [&]() -> bool {
         ssize_t got = 0;
         do {
@@ -129,7 +131,7 @@ FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& 
         } while (got < 0 && errno == EINTR);
         if (got < 0)
             return false;
-        std::string piece = std::move(held);
+        piece.swap(held);
         held.clear();
         piece.append(raw.data(), static_cast<std::size_t>(got));
         if (got == 0) {
@@ -140,7 +142,12 @@ FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& 
             piece.resize(piece.size() - tail);
         }
         utf8::repairInPlace(piece);
-        window += piece;
+        added = piece.size();
+        if (window.empty())
+            window.swap(piece);
+        else
+            window += piece;
+        piece.clear();
         if (pacing.afterPiece)
             pacing.afterPiece();
         return true;
@@ -151,6 +158,8 @@ FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& 
             return FileScan::Cancelled;
         if (!readPiece())
             return FileScan::Unreadable;
+        if (added == 0 && atEnd)
+            return FileScan::NoMatch; // the window was searched before this read
         if (const std::optional<LineMatch> match = query.findIn(window)) {
             const std::size_t start =
                 static_cast<std::size_t>(match->line.data() - window.data()) + match->start;
@@ -262,6 +271,7 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
         return totals;
     const EntryListing listing = listEntries(folder);
     totals.unreadableFolders = listing.unreadableFolders;
+    std::string raw(std::max<std::size_t>(pacing.pieceBytes, 64), '\0');
     // One file after another: reading is system calls, and measured on a busy
     // machine more threads only made it slower.
     for (const EntryFile& entry : listing.entries) {
@@ -286,7 +296,7 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
             continue;
         }
         EntryHit hit;
-        const FileScan scan = scanEntryFile(file.fd.get(), query, cancel, pacing, hit);
+        const FileScan scan = scanEntryFile(file.fd.get(), query, cancel, pacing, raw, hit);
         if (scan == FileScan::Cancelled) {
             totals.cancelled = true;
             break;
