@@ -34,6 +34,8 @@ public:
     explicit TextQuery(std::string_view text);
 
     bool empty() const { return folded_.empty(); }
+    // The most bytes a match can take: case variants differ in length.
+    std::size_t longestMatchBytes() const { return folded_.size() * 4; }
 
     // The first match in `text`, which must be valid UTF-8 (loaded text is),
     // or nothing. An empty query matches nothing.
@@ -51,12 +53,21 @@ private:
     bool isFirstByte_[256] = {};
 };
 
-// One day whose entry holds the query: its first match.
+// How much of a long line a hit carries on each side of its match, in bytes
+// (less where a character would be cut). The window shows a few dozen
+// characters of it; the rest lets it choose where to cut.
+inline constexpr std::size_t kHitContextBytes = 200;
+
+// One day whose entry holds the query: its first match, with at most
+// kHitContextBytes of its line on each side, so that a hit in an entry with
+// one line of megabytes costs no more to hand over than one in a short line.
 struct EntryHit {
     EntryDate date;
-    std::string line;       // the whole line of that match, UTF-8, without its break
+    std::string line;       // the match and its part of the line, UTF-8, without the break
     std::size_t start = 0;  // the match's first byte in `line`
     std::size_t length = 0; // the match's length in bytes (may differ from the query's)
+    bool cutBefore = false; // the line goes on before `line`
+    bool cutAfter = false;  // the line goes on after `line`
 };
 
 struct SearchTotals {
@@ -70,15 +81,25 @@ struct SearchTotals {
     bool cancelled = false;
 };
 
+// How a search reads each file: in pieces of `pieceBytes` (at least 64), so
+// that it holds about two pieces whatever the entries' sizes and notices a
+// cancel between two pieces. `afterPiece`, when set, runs on the searching
+// thread after each piece is read (a test cancels from there).
+struct SearchPacing {
+    std::size_t pieceBytes = std::size_t{256} * 1024;
+    std::function<void()> afterPiece;
+};
+
 // Searches every entry under `folder` (see listEntries), newest first, one
-// file after another, and
-// calls `onHit` for each day that matches, in that order, as soon as it is
-// found. Reads each file as loading does, under a shared lock. Checks
-// `cancel` before every file and returns early once it is set. A file or
-// folder that cannot be read is counted, never thrown. Writes nothing. Runs on
-// the calling thread; `onHit` is called there too.
+// file after another, and calls `onHit` for each day that matches, in that
+// order, as soon as it is found. Reads each file as loading does (under a
+// shared lock, invalid UTF-8 read as "?"), but piece by piece. Checks
+// `cancel` before every file and every piece and returns early once it is
+// set. A file or folder that cannot be read is counted, never thrown. Writes
+// nothing. Runs on the calling thread; `onHit` is called there too.
 SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
                            const std::atomic<bool>& cancel,
-                           const std::function<void(EntryHit&&)>& onHit);
+                           const std::function<void(EntryHit&&)>& onHit,
+                           const SearchPacing& pacing = {});
 
 } // namespace pagewren

@@ -1,9 +1,15 @@
 #include "ui/diary_calendar.h"
 
 #include "storage/entry_index.h"
+#include "storage/entry_path.h"
 
 #include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -15,6 +21,38 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
     if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
         next->setAccessibleName(QStringLiteral("Next month"));
 
+    // Today is always one click away, however far the user paged.
+    if (auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        if (auto* row = qobject_cast<QHBoxLayout*>(bar->layout())) {
+            auto* today = new QToolButton(bar);
+            today->setObjectName(QStringLiteral("todayButton"));
+            today->setText(QStringLiteral("Today"));
+            today->setAccessibleName(QStringLiteral("Today"));
+            today->setToolTip(QStringLiteral("Today (Alt+Home)"));
+            today->setAutoRaise(true);
+            // As the calendar's other parts: not a tab stop.
+            today->setFocusPolicy(Qt::NoFocus);
+            // The bar has room for the month's name or a word, not both: a
+            // dot, as the arrows are icons.
+            // The bar is painted in the highlight colour, its text in the
+            // highlighted text's.
+            const QColor ink = palette().color(QPalette::HighlightedText);
+            QPixmap dot(12, 12);
+            dot.fill(Qt::transparent);
+            {
+                QPainter painter(&dot);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(ink);
+                painter.drawEllipse(QRectF(1, 1, 10, 10));
+            }
+            today->setIcon(QIcon(dot));
+            today->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            row->addWidget(today);
+            connect(today, &QToolButton::clicked, this, &DiaryCalendar::todayRequested);
+        }
+    }
+
     // The wheel reaches the day table's viewport, the year field and the
     // buttons; all of them are parts of this widget from the start.
     installEventFilter(this);
@@ -22,6 +60,13 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
         part->installEventFilter(this);
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::refreshEntryMarks);
+
+    watch_ = new QFileSystemWatcher(this);
+    changedOnDisk_.setSingleShot(true);
+    changedOnDisk_.setInterval(kRewatchPauseMs);
+    connect(watch_, &QFileSystemWatcher::directoryChanged, &changedOnDisk_,
+            qOverload<>(&QTimer::start));
+    connect(&changedOnDisk_, &QTimer::timeout, this, &DiaryCalendar::refreshEntryMarks);
 }
 
 void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
@@ -32,8 +77,9 @@ void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
 void DiaryCalendar::refreshEntryMarks()
 {
     QSet<QDate> marked;
+    std::string folder;
     if (folder_) {
-        const std::string folder = folder_();
+        folder = folder_();
         const QDate shown(yearShown(), monthShown(), 1);
         for (int offset : {-1, 0, 1}) {
             const QDate month = shown.addMonths(offset);
@@ -43,10 +89,47 @@ void DiaryCalendar::refreshEntryMarks()
                 marked.insert(QDate(month.year(), month.month(), day));
         }
     }
+    watchShownFolders(folder);
     if (marked == marked_)
         return;
     marked_ = std::move(marked);
     applyMarks();
+}
+
+// The month folders listed for the marks, their year folders (a month folder
+// made or moved there shows), and the folder that holds the year folders.
+// Folders that do not exist are not watched; the one above them is.
+void DiaryCalendar::watchShownFolders(const std::string& folder)
+{
+    QStringList wanted;
+    if (folder_) {
+        const pagewren::YearFolderPlace place = pagewren::yearFolderPlace(folder);
+        wanted.append(QString::fromStdString(place.parent.empty() ? "." : place.parent));
+        const QDate shown(yearShown(), monthShown(), 1);
+        for (int offset : {-1, 0, 1}) {
+            const QDate month = shown.addMonths(offset);
+            if (!month.isValid() || month.year() < 1)
+                continue;
+            const pagewren::EntryDate date{static_cast<std::uint16_t>(month.year()),
+                                           static_cast<std::uint16_t>(month.month()), 1};
+            wanted.append(QString::fromStdString(folder + std::to_string(date.year)));
+            wanted.append(QString::fromStdString(pagewren::monthFolderPath(folder, date)));
+        }
+    }
+    wanted.removeDuplicates();
+    QStringList existing;
+    for (const QString& path : wanted) {
+        if (QFileInfo(path).isDir())
+            existing.append(path);
+    }
+    const QStringList watched = watch_->directories();
+    if (QSet<QString>(watched.begin(), watched.end()) ==
+        QSet<QString>(existing.begin(), existing.end()))
+        return;
+    if (!watched.isEmpty())
+        watch_->removePaths(watched);
+    if (!existing.isEmpty())
+        watch_->addPaths(existing);
 }
 
 void DiaryCalendar::setDraftDates(QSet<QDate> dates)

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -13,6 +14,8 @@
 // default pages a month, which would pick another day at a careless turn of
 // the wheel. Clicks, the
 // month arrows and the keyboard work as in any calendar.
+class QFileSystemWatcher;
+
 class DiaryCalendar final : public QCalendarWidget {
     Q_OBJECT
 public:
@@ -25,8 +28,14 @@ public:
     // Lists the shown month's folder and those of the two months whose days
     // fill its first and last rows (one listing each) and marks their
     // entries. Runs by itself when the user pages; the owner calls it after
-    // a save and when the folder changes.
+    // a save and when the folder changes. Afterwards it watches those month
+    // folders and their year folders, so that entries added, removed or moved
+    // there by hand or by another program are marked within kRewatchPauseMs.
     void refreshEntryMarks();
+
+    // How long the marks wait after the last change seen on disk: a moved
+    // folder arrives as several changes.
+    static constexpr int kRewatchPauseMs = 300;
 
     // The days drawn in bold right now.
     const QSet<QDate>& markedDates() const { return marked_; }
@@ -35,6 +44,11 @@ public:
     void setDraftDates(QSet<QDate> dates);
     const QSet<QDate>& draftDates() const { return drafted_; }
 
+signals:
+    // The "Today" button in the navigation bar was clicked; the owner picks
+    // today as a click on it would.
+    void todayRequested();
+
 protected:
     // Draws the cell as Qt does, then today's frame.
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
@@ -42,6 +56,10 @@ protected:
 
 private:
     void applyMarks();
+    void watchShownFolders(const std::string& folder);
+
+    QFileSystemWatcher* watch_ = nullptr;
+    QTimer changedOnDisk_;
 
     std::function<std::string()> folder_;
     QSet<QDate> marked_;

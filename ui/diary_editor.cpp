@@ -476,6 +476,31 @@ void DiaryEditor::addContextAction(QAction* action)
     contextActions_.append(action);
 }
 
+bool DiaryEditor::selectFirstMatch(const pagewren::TextQuery& query)
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QByteArray line = block.text().toUtf8();
+        const std::optional<pagewren::LineMatch> match =
+            query.findIn(std::string_view(line.constData(), std::size_t(line.size())));
+        if (!match)
+            continue;
+        // Byte offsets in the line's UTF-8, counted again in the editor's units.
+        const auto start =
+            static_cast<qsizetype>(match->line.data() - line.constData()) + qsizetype(match->start);
+        const qsizetype before = QString::fromUtf8(line.constData(), start).size();
+        const qsizetype length =
+            QString::fromUtf8(line.constData() + start, qsizetype(match->length)).size();
+        QTextCursor cursor(document());
+        cursor.setPosition(block.position() + int(before));
+        cursor.setPosition(block.position() + int(before + length), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        // In the middle, with the lines around it, not at the bottom edge.
+        centerCursor();
+        return true;
+    }
+    return false;
+}
+
 void DiaryEditor::layOutFooter()
 {
     if (!footer_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/entry_search.h"
 #include "storage/shared_text.h"
 
 #include <QPlainTextEdit>
@@ -55,6 +56,11 @@ public:
     void setFooter(QWidget* footer);
     // Actions listed after the usual ones in the context menu; not owned.
     void addContextAction(QAction* action);
+
+    // Selects the first match of `query` (as a search finds it) and scrolls
+    // it to the middle of the view (as far as the text allows); false, with
+    // the cursor left alone, when there is none.
+    bool selectFirstMatch(const pagewren::TextQuery& query);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

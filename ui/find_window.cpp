@@ -38,6 +38,16 @@ using ResultRole = FindWindow::ResultRole;
 constexpr int kLongestLead = 40;
 constexpr int kLeadKept = 30;
 
+// Blanks at a cut edge go; those next to the match stay, so that it reads
+// as the words it is part of.
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    return text.mid(first);
+}
+
 FoundDay foundDay(const pagewren::EntryHit& hit)
 {
     FoundDay day;
@@ -46,8 +56,10 @@ FoundDay foundDay(const pagewren::EntryHit& hit)
     day.before = QString::fromUtf8(line.substr(0, hit.start));
     day.match = QString::fromUtf8(line.substr(hit.start, hit.length));
     day.after = QString::fromUtf8(line.substr(hit.start + hit.length));
-    if (day.before.size() > kLongestLead)
-        day.before = QStringLiteral("\u2026") + day.before.right(kLeadKept).trimmed();
+    if (hit.cutBefore || day.before.size() > kLongestLead)
+        day.before = QStringLiteral("\u2026") + withoutLeadingBlanks(day.before.right(kLeadKept));
+    if (hit.cutAfter)
+        day.after += QStringLiteral("\u2026");
     return day;
 }
 
@@ -312,6 +324,7 @@ void FindWindow::startSearch()
     results_->clear();
     ++generation_;
     const std::string query = queryField->text().toStdString();
+    resultsQuery_ = query;
     if (query.empty()) {
         summaryLabel->clear();
         return;
@@ -458,6 +471,12 @@ void FindWindow::chooseResult(int row)
         return;
     const QDate date = results_->index(row).data(ResultRole::DateRole).toDate();
     mainWindow_.pickCalendarDate(date);
+    // The day's entry now shows; its first match is what the row showed
+    // (unless unsaved text of that day came back in place of the file).
+    if (mainWindow_.entryDate() == pagewren::EntryDate{static_cast<std::uint16_t>(date.year()),
+                                                       static_cast<std::uint16_t>(date.month()),
+                                                       static_cast<std::uint16_t>(date.day())})
+        mainWindow_.selectFirstMatch(resultsQuery_);
     // The entry is what the user wants to see now.
     if (mainWindow_.isVisible())
         pagewren::showInFront(mainWindow_);

@@ -42,8 +42,8 @@ public:
     // again for it, since entries may have changed meanwhile.
     void openFromMainWindow();
 
-    // Picks the day of the result row in the main window's calendar and
-    // brings the main window forward.
+    // Picks the day of the result row in the main window's calendar, selects
+    // the first match in its entry and brings the main window forward.
     void chooseResult(int row);
 
     // Whether a search started and has not reported its end yet.
@@ -103,6 +103,7 @@ private:
     pagewren::AppSettings& settings_;
     TForm1& mainWindow_;
     FoundDaysModel* results_ = nullptr;
+    std::string resultsQuery_; // what the rows shown were searched for
     QTimer typingPause_;
     std::unique_ptr<SearchRun> running_;
     std::vector<std::unique_ptr<SearchRun>> stopping_;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -53,6 +54,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     applyDesignedGeometry();
     connectHandlers();
     createDraftKeeper();
+    createNavigationActions();
     createVersionActions();
 }
 
@@ -155,6 +157,7 @@ void TForm1::connectHandlers()
             guarded(this, &TForm1::calendarSelectionChanged));
     connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
             guarded(this, &TForm1::calendarPageChanged));
+    connect(Calendar1, &DiaryCalendar::todayRequested, this, guarded(this, &TForm1::goToToday));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
     connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::showUnsavedText);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
@@ -216,6 +219,40 @@ void TForm1::createVersionActions()
             pagewren::guarded(this, &TForm1::DeleteEntryClick));
 }
 
+// Listed in the editor's context menu with their keys; the keys themselves
+// are read by navigationKeyDown, before the focused control sees them, so
+// they work from every control of the window.
+void TForm1::createNavigationActions()
+{
+    struct Listed {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+        void (TForm1::*handler)();
+    };
+    const Listed listed[] = {
+        {"FindInAllEntries", "Find in all entries", QKeySequence(Qt::CTRL | Qt::Key_F),
+         &TForm1::openFind},
+        {"GoToToday", "Today", QKeySequence(Qt::ALT | Qt::Key_Home), &TForm1::goToToday},
+        {"PreviousDay", "Previous day", QKeySequence(Qt::ALT | Qt::Key_Left),
+         &TForm1::goToPreviousDay},
+        {"NextDay", "Next day", QKeySequence(Qt::ALT | Qt::Key_Right), &TForm1::goToNextDay},
+        {"PreviousMonth", "Previous month", QKeySequence(Qt::ALT | Qt::Key_PageUp),
+         &TForm1::goToPreviousMonth},
+        {"NextMonth", "Next month", QKeySequence(Qt::ALT | Qt::Key_PageDown),
+         &TForm1::goToNextMonth},
+    };
+    for (const Listed& entry : listed) {
+        auto* action = new QAction(QString::fromLatin1(entry.text), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        // Shown beside the text; only the open menu itself reacts to it.
+        action->setShortcut(entry.key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, pagewren::guarded(this, entry.handler));
+        Memo1->addContextAction(action);
+    }
+}
+
 void TForm1::watchKeysOf(QWidget* control)
 {
     control->installEventFilter(this);
@@ -262,6 +299,7 @@ void TForm1::readSettingsAtStart()
     setEditorFontColor(settings_.FontColor);
     setEditorFontSize(settings_.FontSize);
     if (pagewren::readSettings(settings_, *this) == pagewren::SettingsFileState::Read) {
+        fitSizeToScreen();
         // The record follows the size the window really took, as a resize
         // does: a size it refused is never written back.
         settings_.WindowWidth = width();
@@ -379,6 +417,26 @@ void TForm1::FormResize()
     Label1->move(w - 270, h - 112);
     settings_.WindowWidth = w;
     settings_.WindowHeight = h;
+}
+
+// A maximised window records the maximised size, and a damaged file can hold
+// any size: shown as it stands, such a window would reach past the screen
+// with its title bar out of reach. It gets what the screen's free area
+// (less the frame) allows.
+void TForm1::fitSizeToScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // Before the first show the frame is not known yet: room for borders and
+    // a title bar, and, as the window is centred on the whole screen, for a
+    // panel along an edge.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(16, 64);
+    const int widest = std::max(1, area.width() - frame.width());
+    const int tallest = std::max(1, area.height() - frame.height());
+    if (width() > widest || height() > tallest)
+        resize(std::min(width(), widest), std::min(height(), tallest));
 }
 
 // ---- settings target ----
@@ -636,8 +694,72 @@ void TForm1::Memo1Change()
     Label1->hide();
 }
 
+void TForm1::goToToday()
+{
+    pickCalendarDate(drafts_->today());
+}
+
+void TForm1::stepDays(int days)
+{
+    pickCalendarDate(Calendar1->selectedDate().addDays(days));
+}
+
+void TForm1::stepMonths(int months)
+{
+    pickCalendarDate(Calendar1->selectedDate().addMonths(months));
+}
+
+void TForm1::openFind()
+{
+    if (FindForm)
+        FindForm->openFromMainWindow();
+}
+
+bool TForm1::selectFirstMatch(const std::string& query)
+{
+    if (!Memo1->selectFirstMatch(pagewren::TextQuery(query)))
+        return false;
+    // A selection in an unfocused editor is drawn faintly, if at all.
+    Memo1->setFocus();
+    return true;
+}
+
+// Alt with the arrows, Page Up/Down and Home moves the date; Ctrl+T is
+// Today too. Nothing else uses them here, and none of them types.
+bool TForm1::navigationKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers exact = modifiers & ~Qt::KeypadModifier;
+    if (exact == Qt::ControlModifier && key == Qt::Key_T) {
+        goToToday();
+        return true;
+    }
+    if (exact != Qt::AltModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_Home:
+        goToToday();
+        return true;
+    case Qt::Key_Left:
+        stepDays(-1);
+        return true;
+    case Qt::Key_Right:
+        stepDays(1);
+        return true;
+    case Qt::Key_PageUp:
+        stepMonths(-1);
+        return true;
+    case Qt::Key_PageDown:
+        stepMonths(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (navigationKeyDown(key, modifiers))
+        return true;
     // Exactly Ctrl: AltGr (Ctrl with Alt, or a group switch) is typing, not a shortcut.
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;
@@ -650,8 +772,7 @@ bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (key == Qt::Key_F) {
-        if (FindForm)
-            FindForm->openFromMainWindow();
+        openFind();
         return true;
     }
     if (key == Qt::Key_H) {

@@ -84,6 +84,21 @@ public:
     // reloads nothing.
     void pickCalendarDate(const QDate& date);
 
+    // Moves the calendar as a user's pick does: to today, by days, by
+    // months (the same day, or the month's last when it is shorter).
+    void goToToday();
+    void stepDays(int days);
+    void stepMonths(int months);
+    void goToPreviousDay() { stepDays(-1); }
+    void goToNextDay() { stepDays(1); }
+    void goToPreviousMonth() { stepMonths(-1); }
+    void goToNextMonth() { stepMonths(1); }
+    // Ctrl+F: the Find window.
+    void openFind();
+    // Selects the first match of `query` in the editor and scrolls it into
+    // view; false when the text holds none.
+    bool selectFirstMatch(const std::string& query);
+
     // Event handlers, bound in connectHandlers().
     void Calendar1Change();
     void Button1Click();
@@ -128,6 +143,9 @@ private:
     void connectHandlers();
     void createDraftKeeper();
     void createVersionActions();
+    void createNavigationActions();
+    bool navigationKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void fitSizeToScreen();
     void watchKeysOf(QWidget* control);
 
     void readSettingsAtStart();

@@ -6,8 +6,13 @@
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
+#include "storage/entry_path.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +62,9 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
     createControls();
     applyDesignedGeometry();
     connectHandlers();
+    chooseFolder_ = [this](const QString& start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Diary folder"), start);
+    };
 }
 
 void TForm2::createControls()
@@ -115,6 +123,14 @@ void TForm2::createControls()
     CheckBox1 = new QCheckBox(QStringLiteral("Start pagewren minimized in tray"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
+    chooseFolderButton = new QPushButton(QStringLiteral("Choose..."), this);
+    chooseFolderButton->setObjectName(QStringLiteral("chooseFolderButton"));
+    chooseFolderButton->setAccessibleName(QStringLiteral("Choose the diary folder"));
+    entryPlaceLabel = new QLabel(this);
+    entryPlaceLabel->setObjectName(QStringLiteral("entryPlaceLabel"));
+    entryPlaceLabel->setFont(smaller);
+    entryPlaceLabel->setTextFormat(Qt::PlainText);
+
     // Each field is announced by the label in front of it (a screen reader
     // finds the label through the field's "labelled by" relation).
     Label1->setBuddy(ColorBox1);
@@ -127,7 +143,8 @@ void TForm2::createControls()
     setTabOrder(ColorBox2, ColorBox3);
     setTabOrder(ColorBox3, ComboBox1);
     setTabOrder(ComboBox1, Edit1);
-    setTabOrder(Edit1, Button3);
+    setTabOrder(Edit1, chooseFolderButton);
+    setTabOrder(chooseFolderButton, Button3);
     setTabOrder(Button3, CheckBox1);
 }
 
@@ -149,9 +166,12 @@ void TForm2::applyDesignedGeometry()
     ColorBox2->setGeometry(112, 72, 144, 31);
     ColorBox3->setGeometry(112, 120, 144, 31);
     ComboBox1->setGeometry(112, 168, 100, 29);
-    Edit1->setGeometry(16, 256, 350, 27);
+    Edit1->setGeometry(16, 256, 300, 27);
+    chooseFolderButton->setGeometry(322, 257, 80, 25);
+    entryPlaceLabel->setGeometry(16, 287, 386, 18);
     Button3->setGeometry(291, 24, 75, 25);
-    CheckBox1->setGeometry(16, 288, 240, 24);
+    CheckBox1->setGeometry(16, 312, 240, 24);
+    showEntryPlace();
 }
 
 void TForm2::connectHandlers()
@@ -172,6 +192,8 @@ void TForm2::connectHandlers()
     connect(Edit1, &QLineEdit::textChanged, this, guarded(this, &TForm2::Edit1Change));
     connect(CheckBox1, &QCheckBox::toggled, this, guarded(this, &TForm2::CheckBox1Change));
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm2::Button3Click));
+    connect(chooseFolderButton, &QPushButton::clicked, this,
+            guarded(this, &TForm2::chooseFolderClick));
 }
 
 void TForm2::openFromMainWindow()
@@ -191,6 +213,7 @@ void TForm2::openFromMainWindow()
     Edit1->setText(folderTextShown_); // runs Edit1Change only when the text differs
 
     CheckBox1->setChecked(settings_.StartMode == pagewren::kStartMinimizedInTray);
+    showEntryPlace(); // today may be another month than when it last showed
 }
 
 void TForm2::ColorBox1Change()
@@ -250,7 +273,45 @@ void TForm2::Edit1Change()
     settings_.DiaryFolder = text == folderTextShown_
                                 ? folderBytesShown_
                                 : pagewren::trimControlAndSpace(text.toStdString());
+    showEntryPlace();
     emit diaryFolderChanged();
+}
+
+void TForm2::showEntryPlace()
+{
+    const QString text = entryPlaceText(settings_.DiaryFolder);
+    const QFontMetrics metrics(entryPlaceLabel->font());
+    entryPlaceLabel->setText(metrics.elidedText(text, Qt::ElideMiddle, entryPlaceLabel->width()));
+    entryPlaceLabel->setToolTip(text);
+    entryPlaceLabel->setAccessibleName(text);
+}
+
+QString TForm2::entryPlaceText(const std::string& folder)
+{
+    const QDate today = QDate::currentDate();
+    const pagewren::EntryDate date{static_cast<std::uint16_t>(today.year()),
+                                   static_cast<std::uint16_t>(today.month()),
+                                   static_cast<std::uint16_t>(today.day())};
+    // The rule itself, so that a folder typed without "/" shows where it
+    // really leads; relative folders start at the working directory.
+    const QString monthFolder = QString::fromStdString(pagewren::monthFolderPath(folder, date));
+    return QStringLiteral("Entries go to ") + QFileInfo(monthFolder).absoluteFilePath() +
+           QLatin1Char('/');
+}
+
+void TForm2::setFolderChooser(std::function<QString(const QString&)> chooser)
+{
+    chooseFolder_ = std::move(chooser);
+}
+
+void TForm2::chooseFolderClick()
+{
+    QString chosen = chooseFolder_(Edit1->text());
+    if (chosen.isEmpty())
+        return;
+    if (!chosen.endsWith(QLatin1Char('/')))
+        chosen += QLatin1Char('/');
+    Edit1->setText(chosen); // the record follows through Edit1Change
 }
 
 void TForm2::CheckBox1Change()

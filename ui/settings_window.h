@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class ColorPicker;
@@ -42,6 +43,18 @@ public:
     void Button3Click();
     // Text typed into the font size field (the list's own text field).
     void ComboBox1Typed(const QString& text);
+    // "Choose...": a folder dialog; the folder chosen goes into the field
+    // ending in "/", so that entries go inside it.
+    void chooseFolderClick();
+
+    // What asks the user for a folder, starting at the given one; an empty
+    // answer means cancelled. The default is the desktop's folder dialog;
+    // tests answer for themselves.
+    void setFolderChooser(std::function<QString(const QString& start)> chooser);
+
+    // "Entries go to <the absolute path of today's month folder>/" for the
+    // folder text as the record holds it.
+    static QString entryPlaceText(const std::string& folder);
 
 signals:
     // The diary folder in the settings record changed (Edit1Change ran).
@@ -49,7 +62,7 @@ signals:
 
 public:
     static constexpr int kClientWidth = 417;
-    static constexpr int kClientHeight = 329;
+    static constexpr int kClientHeight = 353;
     static constexpr int kSmallestTypedFontSize = 1;
     static constexpr int kLargestTypedFontSize = 200;
 
@@ -57,6 +70,7 @@ private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
+    void showEntryPlace();
 
     // The lists' signals, narrowed to the change handlers: a pick acts only
     // when its row differs from what the settings record holds; re-picking
@@ -81,6 +95,11 @@ private:
     QLineEdit* Edit1 = nullptr;       // diary folder: no line breaks, stored trimmed
     QPushButton* Button3 = nullptr;   // "about"
     QCheckBox* CheckBox1 = nullptr;   // start hidden in the tray
+    // Beside and under the folder field: a folder dialog, and where the
+    // folder text (used as typed) puts today's entry.
+    QPushButton* chooseFolderButton = nullptr;
+    QLabel* entryPlaceLabel = nullptr;
+    std::function<QString(const QString&)> chooseFolder_;
 
     pagewren::AppSettings& settings_;
     pagewren::SettingsTarget& mainWindow_;

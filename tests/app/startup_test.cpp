@@ -12,10 +12,12 @@
 #include <QCalendarWidget>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -223,12 +225,12 @@ TEST_F(StartupTest, SizeBelowOneFromTheSettingsFileIsTheDesignedSizeAndIsWritten
         return startMode + "\r\n" + width + "\r\n" + height + "\r\n65280\r\n10\r\n";
     };
     const Case cases[] = {
-        {"usable size", file("normal", "900", "450"), {900, 450}},
+        {"usable size", file("normal", "700", "450"), {700, 450}},
         {"empty file", "", {709, 344}},
         {"short file", "normal\r\n", {709, 344}},
         {"trailing blank", file("normal", "709 ", "400"), {709, 400}},
         {"letters", file("normal", "abc", "500"), {709, 500}},
-        {"negative height", file("normal", "800", "-5"), {800, 344}},
+        {"negative height", file("normal", "700", "-5"), {700, 344}},
         {"zeros", file("normal", "0", "0"), {709, 344}},
         {"junk bytes",
          std::string("\x89\xff\x00\x01\x1b[2J\xfe\r\n\x80\x80\r\n\x00", 16),
@@ -251,6 +253,55 @@ TEST_F(StartupTest, SizeBelowOneFromTheSettingsFileIsTheDesignedSizeAndIsWritten
         const std::string written = readBytes(kSettings);
         const std::string sizeLines =
             std::to_string(c.size.width()) + "\r\n" + std::to_string(c.size.height()) + "\r\n";
+        EXPECT_EQ(written.substr(written.find("\r\n") + 2, sizeLines.size()), sizeLines);
+        diary_.reset();
+    }
+}
+
+// A maximised window records the maximised size, and a damaged file any size:
+// the next start fits the window, title bar and all, into the screen's free
+// area, and the record and the file keep what it really got.
+TEST_F(StartupTest, SizeLargerThanTheScreenIsAppliedWithinItsFreeAreaAndWrittenSo)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string fullWidth = std::to_string(area.width());
+    const std::string fullHeight = std::to_string(area.height());
+    struct Case {
+        const char* name;
+        std::string width, height;
+        bool widthKept, heightKept;
+    };
+    const Case cases[] = {
+        {"the largest number", "2147483647", "2147483647", false, false},
+        {"the whole screen", fullWidth, fullHeight, false, false},
+        {"only too tall", "600", "100000", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(kSettings, "normal\r\n" + c.width + "\r\n" + c.height + "\r\n65280\r\n10\r\n");
+        exits_ = 0;
+        start();
+        EXPECT_TRUE(reports_.empty());
+        const QSize got = window().size();
+        EXPECT_LT(got.width(), area.width());
+        EXPECT_LT(got.height(), area.height());
+        EXPECT_GE(got.height(), area.height() - 100) << "no more is taken than the frame needs";
+        if (c.widthKept) {
+            EXPECT_EQ(std::to_string(got.width()), c.width);
+        }
+        if (c.heightKept) {
+            EXPECT_EQ(std::to_string(got.height()), c.height);
+        }
+        // Centred, the frame's top stays on the screen.
+        EXPECT_GE(window().frameGeometry().top(), area.top());
+        EXPECT_EQ(diary_->settings().WindowWidth, got.width());
+        EXPECT_EQ(diary_->settings().WindowHeight, got.height());
+
+        window().close();
+        ASSERT_EQ(exits_, 1);
+        const std::string written = readBytes(kSettings);
+        const std::string sizeLines =
+            std::to_string(got.width()) + "\r\n" + std::to_string(got.height()) + "\r\n";
         EXPECT_EQ(written.substr(written.find("\r\n") + 2, sizeLines.size()), sizeLines);
         diary_.reset();
     }

@@ -171,12 +171,12 @@ TEST(TextQuery, IgnoresCaseForUnicodePairsWithinOneLine)
 }
 
 std::vector<EntryHit> searchAll(const std::string& folder, const std::string& query,
-                                SearchTotals* totals = nullptr)
+                                SearchTotals* totals = nullptr, const SearchPacing& pacing = {})
 {
     std::vector<EntryHit> hits;
     const std::atomic<bool> cancel{false};
-    const SearchTotals result = searchEntries(folder, TextQuery(query), cancel,
-                                              [&](EntryHit&& hit) { hits.push_back(hit); });
+    const SearchTotals result = searchEntries(
+        folder, TextQuery(query), cancel, [&](EntryHit&& hit) { hits.push_back(hit); }, pacing);
     if (totals)
         *totals = result;
     return hits;
@@ -254,6 +254,80 @@ TEST_F(DiaryTree, CancellingStopsBeforeTheNextFile)
         searchEntries(folder_, TextQuery("e"), cancel, [&](EntryHit&&) { ADD_FAILURE(); });
     EXPECT_TRUE(before.cancelled);
     EXPECT_EQ(before.entriesSearched, 0u);
+}
+
+std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// A hit carries its match and at most kHitContextBytes of the line on each
+// side, whole characters only, and is the same whatever the size of the
+// pieces the file is read in (a match or a character across two pieces).
+TEST(SearchHit, CarriesABoundedPartOfALongLineCutBetweenCharacters)
+{
+    const std::string euros = repeated("\u20AC", 1000); // 3 bytes each: 200 cuts one
+    struct Case {
+        const char* name;
+        std::string line;          // the entry's line holding the match
+        std::string query;         // matches "Needle" once
+        std::size_t before, after; // bytes of the line kept on each side of the match
+        bool cutBefore, cutAfter;
+    };
+    const Case cases[] = {
+        {"short line", "the Needle here", "needle", 4, 5, false, false},
+        {"at the start", "Needle" + repeated("x", 5000), "NEEDLE", 0, 200, false, true},
+        {"at the end", repeated("x", 5000) + "Needle", "needle", 200, 0, true, false},
+        {"in the middle", repeated("x", 5000) + "Needle" + repeated("y", 5000), "needle", 200, 200,
+         true, true},
+        {"in three-byte characters", euros + "Needle" + euros, "needle", 198, 198, true, true},
+        {"just within the bound", repeated("x", 200) + "Needle" + repeated("y", 200), "needle", 200,
+         200, false, false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t pieceBytes :
+             {std::size_t{64}, std::size_t{1000}, SearchPacing{}.pieceBytes}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceBytes));
+            TempDir dir;
+            const std::string folder = dir.path() + "/";
+            writeBytes(folder + "2026/03-march/2026-03-02.txt",
+                       "line before\r\n" + c.line + "\r\nline after\r\n");
+            SearchPacing pacing;
+            pacing.pieceBytes = pieceBytes;
+            const std::vector<EntryHit> hits = searchAll(folder, c.query, nullptr, pacing);
+            ASSERT_EQ(hits.size(), 1u);
+            const EntryHit& hit = hits[0];
+            EXPECT_EQ(hit.line.substr(hit.start, hit.length), "Needle");
+            EXPECT_EQ(hit.start, c.before);
+            EXPECT_EQ(hit.line.size() - hit.start - hit.length, c.after);
+            EXPECT_EQ(hit.cutBefore, c.cutBefore);
+            EXPECT_EQ(hit.cutAfter, c.cutAfter);
+            // Whole characters, each as it stands in the line.
+            EXPECT_NE(c.line.find(hit.line), std::string::npos);
+            EXPECT_EQ(decodeUtf8Lossy(hit.line), hit.line);
+        }
+    }
+}
+
+TEST_F(DiaryTree, CancellingStopsWithinALongEntry)
+{
+    entry("2026/10-octobar/2026-10-05.txt", repeated("no match here. ", 1000));
+    std::atomic<bool> cancel{false};
+    SearchPacing pacing;
+    pacing.pieceBytes = 64;
+    int pieces = 0;
+    pacing.afterPiece = [&] {
+        if (++pieces == 3)
+            cancel = true;
+    };
+    const SearchTotals totals = searchEntries(
+        folder_, TextQuery("absent"), cancel, [&](EntryHit&&) { ADD_FAILURE(); }, pacing);
+    EXPECT_TRUE(totals.cancelled);
+    EXPECT_EQ(pieces, 3);
+    EXPECT_EQ(totals.entriesSearched, 0u);
 }
 
 } // namespace

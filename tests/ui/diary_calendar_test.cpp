@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
 
 using pagewren::testing::entryPathOf;
+using pagewren::testing::eventually;
 using pagewren::testing::TempDir;
 using pagewren::testing::writeBytes;
 
@@ -73,6 +76,38 @@ TEST_F(DiaryCalendarTest, MarksTheEntriesOfTheShownMonthAndItsNeighbours)
               (QSet<QDate>{{2026, 9, 5}, {2026, 9, 30}, {2026, 10, 2}, {2026, 11, 3}}));
     EXPECT_FALSE(drawnBold(calendar_, {2026, 8, 31}));
     EXPECT_TRUE(drawnBold(calendar_, {2026, 11, 3}));
+}
+
+// Entries moved by hand or by another program: the marks follow the shown
+// month's folders, and a month folder made in the year folder, by themselves.
+TEST_F(DiaryCalendarTest, FoldersChangedOnDiskReMarkByThemselves)
+{
+    addEntry({2026, 9, 5});
+    calendar_.setSelectedDate({2026, 9, 10});
+    calendar_.refreshEntryMarks();
+    ASSERT_EQ(calendar_.markedDates(), QSet<QDate>{QDate(2026, 9, 5)});
+
+    const std::string september = folder_ + "2026/09-september";
+    ASSERT_EQ(::rename(september.c_str(), (dir_ / "moved away").c_str()), 0);
+    EXPECT_TRUE(eventually([&] { return calendar_.markedDates().isEmpty(); }));
+
+    ASSERT_EQ(::rename((dir_ / "moved away").c_str(), september.c_str()), 0);
+    addEntry({2026, 10, 2}); // October's folder is new
+    EXPECT_TRUE(eventually([&] {
+        return calendar_.markedDates() == QSet<QDate>{QDate(2026, 9, 5), QDate(2026, 10, 2)};
+    }));
+
+    addEntry({2026, 9, 20}); // a new file in a folder already there
+    EXPECT_TRUE(eventually([&] { return calendar_.markedDates().contains({2026, 9, 20}); }));
+    EXPECT_TRUE(drawnBold(calendar_, {2026, 9, 20}));
+
+    // A folder that has no year folders yet: the first entry made there shows.
+    folder_ = dir_.path() + "/elsewhere/";
+    ASSERT_EQ(::mkdir(folder_.c_str(), 0777), 0);
+    calendar_.refreshEntryMarks();
+    EXPECT_TRUE(calendar_.markedDates().isEmpty());
+    addEntry({2026, 9, 1});
+    EXPECT_TRUE(eventually([&] { return calendar_.markedDates().contains({2026, 9, 1}); }));
 }
 
 TEST_F(DiaryCalendarTest, EmptyMonthsAndAnotherFolderClearEarlierMarks)

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/main_window_fixture.h"
@@ -152,6 +153,71 @@ TEST_F(FindWindowTest, EnterAndDoubleClickPickTheDayAndItsEntryLoads)
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, firstRow.center());
     EXPECT_EQ(calendar()->selectedDate(), QDate(2026, 10, 5));
     EXPECT_EQ(memo()->toPlainText(), "Morning\nWalked to the LIGHTHOUSE with Anna");
+}
+
+// The day opens with its first match selected and in view, far down a long
+// entry as well as inside one long line.
+TEST_F(FindWindowTest, ChoosingADaySelectsTheFirstMatchInTheEntryAndScrollsToIt)
+{
+    std::string lines;
+    for (int i = 0; i < 400; ++i)
+        lines += "filler line " + std::to_string(i) + "\r\n";
+    entry({2026, 11, 20}, lines + "where the \xC3\xA9glise QUETZAL sat\r\nquetzal again\r\n");
+    entry({2026, 11, 21}, std::string(20000, 'x') + " Quetzal " + std::string(20000, 'y'));
+    showWindow();
+    find_->openFromMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(find_.get()));
+    ASSERT_TRUE(typeAndWait("quetzal"));
+    ASSERT_EQ(resultList()->model()->rowCount(), 2);
+
+    struct Case {
+        int row;
+        QDate date;
+        int position; // of the match, in the editor's characters
+    };
+    const Case cases[] = {
+        {0, {2026, 11, 21}, 20001},
+        // CR LF is one break in the editor, and "\xC3\xA9" one character.
+        {1, {2026, 11, 20}, int(lines.size()) - 400 + 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        resultList()->setCurrentIndex(resultList()->model()->index(c.row, 0));
+        QTest::keyClick(queryField(), Qt::Key_Return);
+        EXPECT_EQ(calendar()->selectedDate(), c.date);
+        const QTextCursor cursor = memo()->textCursor();
+        EXPECT_EQ(cursor.selectionStart(), c.position);
+        EXPECT_EQ(cursor.selectedText().toLower(), "quetzal");
+        // In view: the cursor's rectangle lies inside the text area.
+        EXPECT_TRUE(eventually(
+            [&] { return memo()->viewport()->rect().contains(memo()->cursorRect(cursor)); }));
+    }
+}
+
+// A row cut before its match keeps the blank in front of the match, and a
+// match in an entry of one 4 MB line arrives as a short row (what painting
+// it costs is measured by the benchmarks).
+TEST_F(FindWindowTest, RowsAroundTheMatchAreShortAndKeepTheBlankBeforeIt)
+{
+    entry({2026, 11, 2}, "a long lead of words that goes on and on before we saw a quetzal there");
+    entry({2026, 11, 1},
+          std::string(2'000'000, 'w') + " with quetzal " + std::string(2'000'000, 'v'));
+    find_->openFromMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(find_.get()));
+    ASSERT_TRUE(typeAndWait("quetzal"));
+    ASSERT_EQ(resultList()->model()->rowCount(), 2);
+
+    const QModelIndex cut = resultList()->model()->index(0, 0);
+    const QString before = cut.data(FindWindow::BeforeMatchRole).toString();
+    EXPECT_TRUE(before.startsWith(QChar(0x2026))) << before.toStdString();
+    EXPECT_TRUE(before.endsWith("saw a ")) << before.toStdString();
+    EXPECT_TRUE(cut.data().toString().endsWith("saw a quetzal there"));
+
+    const QModelIndex huge = resultList()->model()->index(1, 0);
+    EXPECT_TRUE(huge.data(FindWindow::BeforeMatchRole).toString().endsWith("w with "));
+    EXPECT_EQ(huge.data(FindWindow::MatchRole).toString(), "quetzal");
+    EXPECT_LT(huge.data().toString().size(), 2 * int(pagewren::kHitContextBytes));
+    EXPECT_TRUE(huge.data(FindWindow::AfterMatchRole).toString().endsWith(QChar(0x2026)));
 }
 
 TEST_F(FindWindowTest, ANewQueryReplacesTheResultsOfTheOneBefore)

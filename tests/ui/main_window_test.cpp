@@ -7,13 +7,17 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "tests/support/file_fixtures.h"
@@ -118,11 +122,11 @@ TEST_F(MainWindowTest, SizeSetWhileHiddenIsLaidOutAtTheNextShow)
 TEST_F(MainWindowTest, AppliesTheSettingsFileWhileReadingIt)
 {
     // red window, blue editor, yellow text, 14 points
-    writeBytes("PagewrenSettings.txt", "normal\r\n800\r\n400\r\n255\r\n9\r\n16711680\r\n12\r\n"
+    writeBytes("PagewrenSettings.txt", "normal\r\n700\r\n400\r\n255\r\n9\r\n16711680\r\n12\r\n"
                                        "65535\r\n11\r\n14\r\n4\r\nnotes/\r\n\r\n");
     window_->FormCreate();
     EXPECT_TRUE(report_.messages.empty());
-    EXPECT_EQ(window_->size(), QSize(800, 400));
+    EXPECT_EQ(window_->size(), QSize(700, 400));
     EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(memo()->palette().color(QPalette::Base), QColor(0, 0, 255));
     EXPECT_EQ(memo()->palette().color(QPalette::Text), QColor(255, 255, 0));
@@ -196,6 +200,111 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
     EXPECT_EQ(memo()->entryText(), "s");
     EXPECT_TRUE(window_->Memo1KeyDown(Qt::Key_S, Qt::ControlModifier | Qt::KeypadModifier));
     EXPECT_EQ(readBytes(file), "s\r\n");
+}
+
+// Alt with Home, the arrows and Page Up/Down (and Ctrl+T) move the date as a
+// pick does, from the editor and the other controls alike, and type nothing.
+TEST_F(MainWindowTest, TodayDayAndMonthKeysPickTheDateAndTypeNothing)
+{
+    const QDate today = QDate::currentDate();
+    writeBytes(pathOf(today), "today's entry\r\n");
+    writeBytes(pathOf({2026, 3, 1}), "first of March\r\n");
+    showWindow();
+    struct Case {
+        const char* name;
+        QDate from;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QDate to;
+    };
+    const Case cases[] = {
+        {"today from far away", {2012, 8, 30}, Qt::Key_Home, Qt::AltModifier, today},
+        {"Ctrl+T", {1999, 1, 1}, Qt::Key_T, Qt::ControlModifier, today},
+        {"next day into another month",
+         {2026, 2, 28},
+         Qt::Key_Right,
+         Qt::AltModifier,
+         {2026, 3, 1}},
+        {"previous day into another year",
+         {2026, 1, 1},
+         Qt::Key_Left,
+         Qt::AltModifier,
+         {2025, 12, 31}},
+        {"next month, shorter", {2026, 1, 31}, Qt::Key_PageDown, Qt::AltModifier, {2026, 2, 28}},
+        {"previous month", {2026, 4, 1}, Qt::Key_PageUp, Qt::AltModifier, {2026, 3, 1}},
+    };
+    const std::vector<std::pair<const char*, QWidget*>> controls{
+        {"Memo1", memo()}, {"Button3", saveButton()}, {"Calendar1", calendarDays()}};
+    for (const auto& [control, widget] : controls) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(control) + ": " + c.name);
+            window_->setCalendarDate(c.from);
+            memo()->setEntryText("");
+            QTest::keyClick(widget, Qt::Key(c.key), c.modifiers);
+            EXPECT_EQ(calendar()->selectedDate(), c.to);
+            EXPECT_EQ(calendar()->yearShown(), c.to.year());
+            EXPECT_EQ(calendar()->monthShown(), c.to.month());
+            // The day's entry loaded, and the key itself typed nothing.
+            const std::string expected = c.to == today               ? "today's entry"
+                                         : c.to == QDate(2026, 3, 1) ? "first of March"
+                                                                     : "";
+            EXPECT_EQ(memo()->entryText(), expected);
+        }
+    }
+    // Ctrl+S and Ctrl+M keep their meaning; plain Home and arrows still move
+    // the cursor.
+    window_->setCalendarDate({2026, 3, 1});
+    memo()->setEntryText("ab");
+    QTest::keyClick(memo(), Qt::Key_Home);
+    QTest::keyClick(memo(), Qt::Key_Right);
+    QTest::keyClicks(memo(), "x");
+    EXPECT_EQ(memo()->entryText(), "axb");
+    EXPECT_EQ(calendar()->selectedDate(), QDate(2026, 3, 1));
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(pathOf({2026, 3, 1})), "axb\r\n");
+    EXPECT_TRUE(report_.messages.empty());
+}
+
+// Every action the keys reach is listed, with its key, in the editor's
+// context menu, and choosing it there does what the key does.
+TEST_F(MainWindowTest, ContextMenuListsFindTodayAndTheDateKeys)
+{
+    showWindow();
+    QStringList listed;
+    QAction* today = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && !action->shortcut().isEmpty())
+                listed << action->text() + " " + action->shortcut().toString();
+            if (action->text() == "Today")
+                today = action;
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            memo()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memo()->viewport(), &event);
+    for (const char* expected :
+         {"Find in all entries Ctrl+F", "Today Alt+Home", "Previous day Alt+Left",
+          "Next day Alt+Right", "Previous month Alt+PgUp", "Next month Alt+PgDown"})
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(expected)))
+            << expected << " not in: " << listed.join(", ").toStdString();
+    ASSERT_NE(today, nullptr);
+    window_->setCalendarDate({2012, 8, 30});
+    today->trigger();
+    EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+
+    // The calendar's own button, in its navigation bar.
+    auto* button = calendar()->findChild<QToolButton*>("todayButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    window_->setCalendarDate({2012, 8, 30});
+    button->click();
+    EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(calendar()->monthShown(), QDate::currentDate().month());
 }
 
 TEST_F(MainWindowTest, SaveConfirmationLivesUntilTheNextTextOrDateChange)

@@ -1,6 +1,7 @@
 #include "ui/settings_window.h"
 
 #include "storage/app_settings.h"
+#include "storage/entry_path.h"
 #include "ui/about_window.h"
 #include "ui/color_picker.h"
 #include "ui/color_table.h"
@@ -11,6 +12,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -67,6 +70,11 @@ protected:
     QLineEdit* folderField() const { return controlNamed<QLineEdit>(form, "Edit1"); }
     QPushButton* aboutButton() const { return controlNamed<QPushButton>(form, "Button3"); }
     QCheckBox* startInTrayBox() const { return controlNamed<QCheckBox>(form, "CheckBox1"); }
+    QPushButton* chooseFolderButton() const
+    {
+        return controlNamed<QPushButton>(form, "chooseFolderButton");
+    }
+    QLabel* entryPlaceLabel() const { return controlNamed<QLabel>(form, "entryPlaceLabel"); }
 
     // A record as a first start leaves it, with indexes the window can show.
     AppSettings settings = pagewren::designedSettings();
@@ -408,6 +416,64 @@ TEST_F(SettingsWindowTest, TypedFolderGoesIntoTheRecordAsTypedWithNothingAdded)
     EXPECT_EQ(settings.DiaryFolder, "/home/ann/notes");
 }
 
+// Where today's entry goes, as the rule glues it: a folder typed without
+// "/" shows the sibling folder it really leads to before anything is saved.
+TEST_F(SettingsWindowTest, FolderPreviewFollowsTypingWithAndWithoutTheSlash)
+{
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    const QString month = QString::fromStdString(pagewren::monthFolderName(today.month()));
+    form.openFromMainWindow();
+    int folderChanges = 0;
+    QObject::connect(&form, &TForm2::diaryFolderChanged, [&] { ++folderChanges; });
+    struct Case {
+        const char* typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"/home/me/diary", "/home/me/diary" + year + "/" + month + "/"},
+        {"/home/me/diary/", "/home/me/diary/" + year + "/" + month + "/"},
+        {"", QDir::currentPath() + "/" + year + "/" + month + "/"},
+        {"notes/", QDir::currentPath() + "/notes/" + year + "/" + month + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        folderField()->clear();
+        QTest::keyClicks(folderField(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(entryPlaceLabel()->toolTip(), "Entries go to " + c.shown);
+        // The label shows it whole when it fits, else with its middle cut.
+        const QString label = entryPlaceLabel()->text();
+        EXPECT_TRUE(label == "Entries go to " + c.shown || label.contains(QChar(0x2026)))
+            << label.toStdString();
+    }
+    EXPECT_GT(folderChanges, 0);
+}
+
+TEST_F(SettingsWindowTest, ChosenFolderIsStoredEndingInSlashAndCancellingChangesNothing)
+{
+    settings.DiaryFolder = "/home/ann/diary";
+    form.openFromMainWindow();
+    QString askedFrom;
+    QString answer = QStringLiteral("/home/ann/chosen diary");
+    form.setFolderChooser([&](const QString& start) {
+        askedFrom = start;
+        return answer;
+    });
+    QTest::mouseClick(chooseFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(askedFrom, "/home/ann/diary");
+    EXPECT_EQ(settings.DiaryFolder, "/home/ann/chosen diary/");
+    EXPECT_EQ(folderField()->text(), "/home/ann/chosen diary/");
+
+    answer = QStringLiteral("/");
+    QTest::mouseClick(chooseFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(settings.DiaryFolder, "/");
+
+    answer.clear(); // the dialog was cancelled
+    QTest::mouseClick(chooseFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(settings.DiaryFolder, "/");
+    EXPECT_TRUE(report.messages.empty());
+}
+
 TEST_F(SettingsWindowTest, FolderFieldDropsLineBreaksAndTheRecordIsWhatWillBeWritten)
 {
     const auto paste = [this](const QString& text) {
@@ -501,12 +567,13 @@ TEST_F(SettingsWindowTest, ControlsCarryTheirTextsInTabOrder)
     EXPECT_EQ(items.join(','), "10,11,12,13,14,15,16,17,18,19,20,21,22");
 
     // Every label fits on the window.
-    for (const QLabel* label : {label(1), label(2), label(3), label(4), label(5)})
+    for (const QLabel* label :
+         {label(1), label(2), label(3), label(4), label(5), entryPlaceLabel()})
         EXPECT_TRUE(form.rect().contains(label->geometry())) << label->text().toStdString();
 
-    const std::vector<QWidget*> expected{colorBox(1),     colorBox(2),   colorBox(3),
-                                         fontSizeBox(),   folderField(), aboutButton(),
-                                         startInTrayBox()};
+    const std::vector<QWidget*> expected{colorBox(1),   colorBox(2),     colorBox(3),
+                                         fontSizeBox(), folderField(),   chooseFolderButton(),
+                                         aboutButton(), startInTrayBox()};
     std::vector<QWidget*> order;
     QWidget* next = colorBox(1);
     do {
@@ -519,7 +586,7 @@ TEST_F(SettingsWindowTest, ControlsCarryTheirTextsInTabOrder)
 
 TEST_F(SettingsWindowTest, FixedSizeWindowCentredEachTimeItIsShownAndClosingOnlyHides)
 {
-    EXPECT_EQ(form.size(), QSize(417, 329));
+    EXPECT_EQ(form.size(), QSize(417, 353));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
