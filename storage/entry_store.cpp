@@ -5,14 +5,53 @@
 #include "storage/file_io.h"
 #include "storage/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pagewren {
 namespace {
+
+// Whether the file at `path` holds exactly `first` then `second`. A save of
+// unchanged text keeps no version of it: Ctrl+S out of habit must not fill a
+// day's versions with copies of the entry. Reading the old bytes costs far
+// less than the sync the save has just made.
+bool fileHolds(const std::string& path, std::string_view first, std::string_view second)
+{
+    // The save's own descriptor is write-only.
+    const fileio::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file)
+        return false;
+    const int fd = file.get();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 0 ||
+        static_cast<std::size_t>(info.st_size) != first.size() + second.size())
+        return false;
+    const std::size_t total = first.size() + second.size();
+    std::string chunk(std::min<std::size_t>(total, std::size_t{1} << 20), '\0');
+    std::size_t at = 0;
+    while (at < total) {
+        const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(at));
+        if (got <= 0)
+            return false;
+        const auto count = static_cast<std::size_t>(got);
+        // The part of the chunk that stands for `first`, then the rest for `second`.
+        const std::size_t inFirst = at < first.size() ? std::min(count, first.size() - at) : 0;
+        if (inFirst > 0 && std::memcmp(chunk.data(), first.data() + at, inFirst) != 0)
+            return false;
+        if (count > inFirst &&
+            std::memcmp(chunk.data() + inFirst, second.data() + (at + inFirst - first.size()),
+                        count - inFirst) != 0)
+            return false;
+        at += count;
+    }
+    return true;
+}
 
 // Creates one folder level, for its owner alone; whether that worked shows
 // when the file is written into it.
@@ -98,6 +137,8 @@ void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
     bool replaced = false;
     fileio::replaceFile(entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed,
                         std::nullopt, [&](const fileio::ReplacedFile& old) {
+                            if (fileHolds(old.path, text, "\r\n"))
+                                return;
                             replaced = keepReplacedVersion(folder, date, old.path, old.fd,
                                                            old.overwrittenInPlace);
                         });

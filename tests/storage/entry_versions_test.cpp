@@ -82,6 +82,23 @@ TEST(EntryVersions, EachReplacingSaveKeepsTheReplacedFileAsALinkNewestFirst)
     EXPECT_NE(versions[0].path, versions[1].path);
 }
 
+TEST(EntryVersions, ASaveOfUnchangedTextKeepsNoCopyOfIt)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+
+    save(folder, "same");
+    save(folder, "same");
+    save(folder, "same");
+    EXPECT_TRUE(listVersions(folder, kDay).empty()) << "Ctrl+S out of habit keeps nothing";
+
+    // Same length, other bytes; and a text that differs only in its last byte.
+    save(folder, "sane");
+    save(folder, "sanf");
+    save(folder, "sanf");
+    EXPECT_EQ(bytesOfVersions(folder), (std::vector<std::string>{"sane\r\n", "same\r\n"}));
+}
+
 TEST(EntryVersions, TheFolderTextIsConcatenatedAsForEntries)
 {
     TempDir dir;
