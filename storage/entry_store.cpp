@@ -45,17 +45,21 @@ bool isLoneCarriageReturn(std::string_view text, std::size_t at)
 
 } // namespace
 
-void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
+fileio::FileStamp loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
     view.clearText();
     view.hideSaveConfirmation();
     refuseUnusableFolder(folder);
-    if (std::optional<std::string> text = readEntryText(entryPath(folder, date)))
+    fileio::FileStamp stamp;
+    if (std::optional<std::string> text = readEntryText(entryPath(folder, date), &stamp))
         view.setLoadedText(std::move(*text));
+    return stamp;
 }
 
-std::optional<std::string> readEntryText(const std::string& path)
+std::optional<std::string> readEntryText(const std::string& path, fileio::FileStamp* stamp)
 {
+    if (stamp)
+        *stamp = {};
     const std::string failure = "Unable to open file \"" + path + "\"";
 
     fileio::OpenResult file = fileio::openForReading(path, fileio::Lock::Shared);
@@ -77,6 +81,8 @@ std::optional<std::string> readEntryText(const std::string& path)
     // search one more system call for each of its thousands of entries.
     if (fileio::readAll(file.fd.get(), text, static_cast<std::size_t>(info.st_size)) != 0)
         throw FileError(failure);
+    if (stamp)
+        *stamp = fileio::stampOfOpenFile(file.fd.get());
     file.fd.close();
 
     utf8::repairInPlace(text);
@@ -84,7 +90,8 @@ std::optional<std::string> readEntryText(const std::string& path)
     return text;
 }
 
-void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
+fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView& view,
+                            const std::optional<fileio::FileStamp>& seen)
 {
     refuseUnusableFolder(folder);
     createFolderIfMissing(folder);
@@ -93,8 +100,11 @@ void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
 
     const std::string text = normalizeLineBreaks(view.text());
 
-    fileio::replaceFile(entryPath(folder, date), {text, "\r\n"});
+    const fileio::FileStamp saved =
+        fileio::replaceFile(entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed,
+                            std::nullopt, seen);
     view.showSaveConfirmation(entryFileName(date) + " saved");
+    return saved;
 }
 
 std::string normalizeLineBreaks(std::string text)
