@@ -64,12 +64,14 @@ test: build
 	$(MAKE) test-sanitize test-fuzz
 
 # The storage, window and start-up suites again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (undefined behaviour stops the test).
+# UndefinedBehaviorSanitizer (undefined behaviour stops the test). The
+# fault-injection sweep runs its saver under strace, where the leak check at
+# exit cannot attach to the process: it runs in the plain build only.
 test-sanitize: deps
 	cmake --preset asan -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
 	env $(SANITIZER_ENV) cmake --build $(SANITIZE_DIR)
 	env $(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 600 \
-	  -LE 'desktop|crash' -E '^$(QT_LEAKING_TEST)$$'
+	  -LE 'desktop|crash|faults' -E '^$(QT_LEAKING_TEST)$$'
 	env $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) \
 	  --output-on-failure --timeout 600 -R '^$(QT_LEAKING_TEST)$$'
 

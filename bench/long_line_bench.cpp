@@ -1,8 +1,9 @@
 // Long-line benchmark: how long the editor takes to load an entry that is one
 // unbroken run of characters, lay it out and show it, then take one
 // keystroke, against its floor: an entry of the same size made of words,
-// measured in the same run on the offscreen platform. Prints both medians and
-// their ratio per size.
+// measured in the same run on the offscreen platform. The same for words
+// joined by no-break spaces (text pasted from web pages), which no line may
+// break at either. Prints the medians and their ratios per size.
 //
 // Usage: pagewren_long_line_bench [--rounds N] [--max-kb N]
 #include "ui/diary_editor.h"
@@ -44,6 +45,24 @@ std::string words(std::size_t bytes)
     while (text.size() < bytes)
         text += "lorem ipsum dolor sit amet consectetur ";
     text.resize(bytes);
+    return text;
+}
+
+std::string noBreakWords(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() < bytes)
+        text += "lorem\xC2\xA0"
+                "ipsum\xC2\xA0"
+                "dolor\xC2\xA0"
+                "sit\xC2\xA0"
+                "amet\xC2\xA0";
+    // Never cut inside a character: the cut-off entry would not be UTF-8.
+    while (text.size() > bytes)
+        text.pop_back();
+    if (!text.empty() && text.back() == '\xC2')
+        text.pop_back();
     return text;
 }
 
@@ -89,19 +108,23 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     bool withinBudget = true;
-    std::printf("%-8s %12s %12s %8s\n", "size", "unbroken s", "words s", "ratio");
+    std::printf("%-8s %12s %12s %8s %12s %8s\n", "size", "unbroken s", "words s", "ratio",
+                "no-break s", "ratio");
     for (std::size_t kb = 64; kb <= maxKb; kb *= 4) {
         const std::string line = unbrokenLine(kb * 1024);
+        const std::string joined = noBreakWords(kb * 1024);
         const std::string floor = words(kb * 1024);
-        std::vector<double> lineTimes, floorTimes;
+        std::vector<double> lineTimes, joinedTimes, floorTimes;
         for (int round = 0; round < rounds; ++round) {
             floorTimes.push_back(loadAndType(floor));
             lineTimes.push_back(loadAndType(line));
+            joinedTimes.push_back(loadAndType(joined));
         }
         const double ratio = median(lineTimes) / median(floorTimes);
-        std::printf("%5zu KB %12.3f %12.3f %8.2f\n", kb, median(lineTimes), median(floorTimes),
-                    ratio);
-        withinBudget = withinBudget && ratio <= kBudget;
+        const double joinedRatio = median(joinedTimes) / median(floorTimes);
+        std::printf("%5zu KB %12.3f %12.3f %8.2f %12.3f %8.2f\n", kb, median(lineTimes),
+                    median(floorTimes), ratio, median(joinedTimes), joinedRatio);
+        withinBudget = withinBudget && ratio <= kBudget && joinedRatio <= kBudget;
     }
     std::printf("budget %.1fx: %s\n", kBudget, withinBudget ? "met" : "MISSED");
     return withinBudget ? 0 : 1;

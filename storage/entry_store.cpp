@@ -86,17 +86,21 @@ bool isLoneCarriageReturn(std::string_view text, std::size_t at)
 
 } // namespace
 
-void loadEntry(const std::string& folder, EntryDate date, EntryView& view)
+fileio::FileStamp loadEntry(const std::string& folder, EntryDate date, EntryView& view)
 {
     view.clearText();
     view.hideSaveConfirmation();
     refuseUnusableFolder(folder);
-    if (std::optional<std::string> text = readEntryText(entryPath(folder, date)))
+    fileio::FileStamp stamp;
+    if (std::optional<std::string> text = readEntryText(entryPath(folder, date), &stamp))
         view.setLoadedText(std::move(*text));
+    return stamp;
 }
 
-std::optional<std::string> readEntryText(const std::string& path)
+std::optional<std::string> readEntryText(const std::string& path, fileio::FileStamp* stamp)
 {
+    if (stamp)
+        *stamp = {};
     const std::string failure = "Unable to open file \"" + path + "\"";
 
     fileio::OpenResult file = fileio::openForReading(path, fileio::Lock::Shared);
@@ -118,6 +122,8 @@ std::optional<std::string> readEntryText(const std::string& path)
     // search one more system call for each of its thousands of entries.
     if (fileio::readAll(file.fd.get(), text, static_cast<std::size_t>(info.st_size)) != 0)
         throw FileError(failure);
+    if (stamp)
+        *stamp = fileio::stampOfOpenFile(file.fd.get());
     file.fd.close();
 
     utf8::repairInPlace(text);
@@ -125,7 +131,8 @@ std::optional<std::string> readEntryText(const std::string& path)
     return text;
 }
 
-void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
+fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView& view,
+                            const std::optional<fileio::FileStamp>& seen)
 {
     refuseUnusableFolder(folder);
     createFolderIfMissing(folder);
@@ -135,16 +142,17 @@ void saveEntry(const std::string& folder, EntryDate date, EntryView& view)
     const std::string text = normalizeLineBreaks(view.text());
 
     bool replaced = false;
-    fileio::replaceFile(entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed,
-                        std::nullopt, [&](const fileio::ReplacedFile& old) {
-                            if (fileHolds(old.path, text, "\r\n"))
-                                return;
-                            replaced = keepReplacedVersion(folder, date, old.path, old.fd,
-                                                           old.overwrittenInPlace);
-                        });
+    const fileio::FileStamp saved = fileio::replaceFile(
+        entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed, std::nullopt,
+        seen, [&](const fileio::ReplacedFile& old) {
+            if (fileHolds(old.path, text, "\r\n"))
+                return;
+            replaced = keepReplacedVersion(folder, date, old.path, old.fd, old.overwrittenInPlace);
+        });
     if (replaced)
         pruneVersions(folder, date, localStamp(std::time(nullptr)).date);
     view.showSaveConfirmation(entryFileName(date) + " saved");
+    return saved;
 }
 
 std::string normalizeLineBreaks(std::string text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/entry_path.h"
+#include "storage/file_io.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,8 @@
 // thread, as long as each EntryView is used by one thread at a time. Calls
 // for the same entry file are kept apart only by the file locks: a load while
 // a save holds the file gets "Unable to open file", a save while a load holds
-// it gets "Access denied".
+// it waits for the load to finish (fileio::kLongestLockWaitMs at most, then
+// "Access denied").
 
 namespace pagewren {
 
@@ -41,15 +43,19 @@ public:
 // \"path\"") when the file exists but cannot be read or another process holds
 // it for writing, and FileError("Invalid filename") when `folder` holds a NUL
 // byte.
-void loadEntry(const std::string& folder, EntryDate date, EntryView& view);
+// Returns the stamp of the file it read (`exists` false when there was none),
+// for a later save to compare against.
+fileio::FileStamp loadEntry(const std::string& folder, EntryDate date, EntryView& view);
 
 // Reads the entry file at `path` as loadEntry does: under a shared lock,
 // decoded with invalid bytes as "?", without the file's final line break.
 // Returns nothing when there is no entry there (no such file, or a folder of
 // that name). Throws FileError("Unable to open file \"path\"") when the file
 // exists but cannot be read or another process holds it for writing. Safe to
-// call from any thread.
-std::optional<std::string> readEntryText(const std::string& path);
+// call from any thread. `stamp`, when given, receives the stamp of the file
+// read (`exists` false when there was none).
+std::optional<std::string> readEntryText(const std::string& path,
+                                         fileio::FileStamp* stamp = nullptr);
 
 // Creates the diary, year and month folders one level at a time as needed
 // (failures there surface when the file is written), repairs lone CRs and
@@ -63,7 +69,13 @@ std::optional<std::string> readEntryText(const std::string& path);
 // but a regular file, "Disk Full", ...), shows nothing, and the old file is
 // left byte for byte as it was. The replace itself is fileio::replaceFile's
 // (see there, also for folders that refuse new files).
-void saveEntry(const std::string& folder, EntryDate date, EntryView& view);
+// With `seen` given (the stamp loadEntry returned, or one with `exists` false
+// for a day the view holds no file of), a file that is no longer that version
+// (another program wrote, replaced or created it) is left alone and
+// fileio::ChangedOnDisk is thrown: a save never replaces text the user has
+// not seen without being told to. Returns the stamp of the saved file.
+fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView& view,
+                            const std::optional<fileio::FileStamp>& seen = std::nullopt);
 
 // Puts an LF after every CR that is not already followed by one. A text
 // without such a CR comes back as it went in, without being copied.

@@ -175,6 +175,39 @@ struct Target {
     struct stat info {}; // of the existing file
 };
 
+// A search or another reader holds its shared lock only while it reads one
+// file, so a save waits a moment for it instead of failing. A lock held
+// longer than that (a writer, a script's `flock`) still refuses the save.
+int lockWaitingForReaders(UniqueFd& file)
+{
+    constexpr long kPollNanoseconds = 10 * 1000 * 1000;
+    constexpr int kPolls = kLongestLockWaitMs / 10;
+    int error = file.lock(true);
+    for (int poll = 0; error == EWOULDBLOCK && poll < kPolls; ++poll) {
+        timespec pause{0, kPollNanoseconds};
+        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+        error = file.lock(true);
+    }
+    return error;
+}
+
+FileStamp stampFrom(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode))
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    stamp.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    stamp.changedSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
+    return stamp;
+}
+
 // Step 1: find the file, refuse what must never be replaced, and hold the
 // existing file locked for the rest of the save. Opening it for writing,
 // without truncating it, also asks the system whether this user may change
@@ -203,9 +236,25 @@ Target prepareTarget(const std::string& path)
         refuseToWrite(errno);
     if (!S_ISREG(target.info.st_mode)) // swapped for something else since the check above
         refuseToWrite(EACCES);
-    if (int error = target.existing.lock(true))
+    if (int error = lockWaitingForReaders(target.existing))
         refuseToWrite(error);
+    // Asked again under the lock: the stat above may predate a writer that
+    // held it.
+    if (::fstat(target.existing.get(), &target.info) != 0)
+        refuseToWrite(errno);
     return target;
+}
+
+// Also step 1: a target that is not the version the caller saw is left alone.
+// Compared under the lock, so no other cooperating writer can slip in between.
+void refuseUnseenVersion(const Target& target, const std::optional<FileStamp>& expected)
+{
+    // A file removed meanwhile holds no text the save could lose.
+    if (!expected || !target.existing)
+        return;
+    const FileStamp current = stampFrom(target.info);
+    if (current != *expected)
+        throw ChangedOnDisk(current);
 }
 
 // Removes a leftover temporary file unless a save in progress holds it:
@@ -370,34 +419,115 @@ void syncFolderOf(const std::string& target)
         (void)::fsync(folder.get());
 }
 
+// The new bytes from `from` up to `to`, as iovecs into `pieces`.
+std::vector<iovec> chunksBetween(std::initializer_list<std::string_view> pieces, std::size_t from,
+                                 std::size_t to)
+{
+    std::vector<iovec> chunks;
+    std::size_t start = 0;
+    for (std::string_view piece : pieces) {
+        const std::size_t end = start + piece.size();
+        const std::size_t first = std::max(start, from);
+        const std::size_t last = std::min(end, to);
+        if (first < last)
+            chunks.push_back(
+                iovec{const_cast<char*>(piece.data()) + (first - start), last - first});
+        start = end;
+    }
+    return chunks;
+}
+
+// Writes every byte of `chunks` at `offset` on, as writeAll does.
+int writeAllAt(int fd, std::vector<iovec> chunks, off_t offset)
+{
+    std::size_t first = 0;
+    while (first < chunks.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(chunks.size() - first, IOV_MAX));
+        ssize_t written = ::pwritev(fd, &chunks[first], count, offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return ENOSPC;
+        offset += static_cast<off_t>(written);
+        auto left = static_cast<std::size_t>(written);
+        while (left > 0) {
+            iovec& chunk = chunks[first];
+            const std::size_t used = std::min(left, chunk.iov_len);
+            chunk.iov_base = static_cast<char*>(chunk.iov_base) + used;
+            chunk.iov_len -= used;
+            left -= used;
+            if (chunk.iov_len == 0)
+                ++first;
+        }
+    }
+    return 0;
+}
+
+// Makes the file `newSize` bytes long without changing one of its first
+// `oldSize` bytes, so that a full disk is met before the old text is touched.
+// Where the file system cannot reserve room (fallocate unsupported, as on
+// many FUSE and network mounts), the bytes past the old end are written
+// first: they take the room, and the old text still stands whole in front of
+// them. Either way a failure cuts the file back to its old length and returns
+// the errno.
+int reserveGrowth(int fd, std::initializer_list<std::string_view> pieces, off_t oldSize,
+                  off_t newSize)
+{
+    if (::fallocate(fd, 0, 0, newSize) == 0)
+        return 0;
+    int error = errno;
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        error = writeAllAt(fd,
+                           chunksBetween(pieces, static_cast<std::size_t>(oldSize),
+                                         static_cast<std::size_t>(newSize)),
+                           oldSize);
+        if (error == 0)
+            return 0;
+    }
+    // A failed reservation may still have lengthened the file. Trimming it
+    // back is best effort: the save fails with the reservation's error
+    // whatever the trim gives.
+    if (::ftruncate(fd, oldSize) != 0) {
+    }
+    return error;
+}
+
 // Where the folder refuses a temporary file but the file itself may be
-// written: the bytes go straight into it. The room is reserved first, so a
-// full disk stops the save before a byte has changed; after that a crash or a
-// failing disk can leave the file part old, part new.
-void writeInPlace(const Target& target, std::initializer_list<std::string_view> pieces,
-                  std::optional<unsigned> permissions)
+// written: the bytes go straight into it. The room is reserved first (see
+// reserveGrowth), so a full disk stops the save before a byte of the old text
+// has changed; only a crash or a failing disk during the overwrite that
+// follows can leave the file part old, part new.
+FileStamp writeInPlace(const Target& target, std::initializer_list<std::string_view> pieces,
+                       std::optional<unsigned> permissions)
 {
     const int fd = target.existing.get();
     if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 07777)) != 0)
         refuseToWrite(errno);
-    off_t newSize = 0;
+    std::size_t newSize = 0;
     for (std::string_view piece : pieces)
-        newSize += static_cast<off_t>(piece.size());
-    if (newSize > target.info.st_size && ::fallocate(fd, 0, 0, newSize) != 0) {
-        const int error = errno;
-        if (error != EOPNOTSUPP && error != ENOSYS) {
-            // A failed reservation may still have lengthened the file. Trimming
-            // it back is best effort: the save fails with the reservation's
-            // error whatever the trim gives.
-            if (::ftruncate(fd, target.info.st_size) != 0) {
-            }
+        newSize += piece.size();
+    const off_t oldSize = target.info.st_size;
+    if (static_cast<off_t>(newSize) > oldSize) {
+        if (int error = reserveGrowth(fd, pieces, oldSize, static_cast<off_t>(newSize)))
             refuseToWrite(error);
-        }
     }
-    if (int error = writeAll(fd, chunksOf(pieces)))
+    // All of it from the start: a reservation that had to write the growth
+    // wrote it once already, which costs time on those file systems only.
+    if (int error = writeAllAt(fd, chunksBetween(pieces, 0, newSize), 0)) {
+        // A write refused before it changed a byte leaves the old text whole
+        // once the reserved room is cut off again.
+        if (static_cast<off_t>(newSize) > oldSize && ::ftruncate(fd, oldSize) != 0) {
+        }
         refuseToWrite(error);
-    if (::ftruncate(fd, newSize) != 0 || ::fsync(fd) != 0)
+    }
+    if (static_cast<off_t>(newSize) < oldSize && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0)
         refuseToWrite(errno);
+    if (::fsync(fd) != 0)
+        refuseToWrite(errno);
+    return stampOfOpenFile(fd);
 }
 
 } // namespace
@@ -473,11 +603,29 @@ int createPrivateFolder(const std::string& path)
     return 0;
 }
 
-void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
-                 TemporaryKind temporaryKind, std::optional<unsigned> permissions,
-                 const KeepReplaced& keepReplaced)
+FileStamp stampOf(const std::string& path)
+{
+    struct stat info {};
+    if (!isUsablePath(path) || ::stat(path.c_str(), &info) != 0)
+        return {};
+    return stampFrom(info);
+}
+
+FileStamp stampOfOpenFile(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return {};
+    return stampFrom(info);
+}
+
+FileStamp replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+                      TemporaryKind temporaryKind, std::optional<unsigned> permissions,
+                      const std::optional<FileStamp>& expected,
+                      const KeepReplaced& keepReplaced)
 {
     Target target = prepareTarget(path);
+    refuseUnseenVersion(target, expected);
     removeLeftoversOf(target.path);
 
     Temporary temporary;
@@ -485,8 +633,7 @@ void replaceFile(const std::string& path, std::initializer_list<std::string_view
         if (target.existing && (error == EACCES || error == EPERM)) {
             if (keepReplaced)
                 keepReplaced({target.path, target.existing.get(), true});
-            writeInPlace(target, pieces, permissions);
-            return;
+            return writeInPlace(target, pieces, permissions);
         }
         refuseToWrite(error);
     }
@@ -494,7 +641,11 @@ void replaceFile(const std::string& path, std::initializer_list<std::string_view
     if (target.existing && keepReplaced)
         keepReplaced({target.path, target.existing.get(), false});
     renameOverTarget(temporary, target.path);
+    // Taken after the rename, which moves the file's change time on most
+    // file systems; a later save compares against exactly this.
+    const FileStamp written = stampOfOpenFile(temporary.fd.get());
     syncFolderOf(target.path);
+    return written;
 }
 
 } // namespace pagewren::fileio

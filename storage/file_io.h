@@ -4,8 +4,11 @@
 // part of the storage interface the windows use. Nothing here keeps state
 // between calls; each call works only on the file it is given.
 
+#include "storage/file_error.h"
+
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -68,6 +71,46 @@ bool isUsablePath(std::string_view path);
 // named one. Tests choose Named to cover the second way on any file system.
 enum class TemporaryKind { Unnamed, Named };
 
+// Which version of a file a program has seen: a file rewritten in place, or
+// replaced by another (a sync tool renames its copy over it), has another
+// stamp. `exists` is false for a path that names no regular file.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0; // the inode's change time: also moves on a rename
+    std::int64_t changedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the regular file `path` names now (links followed); a path
+// that names nothing, or something other than a regular file, gives a stamp
+// whose `exists` is false. Safe from any thread.
+FileStamp stampOf(const std::string& path);
+// The stamp of an open file; `exists` is false for anything but a regular file.
+FileStamp stampOfOpenFile(int fd);
+
+// A save found that its target is no longer the version the caller saw;
+// nothing was written. `current` is the target's stamp now.
+class ChangedOnDisk : public FileError {
+public:
+    explicit ChangedOnDisk(const FileStamp& current)
+        : FileError("The file was changed on disk since it was read"), current_(current)
+    {
+    }
+    const FileStamp& current() const { return current_; }
+
+private:
+    FileStamp current_;
+};
+
+// How long a save waits for a lock held by another reader or writer.
+inline constexpr int kLongestLockWaitMs = 2000;
+
 // Replaces the file at `path` with the concatenation of `pieces`, so that
 // afterwards it holds either its old bytes or all of the new ones. In order:
 //  1. A symbolic link is followed and its destination is the target. A target
@@ -75,8 +118,8 @@ enum class TemporaryKind { Unnamed, Named };
 //     refused with "Access denied" before anything is opened or created. An
 //     existing file is opened for writing (so a read-only file refuses the
 //     save) and locked exclusively until the end; a lock held elsewhere
-//     gives "Access denied". A path holding a NUL byte gives "Invalid
-//     filename".
+//     past kLongestLockWaitMs gives "Access denied". A path holding a NUL
+//     byte gives "Invalid filename".
 //  2. Hidden temporary files that earlier saves of the same target left
 //     when they were killed are removed (".name.<hex digits and dashes>.tmp"
 //     and not locked by a save in progress); nothing else is touched.
@@ -98,15 +141,25 @@ enum class TemporaryKind { Unnamed, Named };
 // Writing in place: when the folder refuses the temporary file (EACCES or
 // EPERM: a folder this user may not write to) but the target exists and may
 // be written, the new bytes go straight into the target instead: the room is
-// reserved first (so a full disk refuses the save with the old bytes intact),
-// then the bytes are written, the file is cut to their length and fsynced,
-// all under the same lock. Such a save loses the guarantee above: a crash or
-// a failing disk during the write can leave the file part old, part new.
+// reserved first (so a full disk refuses the save with the old bytes intact;
+// where the file system cannot reserve room, the bytes past the old end are
+// written first and take it), then the bytes are written, the file is cut to
+// their length and fsynced, all under the same lock. Such a save loses the
+// guarantee above: a crash or a failing disk during the write can leave the
+// file part old, part new.
+//
+// Seen versions: with `expected` given, an existing target is compared with
+// it once it is locked (step 1); when it differs (another program changed,
+// replaced or created it since the caller read it) ChangedOnDisk is thrown
+// and nothing is written. A target removed meanwhile is simply written. Returns the stamp of the
+// file as this save left it.
 //
 // Runs on the caller's thread and waits for the disk. Concurrent saves of the
 // same existing file, from this process or another, are kept apart by the
-// lock: the later one gets "Access denied". Two saves that both create a new
-// file each complete, and the last rename decides its contents.
+// lock: a save waits up to kLongestLockWaitMs for another's lock (a reader's
+// shared lock lasts only while it reads), then gets "Access denied". Two
+// saves that both create a new file each complete, and the last rename
+// decides its contents.
 //
 // A file the save creates is its owner's alone (0600, whatever the umask) unless
 // `permissions` says otherwise; a file it replaces keeps its mode, owner and
@@ -114,8 +167,9 @@ enum class TemporaryKind { Unnamed, Named };
 //
 // Before the moment of the save, an existing file is handed to
 // `keepReplaced` (when given), still open and locked: the caller may keep its
-// bytes elsewhere. It runs after every new byte is safely on disk, so a save
-// that fails before then leaves nothing kept; it must not throw.
+// bytes elsewhere. It runs after every new byte is safely on disk (for a save
+// that must write into the file itself, before its first byte changes), so a
+// save that fails before then leaves nothing kept; it must not throw.
 struct ReplacedFile {
     const std::string& path; // with links followed
     int fd;                  // open for writing and locked by the save
@@ -123,10 +177,11 @@ struct ReplacedFile {
 };
 using KeepReplaced = std::function<void(const ReplacedFile&)>;
 
-void replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
-                 TemporaryKind temporaryKind = TemporaryKind::Unnamed,
-                 std::optional<unsigned> permissions = std::nullopt,
-                 const KeepReplaced& keepReplaced = {});
+FileStamp replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+                      TemporaryKind temporaryKind = TemporaryKind::Unnamed,
+                      std::optional<unsigned> permissions = std::nullopt,
+                      const std::optional<FileStamp>& expected = std::nullopt,
+                      const KeepReplaced& keepReplaced = {});
 
 // What a file created for the user gets: read and write for its owner only.
 inline constexpr unsigned kPrivateFilePermissions = 0600;

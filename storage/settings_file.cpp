@@ -3,6 +3,7 @@
 #include "storage/file_error.h"
 #include "storage/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -52,12 +53,20 @@ public:
     }
 
 private:
-    // Returns false at the end of the file. Whatever was consumed is dropped.
+    // Returns false at the end of the file, or once kMostBytesRead have been
+    // read. Whatever was consumed is dropped.
     bool refill()
     {
-        buffer_.resize(kChunk);
+        const std::size_t wanted = std::min(kChunk, kMostBytesRead - readSoFar_);
+        if (wanted == 0) {
+            buffer_.clear();
+            pos_ = 0;
+            ended_ = true;
+            return false;
+        }
+        buffer_.resize(wanted);
         for (;;) {
-            ssize_t got = ::read(fd_, buffer_.data(), kChunk);
+            ssize_t got = ::read(fd_, buffer_.data(), wanted);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -68,6 +77,7 @@ private:
                 throwFileError(error, FileOperation::Read);
             }
             buffer_.resize(static_cast<std::size_t>(got));
+            readSoFar_ += buffer_.size();
             pos_ = 0;
             if (got == 0)
                 ended_ = true;
@@ -76,7 +86,12 @@ private:
     }
 
     static constexpr std::size_t kChunk = 4096;
+    // The twelve lines of any file this program wrote fit in a few kB. A
+    // link to an endless device or a huge file is read no further than this,
+    // so what the lines hold never grows past it either.
+    static constexpr std::size_t kMostBytesRead = 64 * 1024;
     int fd_;
+    std::size_t readSoFar_ = 0;
     std::string buffer_;
     std::size_t pos_ = 0;
     bool ended_ = false;

@@ -35,11 +35,13 @@ enum class SettingsFileState {
 // Reads the twelve lines of the settings file at `path` into `settings`,
 // calling the matching `target` operation as soon as each value is read.
 // Lines end at LF, CR or CR LF; a 0x1A byte ends the file; missing lines read
-// as empty. Returns Missing, touching nothing, only when the path names no
-// directory entry at all; a link to nowhere is a file that cannot be opened.
-// Every other failure throws FileError; values read before the failure stay
-// stored and applied, later ones are untouched. Holds an exclusive lock on the
-// file while reading; a conflicting lock gives "Access denied".
+// as empty. Only the first 64 KiB are read: anything past them (a huge file,
+// a link to an endless device) is ignored, never held in memory. Returns
+// Missing, touching nothing, only when the path names no directory entry at
+// all; a link to nowhere is a file that cannot be opened. Every other failure
+// throws FileError; values read before the failure stay stored and applied,
+// later ones are untouched. Holds an exclusive lock on the file while
+// reading; a conflicting lock gives "Access denied".
 SettingsFileState readSettings(AppSettings& settings, SettingsTarget& target,
                                const std::string& path = kSettingsFileName);
 

@@ -166,11 +166,27 @@ const char* nextParagraphSeparator(const char* from, const char* end)
     return end;
 }
 
+// Where Qt's word wrapping may end a line: at a blank, but never at a
+// no-break space (text pasted from web pages joins its words with them), a
+// figure space or a narrow no-break space. The word joiner and the zero-width
+// no-break space are no blanks to begin with.
+bool allowsLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00A0:
+    case 0x2007:
+    case 0x202F:
+        return false;
+    default:
+        return c.isSpace();
+    }
+}
+
 bool hasLongRunWithoutBlank(QStringView text)
 {
     qsizetype run = 0;
     for (const QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
+        run = allowsLineBreak(c) ? 0 : run + 1;
         if (run >= kLongestWordWrappedRun)
             return true;
     }

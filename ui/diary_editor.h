@@ -28,11 +28,12 @@
 // copies a list of pieces, instead of collecting the whole document.
 //
 // Lines wrap at word boundaries, but an entry with a very long run of
-// characters without a blank wraps anywhere: Qt's word wrapping looks for the
-// end of the word on every line it breaks inside that word, so laying out one
-// unbroken line takes time in the square of its length (a 1 MB line would
-// take minutes). The choice is made at each load and switches to "anywhere"
-// when an edit brings such a run; it never changes the text.
+// characters without a blank (no-break spaces are none) wraps anywhere: Qt's
+// word wrapping looks for the end of the word on every line it breaks inside
+// that word, so laying out one unbroken line takes time in the square of its
+// length (a 1 MB line would take minutes). The choice is made at each load
+// and switches to "anywhere" when an edit brings such a run; it never changes
+// the text.
 class DiaryEditor final : public QPlainTextEdit {
     Q_OBJECT
 public:

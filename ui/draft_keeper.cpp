@@ -180,6 +180,12 @@ void DraftKeeper::textChanged()
 {
     if (!inDay_)
         return; // a load, not typing
+    if (keptAside_) {
+        // The shown file is being edited: this text is the day's unsaved
+        // text from now on.
+        keptAside_ = false;
+        updateNotice();
+    }
     if (!unkeptSince_.isValid())
         unkeptSince_.start();
     // A pause of a second, but never later than kLongestWaitMs after the
@@ -276,6 +282,7 @@ void DraftKeeper::switchDay()
     inDay_ = false;
     restoredFrom_.reset();
     staleDay_ = false;
+    keptAside_ = false;
     failure_.clear();
     otherDays_ = 0;
     lastToday_ = today();
@@ -286,6 +293,53 @@ void DraftKeeper::switchDay()
         throw;
     }
     enterDay(target);
+}
+
+void DraftKeeper::reloadSavedEntry()
+{
+    if (!inDay_ || editorModified())
+        return;
+    // A draft kept aside stays aside: the editor goes on showing the file.
+    const bool keptAside = keptAside_;
+    loadDayAgain(!keptAside);
+    keptAside_ = keptAside;
+    updateNotice();
+}
+
+void DraftKeeper::showSavedEntryKeepingDraft()
+{
+    if (!inDay_)
+        return;
+    keepNow();
+    loadDayAgain(false);
+    keptAside_ = known_.count(dayPath_) > 0;
+    discardAction_->setEnabled(false);
+    refreshMarks();
+    updateNotice();
+}
+
+// Loads the day's file again without keeping anything first; with
+// `bringBackDraft`, the day's draft (if any) is shown instead of it.
+void DraftKeeper::loadDayAgain(bool bringBackDraft)
+{
+    pause_.stop();
+    unkeptSince_.invalidate();
+    inDay_ = false;
+    restoredFrom_.reset();
+    keptAside_ = false;
+    failure_.clear();
+    try {
+        window_.loadSelectedDay();
+    } catch (...) {
+        enterDay(day_); // its draft shows even when the file cannot be read
+        throw;
+    }
+    if (bringBackDraft) {
+        enterDay(day_);
+        return;
+    }
+    inDay_ = true;
+    updateNotice();
 }
 
 void DraftKeeper::enterDay(const QDate& date)
@@ -345,6 +399,7 @@ void DraftKeeper::discard()
     inDay_ = false;
     restoredFrom_.reset();
     staleDay_ = false;
+    keptAside_ = false;
     failure_.clear();
     try {
         window_.loadSelectedDay();
@@ -434,6 +489,10 @@ void DraftKeeper::updateNotice()
     } else if (staleDay_ && modified) {
         text = QStringLiteral("This is %1, not today; its text is not saved.").arg(dayText(day_));
         action = NoticeAction::GoToToday;
+    } else if (keptAside_ && !modified) {
+        text = QStringLiteral("Your unsaved text of this day is kept aside; changing this text "
+                              "replaces it");
+        action = NoticeAction::ShowKeptText;
     } else if (restoredFrom_ && modified) {
         text = QStringLiteral("Unsaved text from %1 (not in the diary until you save)")
                    .arg(momentText(*restoredFrom_));
@@ -458,6 +517,9 @@ void DraftKeeper::updateNotice()
     case NoticeAction::GoToToday:
         noticeButton_->setText(QStringLiteral("Go to today"));
         break;
+    case NoticeAction::ShowKeptText:
+        noticeButton_->setText(QStringLiteral("Show it"));
+        break;
     case NoticeAction::None:
         break;
     }
@@ -476,6 +538,9 @@ void DraftKeeper::noticeActionClicked()
         break;
     case NoticeAction::GoToToday:
         window_.pickDay(today());
+        break;
+    case NoticeAction::ShowKeptText:
+        loadDayAgain(true);
         break;
     case NoticeAction::None:
         break;

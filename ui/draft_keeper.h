@@ -87,6 +87,13 @@ public:
     void discard();
     // The calendar marks the drafts of the diary folder in effect.
     void diaryFolderChanged();
+    // The day's entry file changed on disk while the editor holds no unsaved
+    // text: shows the file as it is now.
+    void reloadSavedEntry();
+    // Keeps the editor's unsaved text as the day's draft and shows the day's
+    // file instead; the notice offers the kept text back until the shown text
+    // is changed (the next unsaved text of the day then takes its place).
+    void showSavedEntryKeepingDraft();
 
 private:
     void createNotice();
@@ -95,6 +102,7 @@ private:
     void typingPaused();
     void modificationChanged(bool modified);
     void enterDay(const QDate& date);
+    void loadDayAgain(bool bringBackDraft);
     void writeDone(const std::string& entryPath, const std::optional<std::string>& failure);
     void noticeActionClicked();
     void checkForNewDay();
@@ -105,7 +113,7 @@ private:
     std::string pathOf(const QDate& date) const;
     QDate dateOf(const std::string& entryPath) const;
 
-    enum class NoticeAction { None, Discard, ShowOtherDay, GoToToday };
+    enum class NoticeAction { None, Discard, ShowOtherDay, GoToToday, ShowKeptText };
 
     Window window_;
     pagewren::DraftStore store_;
@@ -123,6 +131,7 @@ private:
     bool firstDay_ = true;
     QDate lastToday_;
     bool staleDay_ = false;
+    bool keptAside_ = false; // the day's draft is kept while the editor shows its file
     std::optional<std::int64_t> restoredFrom_;
     int otherDays_ = 0;
     QDate newestOtherDay_;

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -50,6 +52,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
     trayHostAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    askChangedOnDisk_ = [this](const QString& fileName) { return askAboutChangeOnDisk(fileName); };
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -133,6 +136,9 @@ void TForm1::createControls()
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
 
+    // Another program may change the shown entry (a sync tool, an editor).
+    entryWatcher_ = new QFileSystemWatcher(this);
+
     // Last: the save confirmation's text colour follows the window colour.
     paintWindowColor(pagewren::kDesignedFormColor);
 }
@@ -165,6 +171,10 @@ void TForm1::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
     connect(pagewren_TrayIcon1, &QSystemTrayIcon::activated, this,
             guarded(this, &TForm1::trayIconActivated));
+    connect(entryWatcher_, &QFileSystemWatcher::fileChanged, this,
+            guarded(this, &TForm1::followChangeOnDisk));
+    connect(entryWatcher_, &QFileSystemWatcher::directoryChanged, this,
+            guarded(this, &TForm1::followChangeOnDisk));
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -180,9 +190,7 @@ void TForm1::createDraftKeeper()
     window.editor = Memo1;
     window.calendar = Calendar1;
     window.diaryFolder = [this] { return settings_.DiaryFolder; };
-    window.loadSelectedDay = [this] {
-        pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this);
-    };
+    window.loadSelectedDay = [this] { loadSelectedEntry(); };
     window.putCalendarBack = [this](const QDate& date) { setCalendarDate(date); };
     window.pickDay = [this](const QDate& date) { pickCalendarDate(date); };
     drafts_ = new DraftKeeper(std::move(window), pagewren::kDraftFolder, this);
@@ -269,6 +277,11 @@ void TForm1::setProcessExit(std::function<void()> endProcess)
 void TForm1::setTrayHostProbe(std::function<bool()> probe)
 {
     trayHostAvailable_ = std::move(probe);
+}
+
+void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
+{
+    askChangedOnDisk_ = std::move(ask);
 }
 
 // ---- start-up and shut-down ----
@@ -659,8 +672,113 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    pagewren::saveEntry(settings_.DiaryFolder, entryDate(), *this);
+    const std::string path = pagewren::entryPath(settings_.DiaryFolder, entryDate());
+    // A file the editor's text did not come from (another diary folder's day,
+    // since the folder changed) has not been seen either.
+    std::optional<pagewren::fileio::FileStamp> seen =
+        path == shownPath_ ? seenStamp_ : pagewren::fileio::FileStamp{};
+    for (;;) {
+        try {
+            seenStamp_ = pagewren::saveEntry(settings_.DiaryFolder, entryDate(), *this, seen);
+            break;
+        } catch (const pagewren::fileio::ChangedOnDisk& changed) {
+            // The text is safe on disk before the question: whatever the
+            // answer, and even if the program ends meanwhile, it is not lost.
+            pagewren::guarded([this] { drafts_->keepNow(); });
+            const QString fileName = QString::fromStdString(pagewren::entryFileName(entryDate()));
+            switch (askChangedOnDisk_(fileName)) {
+            case ChangedOnDiskAnswer::Overwrite:
+                seen = changed.current(); // asked again if it changes once more
+                continue;
+            case ChangedOnDiskAnswer::LoadFileText:
+                drafts_->showSavedEntryKeepingDraft();
+                return;
+            case ChangedOnDiskAnswer::Cancel:
+                return;
+            }
+            return;
+        }
+    }
+    shownPath_ = path;
+    lookedAtStamp_ = seenStamp_;
+    watchShownEntry();
     entrySaved();
+}
+
+TForm1::ChangedOnDiskAnswer TForm1::askAboutChangeOnDisk(const QString& fileName)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"),
+                    QStringLiteral("%1 was changed on disk after it was loaded, by another "
+                                   "program or another diary.\n\nOverwrite it with the text in "
+                                   "the editor, or load the file's text? Your text is kept as "
+                                   "unsaved text either way.")
+                        .arg(fileName),
+                    QMessageBox::NoButton, this);
+    QPushButton* overwrite =
+        box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* load =
+        box.addButton(QStringLiteral("&Load the file's text"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedOnDiskAnswer::Overwrite;
+    if (box.clickedButton() == load)
+        return ChangedOnDiskAnswer::LoadFileText;
+    return ChangedOnDiskAnswer::Cancel;
+}
+
+// ---- the shown entry on disk ----
+
+void TForm1::loadSelectedEntry()
+{
+    shownPath_ = pagewren::entryPath(settings_.DiaryFolder, entryDate());
+    // Until the read succeeds the editor holds none of the file's text.
+    seenStamp_ = {};
+    lookedAtStamp_ = pagewren::fileio::stampOf(shownPath_);
+    watchShownEntry();
+    seenStamp_ = pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this);
+    lookedAtStamp_ = seenStamp_;
+}
+
+// The entry file and its month folder: a sync tool that renames its copy over
+// the file, or creates it, shows only as a change of the folder.
+void TForm1::watchShownEntry()
+{
+    const QStringList watched = entryWatcher_->files() + entryWatcher_->directories();
+    if (!watched.isEmpty())
+        entryWatcher_->removePaths(watched);
+    const QString file = QFile::decodeName(QByteArray::fromStdString(shownPath_));
+    QStringList paths;
+    for (const QString& path : {file, QFileInfo(file).path()}) {
+        if (QFileInfo::exists(path))
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        entryWatcher_->addPaths(paths);
+}
+
+// An editor without unsaved text follows what another program wrote; unsaved
+// text stays, and its save asks first.
+void TForm1::followChangeOnDisk()
+{
+    watchShownEntry();
+    if (shownPath_.empty())
+        return;
+    const pagewren::fileio::FileStamp now = pagewren::fileio::stampOf(shownPath_);
+    if (now == lookedAtStamp_ || Memo1->document()->isModified())
+        return;
+    lookedAtStamp_ = now;
+    drafts_->reloadSavedEntry();
+}
+
+// A watcher can miss a change (a network mount, a folder made meanwhile):
+// coming back to the window looks again.
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        pagewren::guarded([this] { followChangeOnDisk(); });
 }
 
 // Reached only when the file was written: a failed save leaves the text

@@ -16,6 +16,7 @@
 class DiaryEditor;
 class DraftKeeper;
 class QCloseEvent;
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QAction;
@@ -58,6 +59,17 @@ public:
     // Whether a tray host is there right now; the default asks Qt. Tests
     // answer for themselves.
     void setTrayHostProbe(std::function<bool()> probe);
+
+    // What the user chose when a save found the entry file changed on disk
+    // since it was loaded.
+    enum class ChangedOnDiskAnswer {
+        Overwrite,    // the editor's text replaces the file
+        LoadFileText, // the file's text is shown; the editor's is kept as the draft
+        Cancel,       // nothing changes; the editor's text is kept as the draft
+    };
+    // Asks that question about the entry file named `fileName`; the default
+    // shows a message box. Tests answer for themselves.
+    void setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask);
 
     // SettingsTarget: each applies at once. A width or height below 1 is
     // applied as the designed one.
@@ -136,6 +148,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -147,6 +160,11 @@ private:
     bool navigationKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void fitSizeToScreen();
     void watchKeysOf(QWidget* control);
+
+    void loadSelectedEntry();
+    void watchShownEntry();
+    void followChangeOnDisk();
+    ChangedOnDiskAnswer askAboutChangeOnDisk(const QString& fileName);
 
     void readSettingsAtStart();
     void loadTrayPicture();
@@ -180,6 +198,15 @@ private:
     std::function<bool(const QString&)> confirmDelete_;
     std::function<void()> endProcess_;
     std::function<bool()> trayHostAvailable_;
+    std::function<ChangedOnDiskAnswer(const QString&)> askChangedOnDisk_;
+    // The entry file the editor's text was loaded from (or saved to), and the
+    // version of it the user has seen: a save compares against it. A file
+    // that could not be read counts as unseen.
+    std::string shownPath_;
+    pagewren::fileio::FileStamp seenStamp_;
+    // The version last looked at, so that one change on disk is followed once.
+    pagewren::fileio::FileStamp lookedAtStamp_;
+    QFileSystemWatcher* entryWatcher_ = nullptr;
     QDate calendarDate_;
     QSize laidOutSize_;
 };

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -491,6 +493,91 @@ TEST(LoadEntry, OtherReadersMayShareButAWriterOrNoPermissionRefuses)
     if (!child.ran)
         GTEST_SKIP() << child.skipReason;
     EXPECT_EQ(child.output, expectedError);
+}
+
+// Another program (a sync tool, an editor, a second machine) changed the
+// entry after it was loaded: a save that names the version it saw leaves the
+// other text alone and says so, every way the file can have changed. Told to
+// go ahead with the version now on disk, it saves.
+TEST(SaveEntry, AFileChangedSinceItWasLoadedIsNotReplaced)
+{
+    const struct {
+        const char* change;
+        std::function<void(const std::string& file)> act;
+        std::optional<std::string> leaves; // the file's bytes after the refused save
+    } cases[] = {
+        {"rewritten in place",
+         [](const std::string& file) { writeBytes(file, "their longer text\r\n"); },
+         "their longer text\r\n"},
+        {"rewritten with the same size and its time put back",
+         [](const std::string& file) {
+             struct stat before {};
+             ::stat(file.c_str(), &before);
+             writeBytes(file, "OLD\r\n");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+         },
+         "OLD\r\n"},
+        {"replaced by a rename",
+         [](const std::string& file) {
+             writeBytes(file + ".sync", "synced\r\n");
+             ::rename((file + ".sync").c_str(), file.c_str());
+         },
+         "synced\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string folder = diaryWithSept5(dir, "old\r\n");
+        RecordingView view;
+        const fileio::FileStamp seen = loadEntry(folder, kSept5, view);
+        ASSERT_TRUE(seen.exists);
+        c.act(dir / kSept5File);
+
+        view.editor = "mine";
+        std::optional<fileio::FileStamp> now;
+        try {
+            saveEntry(folder, kSept5, view, seen);
+        } catch (const fileio::ChangedOnDisk& changed) {
+            now = changed.current();
+        }
+        ASSERT_TRUE(now.has_value()) << c.change;
+        EXPECT_EQ(testing::readBytesIfPresent(dir / kSept5File), c.leaves) << c.change;
+        EXPECT_FALSE(view.confirmation.has_value()) << c.change;
+
+        saveEntry(folder, kSept5, view, now);
+        EXPECT_EQ(readBytes(dir / kSept5File), "mine\r\n") << c.change;
+    }
+}
+
+// A day loaded without a file whose file another program created meanwhile
+// is a change as well; a file removed meanwhile holds nothing to lose; the
+// program's own saves never count as a change.
+TEST(SaveEntry, OnlyOtherProgramsChangesCount)
+{
+    TempDir dir;
+    const std::string folder = diaryWithSept5(dir, "old\r\n");
+    RecordingView view;
+    const fileio::FileStamp none = loadEntry(folder, {2012, 9, 6}, view);
+    EXPECT_FALSE(none.exists);
+    writeBytes(dir / "2012/09-september/2012-09-06.txt", "created elsewhere\r\n");
+    view.editor = "mine";
+    EXPECT_THROW(saveEntry(folder, {2012, 9, 6}, view, none), fileio::ChangedOnDisk);
+    EXPECT_EQ(readBytes(dir / "2012/09-september/2012-09-06.txt"), "created elsewhere\r\n");
+
+    fileio::FileStamp seen = loadEntry(folder, kSept5, view);
+    ::unlink((dir / kSept5File).c_str());
+    view.editor = "after a removal";
+    EXPECT_EQ(errorOf([&] { saveEntry(folder, kSept5, view, seen); }), "no error");
+    EXPECT_EQ(readBytes(dir / kSept5File), "after a removal\r\n");
+
+    seen = loadEntry(folder, kSept5, view);
+    for (const char* text : {"first", "second", "third"}) {
+        view.editor = text;
+        seen = saveEntry(folder, kSept5, view, seen);
+        EXPECT_EQ(readBytes(dir / kSept5File), std::string(text) + "\r\n");
+        EXPECT_EQ(seen, fileio::stampOf(dir / kSept5File));
+    }
+    EXPECT_EQ(loadEntry(folder, kSept5, view), seen) << "a load after a save sees the same version";
 }
 
 } // namespace

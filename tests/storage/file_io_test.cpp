@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -344,6 +346,70 @@ TEST(ReplaceFile, AFolderThatRefusesTemporaryFilesIsWrittenInPlace)
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
     EXPECT_EQ(folderEntries(dir.path()),
               (Names{"PagewrenSettings.txt", "full.txt", "grow.txt", "shrink.txt"}));
+}
+
+// A search holds each entry under a shared lock while it reads it: a save of
+// that entry waits for the read to end instead of failing.
+TEST(ReplaceFile, WaitsForAReaderToFinish)
+{
+    TempDir dir;
+    writeBytes(dir / "a.txt", "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        const int fd = ::open((dir / "a.txt").c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_SH) != 0)
+            ::_exit(1);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        // A long read, well within the time a save waits.
+        ::usleep(300 * 1000);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the reader took no lock";
+    ::close(ready[0]);
+
+    EXPECT_EQ(errorOf([&] { fileio::replaceFile(dir / "a.txt", {"new"}); }), "no error");
+    EXPECT_EQ(readBytes(dir / "a.txt"), "new");
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_EQ(status, 0);
+}
+
+// On a file system that cannot reserve room (fallocate unsupported, as on many
+// FUSE mounts), growing a file in place meets a full disk before any old byte
+// changes: the file holds the old text or the new, never a mix.
+TEST(ReplaceFile, InPlaceWithoutFallocateNeverTearsTheFile)
+{
+    TempDir dir;
+    std::string old;
+    for (int i = 0; old.size() < 100000; ++i)
+        old += "line " + std::to_string(i) + " of the old file\r\n";
+    std::string grown;
+    for (int i = 0; grown.size() < 300000; ++i)
+        grown += "row " + std::to_string(i) + " of the new text\r\n";
+    for (const char* name : {"full.txt", "grow.txt"}) {
+        writeBytes(dir / name, old);
+        ASSERT_EQ(::chmod((dir / name).c_str(), 0666), 0);
+    }
+
+    const auto child = testing::runUnprivileged([&] {
+        testing::failSystemCallFromNowOn(SYS_fallocate, EOPNOTSUPP);
+        std::string results = errorOf([&] { fileio::replaceFile(dir / "grow.txt", {grown}); });
+        const testing::FileSizeLimit full(150 * 1000);
+        results += "|" + errorOf([&] { fileio::replaceFile(dir / "full.txt", {grown}); });
+        return results;
+    });
+    if (!child.ran)
+        GTEST_SKIP() << child.skipReason;
+
+    EXPECT_EQ(child.output, "no error|Disk Full");
+    EXPECT_TRUE(readBytes(dir / "grow.txt") == grown);
+    EXPECT_TRUE(readBytes(dir / "full.txt") == old) << "the old text survives a full disk whole";
+    EXPECT_EQ(folderEntries(dir.path()), (Names{"full.txt", "grow.txt"}));
 }
 
 } // namespace

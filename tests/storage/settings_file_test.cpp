@@ -221,10 +221,10 @@ TEST(ReadSettings, KeepsTabsControlsAndSpacesInsideTextValues)
 TEST(ReadSettings, ReadsLinesLongerThanItsReadBuffer)
 {
     // A first line that ends with its CR exactly at the end of a read (the
-    // reads are 4 KiB, so also at 64 KiB), the LF after it in the next: the
-    // pair is still one line end. The folder line spans many reads.
-    const std::string longMode(64 * 1024 - 1, 'm');
-    const std::string longFolder(200 * 1000, 'f');
+    // reads are 4 KiB), the LF after it in the next: the pair is still one
+    // line end. The folder line spans many reads.
+    const std::string longMode(4 * 1024 - 1, 'm');
+    const std::string longFolder(40 * 1000, 'f');
     TempDir dir;
     writeBytes(dir / "s.txt", longMode +
                                   "\r\n709\r\n344\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" +
@@ -236,6 +236,31 @@ TEST(ReadSettings, ReadsLinesLongerThanItsReadBuffer)
     EXPECT_EQ(settings.WindowWidth, 709);
     EXPECT_EQ(settings.FontSizeIndex, 8);
     EXPECT_EQ(settings.DiaryFolder, longFolder);
+}
+
+// Only the first 64 KiB of the file count: a huge file or a link to an
+// endless device ends the read there instead of filling the memory.
+TEST(ReadSettings, ReadsNoFurtherThanItsBound)
+{
+    constexpr std::size_t kBound = 64 * 1024;
+    TempDir dir;
+    writeBytes(dir / "huge.txt",
+               "normal\r\n709\r\n" + std::string(10 * 1000 * 1000, 'h') + "\r\n1\r\n2\r\n");
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "endless.txt").c_str()), 0);
+
+    AppSettings settings = untouchedSettings();
+    RecordingTarget target;
+    EXPECT_EQ(readSettings(settings, target, dir / "huge.txt"), SettingsFileState::Read);
+    EXPECT_EQ(settings.WindowWidth, 709);
+    EXPECT_EQ(settings.WindowHeight, 0) << "the line cut off by the bound is no number";
+    EXPECT_EQ(settings.FormColor, 0) << "lines past the bound read as empty";
+    EXPECT_EQ(settings.DiaryFolder, "");
+
+    settings = untouchedSettings();
+    EXPECT_EQ(readSettings(settings, target, dir / "endless.txt"), SettingsFileState::Read);
+    EXPECT_EQ(settings.StartMode, std::string(kBound, '\0'));
+    EXPECT_EQ(settings.WindowWidth, 0);
+    EXPECT_EQ(settings.DiaryFolder, "");
 }
 
 TEST(ReadSettings, StopsAtTheFailingStepKeepingWhatCameBefore)

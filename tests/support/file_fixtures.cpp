@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,11 @@
 #include <stdexcept>
 
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -213,6 +219,32 @@ std::string runInChild(const std::function<std::string()>& body)
 {
     bool prepared = false;
     return forkAndCollect([] { return std::string(); }, body, prepared);
+}
+
+void failSystemCallFromNowOn(long systemCall, int error)
+{
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+#error "no seccomp architecture for this machine"
+#endif
+    const auto u16 = [](unsigned value) { return static_cast<std::uint16_t>(value); };
+    const auto u32 = [](long value) { return static_cast<std::uint32_t>(value); };
+    sock_filter program[] = {
+        {u16(BPF_LD | BPF_W | BPF_ABS), 0, 0, u32(offsetof(seccomp_data, arch))},
+        {u16(BPF_JMP | BPF_JEQ | BPF_K), 1, 0, kArch},
+        {u16(BPF_RET | BPF_K), 0, 0, SECCOMP_RET_ALLOW},
+        {u16(BPF_LD | BPF_W | BPF_ABS), 0, 0, u32(offsetof(seccomp_data, nr))},
+        {u16(BPF_JMP | BPF_JEQ | BPF_K), 0, 1, u32(systemCall)},
+        {u16(BPF_RET | BPF_K), 0, 0, SECCOMP_RET_ERRNO | (u32(error) & SECCOMP_RET_DATA)},
+        {u16(BPF_RET | BPF_K), 0, 0, SECCOMP_RET_ALLOW},
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        throw std::runtime_error("the system refuses a seccomp filter");
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes, Overstep overstep)

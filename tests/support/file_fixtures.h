@@ -105,4 +105,10 @@ private:
     void (*previousAction_)(int) = nullptr;
 };
 
+// From now on every `systemCall` (a SYS_ number) of this process fails with
+// `error` without reaching the kernel, as on a file system that lacks the
+// call. Meant for a forked child: it cannot be undone. Throws when the
+// system refuses the filter.
+void failSystemCallFromNowOn(long systemCall, int error);
+
 } // namespace pagewren::testing

@@ -446,6 +446,46 @@ TEST_F(DiaryEditorTest, WordsWrapAtBlanksUntilARunTooLongForThatArrives)
     EXPECT_FALSE(firstLineEndsAtBlank(editor));
 }
 
+// Text pasted from web pages joins its words with no-break spaces: Qt may not
+// break a line there, so such a run counts as unbroken, while the other
+// blanks still let words wrap.
+TEST_F(DiaryEditorTest, NoBreakSpacesDoNotEndARun)
+{
+    const struct {
+        const char* name;
+        const char* joiner;
+        bool wrapsAnywhere;
+    } cases[] = {
+        {"no-break space", "\xC2\xA0", true},
+        {"narrow no-break space", "\xE2\x80\xAF", true},
+        {"figure space", "\xE2\x80\x87", true},
+        {"word joiner", "\xE2\x81\xA0", true},
+        {"space", " ", false},
+        {"em space", "\xE2\x80\x83", false},
+        {"ideographic space", "\xE3\x80\x80", false},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        while (text.size() < 256 * 1024)
+            text += std::string("word") + c.joiner;
+        editor.setEntryText(text);
+        QApplication::processEvents();
+        EXPECT_EQ(editor.wordWrapMode() == QTextOption::WrapAnywhere, c.wrapsAnywhere) << c.name;
+        EXPECT_EQ(editor.entryText(), text) << c.name;
+    }
+
+    // Typed or pasted, the same run makes the switch.
+    editor.setEntryText(kWords);
+    QApplication::processEvents();
+    editor.moveCursor(QTextCursor::End);
+    QString joined;
+    for (int i = 0; i < 2000; ++i)
+        joined += QStringLiteral("web") + QChar(0x00A0);
+    paste(joined);
+    QApplication::processEvents();
+    EXPECT_EQ(editor.wordWrapMode(), QTextOption::WrapAnywhere);
+}
+
 // The snapshot is kept up to date line by line as the text changes; any
 // change it misses shows as bytes that differ from entryText(). Random edits
 // of every kind the editor takes, from a fixed seed, each followed by a

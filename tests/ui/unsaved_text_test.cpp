@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,6 +93,120 @@ protected:
     std::unique_ptr<FindWindow> find_;
     QDate today_ = kToday;
 };
+
+// Another program puts its own text in place of the entry file, as a sync
+// tool does: its copy, written outside the diary, renamed over the file in
+// one step.
+void replaceFromOutside(const std::string& path, const std::string& bytes)
+{
+    writeBytes("synced-copy", bytes);
+    ASSERT_EQ(std::rename("synced-copy", path.c_str()), 0);
+}
+
+// A save never replaces text the user has not seen: when the entry changed on
+// disk since it was loaded, Save asks first, and each answer keeps both texts
+// where the user can reach them.
+TEST_F(UnsavedTextTest, SavingAnEntryChangedOnDiskAsksFirst)
+{
+    using Answer = TForm1::ChangedOnDiskAnswer;
+    const struct {
+        const char* name;
+        Answer answer;
+        std::string editorAfter;
+        std::string fileAfter;
+        bool draftKept;
+    } cases[] = {
+        {"Cancel", Answer::Cancel, "loaded mine", "theirs\r\n", true},
+        {"Overwrite", Answer::Overwrite, "loaded mine", "loaded mine\r\n", false},
+        {"Load the file's text", Answer::LoadFileText, "theirs", "theirs\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_.reset(); // a closing window keeps its unsaved text as a draft
+        std::filesystem::remove_all("drafts");
+        writeBytes(pathOf(kToday), "loaded\r\n");
+        start();
+        QStringList asked;
+        window_->setChangedOnDiskQuestion([&](const QString& fileName) {
+            asked << fileName;
+            return c.answer;
+        });
+        typeAtEnd(" mine");
+        replaceFromOutside(pathOf(kToday), "theirs\r\n");
+
+        QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(asked, QStringList{"2026-12-15.txt"});
+        EXPECT_EQ(text(), c.editorAfter);
+        EXPECT_EQ(readBytes(pathOf(kToday)), c.fileAfter);
+        ASSERT_EQ(draftOf(kToday).has_value(), c.draftKept);
+        if (c.draftKept) {
+            EXPECT_EQ(draftOf(kToday)->text, "loaded mine");
+        }
+        EXPECT_EQ(saveBold(), c.answer == Answer::Cancel);
+        EXPECT_TRUE(report_.messages.empty());
+
+        // Once the user has seen the file's text (or replaced it), saving
+        // asks no more.
+        asked.clear();
+        typeAtEnd("!");
+        QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+        const bool seen = c.answer != Answer::Cancel;
+        EXPECT_EQ(asked.size(), seen ? 0 : 1);
+        if (seen) {
+            EXPECT_EQ(readBytes(pathOf(kToday)), c.editorAfter + "!\r\n");
+        }
+    }
+}
+
+// Loading the file's text keeps the editor's text as the day's draft, and the
+// notice brings it back.
+TEST_F(UnsavedTextTest, TextKeptAsideForTheFilesTextComesBack)
+{
+    writeBytes(pathOf(kToday), "loaded\r\n");
+    start();
+    window_->setChangedOnDiskQuestion(
+        [](const QString&) { return TForm1::ChangedOnDiskAnswer::LoadFileText; });
+    typeAtEnd(" mine");
+    replaceFromOutside(pathOf(kToday), "theirs\r\n");
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(text(), "theirs");
+    ASSERT_TRUE(noticeShown());
+    EXPECT_TRUE(calendar()->draftDates().contains(kToday));
+
+    noticeButton()->click();
+    EXPECT_EQ(text(), "loaded mine");
+    EXPECT_TRUE(saveBold());
+    EXPECT_EQ(readBytes(pathOf(kToday)), "theirs\r\n");
+    EXPECT_TRUE(report_.messages.empty());
+}
+
+// An editor without unsaved text shows what another program wrote into the
+// shown entry, however it wrote it; unsaved text is never replaced that way.
+TEST_F(UnsavedTextTest, AnUntouchedEditorFollowsTheFileOnDisk)
+{
+    writeBytes(pathOf(kYesterday), "a neighbour\r\n"); // the month folder exists
+    start();
+    ASSERT_EQ(text(), "");
+    replaceFromOutside(pathOf(kToday), "created elsewhere\r\n");
+    EXPECT_TRUE(eventually([&] { return text() == "created elsewhere"; })) << text();
+    writeBytes(pathOf(kToday), "rewritten in place\r\n");
+    EXPECT_TRUE(eventually([&] { return text() == "rewritten in place"; })) << text();
+    replaceFromOutside(pathOf(kToday), "renamed over\r\n");
+    EXPECT_TRUE(eventually([&] { return text() == "renamed over"; })) << text();
+    EXPECT_FALSE(saveBold());
+
+    typeAtEnd(" and mine");
+    auto* watcher = window_->findChild<QFileSystemWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    QSignalSpy fileChanged(watcher, &QFileSystemWatcher::fileChanged);
+    QSignalSpy folderChanged(watcher, &QFileSystemWatcher::directoryChanged);
+    replaceFromOutside(pathOf(kToday), "yet another\r\n");
+    ASSERT_TRUE(eventually([&] { return fileChanged.count() + folderChanged.count() > 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(text(), "renamed over and mine");
+    EXPECT_TRUE(saveBold());
+    EXPECT_TRUE(report_.messages.empty());
+}
 
 TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
 {
