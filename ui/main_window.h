@@ -9,15 +9,21 @@
 #include <QIcon>
 #include <QSize>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DiaryEditor;
 class DraftKeeper;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
+class QTextDocument;
+namespace pagewren {
+class SpellChecker;
+}
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to and the view the
@@ -102,6 +108,16 @@ public:
     // Puts the icon into the notification area, the way back to a hidden window.
     void showTrayIcon();
 
+    // Ctrl+P: the selected day, as the editor shows it, through the print
+    // dialog. The document it prints: the day's date as its heading, then the text.
+    void printSelectedDay();
+    // Ctrl+E: the Export window, for the selected day's month and year.
+    void openExportWindow();
+    std::unique_ptr<QTextDocument> selectedDayDocument() const;
+    // Brings the word count in the Save button's tooltip up to date now;
+    // typing brings it up to date after a pause.
+    void updateWordCount();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -129,6 +145,7 @@ private:
     void showUnsavedText();
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
+    void addWritingActions();
 
     // Each control carries its numbered name as its objectName too.
     DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
@@ -145,4 +162,6 @@ private:
     std::function<bool()> trayHostAvailable_;
     QDate calendarDate_;
     QSize laidOutSize_;
+    QTimer wordCountPause_;
+    pagewren::SpellChecker* spelling_ = nullptr; // the editor's child
 };
