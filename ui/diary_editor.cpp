@@ -476,6 +476,11 @@ void DiaryEditor::addContextAction(QAction* action)
     contextActions_.append(action);
 }
 
+void DiaryEditor::setContextMenuHook(std::function<void(QMenu&, const QPoint&)> hook)
+{
+    contextMenuHook_ = std::move(hook);
+}
+
 void DiaryEditor::layOutFooter()
 {
     if (!footer_)
@@ -510,5 +515,7 @@ void DiaryEditor::contextMenuEvent(QContextMenuEvent* event)
         menu->addSeparator();
         menu->addActions(contextActions_);
     }
+    if (contextMenuHook_)
+        contextMenuHook_(*menu, event->pos());
     menu->exec(event->globalPos());
 }

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ public:
     void setFooter(QWidget* footer);
     // Actions listed after the usual ones in the context menu; not owned.
     void addContextAction(QAction* action);
+    // Lets one helper add entries for the place clicked (spelling) to the
+    // context menu before it shows; `position` is in viewport coordinates.
+    void setContextMenuHook(std::function<void(QMenu& menu, const QPoint& position)> hook);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,4 +82,5 @@ private:
     pagewren::SharedText lines_;
     QWidget* footer_ = nullptr;
     QList<QAction*> contextActions_;
+    std::function<void(QMenu&, const QPoint&)> contextMenuHook_;
 };
