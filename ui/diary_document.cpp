@@ -41,6 +41,10 @@ std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entri
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
+    // A book's reading size, whatever size the screen's font has.
+    QFont font = document->defaultFont();
+    font.setPointSize(11);
+    document->setDefaultFont(font);
     document->setMetaInformation(QTextDocument::DocumentTitle, title);
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
@@ -80,7 +84,8 @@ QByteArray pdfOf(QTextDocument& document, const QString& title, const std::atomi
         writer.setCreator(QStringLiteral("Pagewren"));
         const bool usUnits = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
         writer.setPageSize(QPageSize(usUnits ? QPageSize::Letter : QPageSize::A4));
-        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        // QTextDocument::print puts its own margin of 2 cm inside the page.
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         if (cancel && cancel->load())
             return {};
         document.print(&writer);

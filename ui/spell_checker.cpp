@@ -214,15 +214,36 @@ void SpellChecker::setLanguage(const QString& language)
 {
     language_ = language;
     dictionary_ = enchantDictionary(language);
+    verdicts_.clear();
     if (!highlighter_)
-        highlighter_ = new SpellHighlighter(editor_.document(), *this);
-    else
-        highlighter_->rehighlight();
+        highlighter_ = new SpellHighlighter(nullptr, *this);
+    // Without a dictionary the highlighter leaves the document: a load then
+    // costs nothing more than it did before spell checking.
+    if (dictionary_->available()) {
+        visibleFrom_ = 0;
+        visibleTo_ = -1;
+        if (highlighter_->document() == editor_.document())
+            highlighter_->rehighlight();
+        else
+            highlighter_->setDocument(editor_.document());
+        viewCheck_.start();
+    } else {
+        highlighter_->setDocument(nullptr);
+    }
 }
 
 bool SpellChecker::isCorrect(const QString& word) const
 {
-    return dictionary_->isCorrect(word);
+    // A screen holds the same words again and again, and every key checks
+    // its line anew: each word asks the dictionary once.
+    const auto known = verdicts_.constFind(word);
+    if (known != verdicts_.constEnd())
+        return *known;
+    const bool correct = dictionary_->isCorrect(word);
+    if (verdicts_.size() > 20000)
+        verdicts_.clear();
+    verdicts_.insert(word, correct);
+    return correct;
 }
 
 void SpellChecker::checkVisibleNow()
@@ -268,7 +289,7 @@ QString SpellChecker::misspelledWordAt(int position) const
     if (span.length == 0)
         return {};
     const QString word = text.mid(span.start, span.length);
-    return dictionary_->isCorrect(word) ? QString() : word;
+    return isCorrect(word) ? QString() : word;
 }
 
 QStringList SpellChecker::suggestionsFor(const QString& word) const
@@ -279,6 +300,7 @@ QStringList SpellChecker::suggestionsFor(const QString& word) const
 void SpellChecker::addToDictionary(const QString& word)
 {
     dictionary_->addToPersonalList(word);
+    verdicts_.remove(word);
     // The word may stand in other lines in view as well: all of them again.
     visibleFrom_ = 0;
     visibleTo_ = -1;

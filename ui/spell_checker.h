@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<SpellDictionary> dictionary_;
     QSyntaxHighlighter* highlighter_ = nullptr;
     QString language_;
+    mutable QHash<QString, bool> verdicts_; // the dictionary's answers so far
     QTimer viewCheck_;
     int visibleFrom_ = 0;
     int visibleTo_ = -1;

@@ -189,10 +189,9 @@ TEST_F(Package, InstallsTheProgramMenuEntryIconsManPageAndLicenceUnderUsr)
 
 TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
 {
-    Ran fields =
-        run({"dpkg-deb", "-f", deb_.string(), "Package", "Version", "Architecture", "Depends",
-             "Recommends"},
-            scratch_);
+    Ran fields = run({"dpkg-deb", "-f", deb_.string(), "Package", "Version", "Architecture",
+                      "Depends", "Recommends"},
+                     scratch_);
     ASSERT_EQ(fields.exitCode, 0) << describe(fields);
     const Ran arch = run({"dpkg", "--print-architecture"}, scratch_);
     EXPECT_NE(fields.output.find("Package: pagewren\n"), std::string::npos) << fields.output;
@@ -201,9 +200,9 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
     EXPECT_NE(fields.output.find("Architecture: " + arch.output), std::string::npos)
         << fields.output;
     // Found by shlibdeps from the program's links, and the plugin carrier.
-    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6",
-                                "libqt6widgets6", "libqt6network6", "libqt6printsupport6",
-                                "libenchant-2-2"})
+    for (const char* library :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
+          "libqt6printsupport6", "libenchant-2-2"})
         EXPECT_NE(fields.output.find(library), std::string::npos)
             << library << " missing in " << fields.output;
     // Spell checking underlines nothing without a dictionary: one is recommended.

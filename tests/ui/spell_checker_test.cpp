@@ -31,7 +31,9 @@ const pagewren::testing::TempDir& personalFolder()
     static const pagewren::testing::TempDir folder;
     return folder;
 }
+// Enchant's Aspell back end keeps its list in the home folder itself.
 const bool personalFolderSet = [] {
+    ::setenv("HOME", personalFolder().path().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", personalFolder().path().c_str(), 1);
     ::setenv("ENCHANT_CONFIG_DIR", (personalFolder() / "enchant").c_str(), 1);
     return true;
