@@ -138,6 +138,8 @@ WordSpan wordAround(const QString& text, int offset)
 // Formats only the part of each block that is in view; the rest of a block
 // keeps no underline until it comes into view and is checked.
 class SpellHighlighter final : public QSyntaxHighlighter {
+    static constexpr int kEdge = 200;
+
 public:
     SpellHighlighter(QTextDocument* document, SpellChecker& checker)
         : QSyntaxHighlighter(document), checker_(checker)
@@ -149,13 +151,16 @@ public:
 protected:
     void highlightBlock(const QString& text) override
     {
-        if (!checker_.dictionaryAvailable())
+        if (!checker_.dictionaryAvailable() || !checker_.inView(currentBlock().blockNumber()))
             return;
-        const int blockStart = currentBlock().position();
-        const int from = std::max(checker_.visibleFrom() - blockStart, 0);
-        const int to = std::min(checker_.visibleTo() - blockStart + 1, int(text.size()));
-        if (from >= to)
-            return;
+        int from = 0;
+        int to = int(text.size());
+        // A very long line is checked only around the part in view.
+        if (to > SpellChecker::kLongLine) {
+            const int blockStart = currentBlock().position();
+            from = std::max(checker_.visibleFrom() - blockStart - kEdge, 0);
+            to = std::min(checker_.visibleTo() - blockStart + kEdge, to);
+        }
         forEachWord(text, from, to, [&](WordSpan span) {
             if (!checker_.isCorrect(text.mid(span.start, span.length)))
                 setFormat(span.start, span.length, misspelled_);
@@ -220,8 +225,7 @@ void SpellChecker::setLanguage(const QString& language)
     // Without a dictionary the highlighter leaves the document: a load then
     // costs nothing more than it did before spell checking.
     if (dictionary_->available()) {
-        visibleFrom_ = 0;
-        visibleTo_ = -1;
+        forgetView();
         if (highlighter_->document() == editor_.document())
             highlighter_->rehighlight();
         else
@@ -257,26 +261,37 @@ void SpellChecker::viewMoved()
     if (!dictionary_->available())
         return;
     const QWidget* viewport = editor_.viewport();
-    const int from = editor_.cursorForPosition(QPoint(0, 0)).position();
-    const int to =
-        editor_.cursorForPosition(QPoint(viewport->width(), viewport->height())).position();
-    if (from == visibleFrom_ && to == visibleTo_)
-        return;
-    const int oldFrom = visibleFrom_;
-    const int oldTo = visibleTo_;
-    visibleFrom_ = from;
-    visibleTo_ = to;
-    // A block wholly in view before was checked whole; the others are
-    // checked for the part now in view.
-    QTextDocument* document = editor_.document();
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        const int start = block.position();
-        const int end = start + block.length() - 1;
-        if (oldFrom <= start && end <= oldTo)
-            continue;
-        highlighter_->rehighlightBlock(block);
+    const QTextCursor top = editor_.cursorForPosition(QPoint(0, 0));
+    const QTextCursor bottom =
+        editor_.cursorForPosition(QPoint(viewport->width(), viewport->height()));
+    const int oldFirst = firstBlock_;
+    const int oldLast = lastBlock_;
+    const bool moved = top.position() != visibleFrom_ || bottom.position() != visibleTo_;
+    visibleFrom_ = top.position();
+    visibleTo_ = bottom.position();
+    firstBlock_ = top.blockNumber();
+    lastBlock_ = bottom.blockNumber();
+    // Lines that were in view were checked when they came into view and
+    // again on each change: only lines new in view are checked, and a long
+    // line at an edge, checked only in part, when the view moved along it.
+    // A key typed inside the view therefore checks its own line alone.
+    QTextBlock block = top.block();
+    for (int number = firstBlock_; block.isValid() && number <= lastBlock_;
+         ++number, block = block.next()) {
+        const bool wasInView = oldFirst <= number && number <= oldLast;
+        const bool longEdge =
+            moved && block.length() > kLongLine && (number == firstBlock_ || number == lastBlock_);
+        if (!wasInView || longEdge)
+            highlighter_->rehighlightBlock(block);
     }
+}
+
+void SpellChecker::forgetView()
+{
+    visibleFrom_ = 0;
+    visibleTo_ = -1;
+    firstBlock_ = 0;
+    lastBlock_ = -1;
 }
 
 QString SpellChecker::misspelledWordAt(int position) const
@@ -302,8 +317,7 @@ void SpellChecker::addToDictionary(const QString& word)
     dictionary_->addToPersonalList(word);
     verdicts_.remove(word);
     // The word may stand in other lines in view as well: all of them again.
-    visibleFrom_ = 0;
-    visibleTo_ = -1;
+    forgetView();
     viewMoved();
 }
 

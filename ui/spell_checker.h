@@ -68,9 +68,16 @@ public:
     bool dictionaryAvailable() const { return dictionary_->available(); }
     int visibleFrom() const { return visibleFrom_; }
     int visibleTo() const { return visibleTo_; }
+    bool inView(int blockNumber) const
+    {
+        return firstBlock_ <= blockNumber && blockNumber <= lastBlock_;
+    }
+    // Lines longer than this are checked around the part in view only.
+    static constexpr int kLongLine = 4000;
 
 private:
     void viewMoved();
+    void forgetView();
     void replaceWordAt(int position, const QString& word);
 
     DiaryEditor& editor_;
@@ -81,6 +88,8 @@ private:
     QTimer viewCheck_;
     int visibleFrom_ = 0;
     int visibleTo_ = -1;
+    int firstBlock_ = 0; // the lines in view, by block number
+    int lastBlock_ = -1;
 };
 
 } // namespace pagewren
