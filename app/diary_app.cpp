@@ -2,6 +2,7 @@
 
 #include "ui/about_window.h"
 #include "ui/app_icon.h"
+#include "ui/export_window.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
@@ -75,6 +76,8 @@ DiaryApplication::~DiaryApplication()
 {
     // The windows go in the reverse order of their creation, each out of
     // reach before it goes.
+    ExportForm = nullptr;
+    exportForm_.reset();
     FindForm = nullptr;
     findForm_.reset();
     Form3 = nullptr;
@@ -133,6 +136,8 @@ void DiaryApplication::finishStart()
     Form3 = form3_.get();
     findForm_ = std::make_unique<FindWindow>(settings_, *form1_);
     FindForm = findForm_.get();
+    exportForm_ = std::make_unique<ExportWindow>(settings_, *form1_);
+    ExportForm = exportForm_.get();
 }
 
 bool DiaryApplication::startFinished() const

@@ -14,6 +14,7 @@
 class TForm2;
 class TForm3;
 class FindWindow;
+class ExportWindow;
 
 namespace pagewren {
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<FindWindow> findForm_;
+    std::unique_ptr<ExportWindow> exportForm_;
     // Empty when FormCreate failed before deciding.
     std::optional<TForm1::StartDecision> startDecision_;
 };

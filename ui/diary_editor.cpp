@@ -517,6 +517,11 @@ bool DiaryEditor::selectFirstMatch(const pagewren::TextQuery& query)
     return false;
 }
 
+void DiaryEditor::setContextMenuHook(std::function<void(QMenu&, const QPoint&)> hook)
+{
+    contextMenuHook_ = std::move(hook);
+}
+
 void DiaryEditor::layOutFooter()
 {
     if (!footer_)
@@ -551,5 +556,7 @@ void DiaryEditor::contextMenuEvent(QContextMenuEvent* event)
         menu->addSeparator();
         menu->addActions(contextActions_);
     }
+    if (contextMenuHook_)
+        contextMenuHook_(*menu, event->pos());
     menu->exec(event->globalPos());
 }

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,9 @@ public:
     void setFooter(QWidget* footer);
     // Actions listed after the usual ones in the context menu; not owned.
     void addContextAction(QAction* action);
+    // Lets one helper add entries for the place clicked (spelling) to the
+    // context menu before it shows; `position` is in viewport coordinates.
+    void setContextMenuHook(std::function<void(QMenu& menu, const QPoint& position)> hook);
 
     // Selects the first match of `query` (as a search finds it) and scrolls
     // it to the middle of the view (as far as the text allows); false, with
@@ -85,4 +89,5 @@ private:
     pagewren::SharedText lines_;
     QWidget* footer_ = nullptr;
     QList<QAction*> contextActions_;
+    std::function<void(QMenu&, const QPoint&)> contextMenuHook_;
 };

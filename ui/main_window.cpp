@@ -3,13 +3,16 @@
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
 #include "ui/diary_calendar.h"
+#include "ui/diary_document.h"
 #include "ui/diary_editor.h"
 #include "ui/draft_keeper.h"
+#include "ui/export_window.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
 #include "ui/settings_window.h"
 #include "ui/versions_window.h"
+#include "ui/spell_checker.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -23,6 +26,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -59,6 +65,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     createDraftKeeper();
     createNavigationActions();
     createVersionActions();
+    addWritingActions();
 }
 
 // The keeper goes while the window is whole: QWidget's own destructor hides
@@ -521,12 +528,14 @@ void TForm1::clearText()
 {
     Memo1->clear();
     markTextAsSaved();
+    updateWordCount();
 }
 
 void TForm1::setLoadedText(std::string text)
 {
     Memo1->setEntryText(std::move(text));
     markTextAsSaved();
+    updateWordCount();
 }
 
 std::string TForm1::text() const
@@ -810,6 +819,7 @@ void TForm1::showUnsavedText()
 void TForm1::Memo1Change()
 {
     Label1->hide();
+    wordCountPause_.start();
 }
 
 void TForm1::goToToday()
@@ -897,6 +907,14 @@ bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
         EarlierVersionsClick();
         return true;
     }
+    if (key == Qt::Key_E) {
+        openExportWindow();
+        return true;
+    }
+    if (key == Qt::Key_P) {
+        printSelectedDay();
+        return true;
+    }
     return false;
 }
 
@@ -908,4 +926,68 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     bool used = false;
     pagewren::guarded([&] { used = Memo1KeyDown(key->key(), key->modifiers()); });
     return used;
+}
+
+// ---- writing help: export, print, word count ----
+
+// Each action is also a key of the main window (Memo1KeyDown); the menu lists
+// it with its key and runs the same code.
+void TForm1::addWritingActions()
+{
+    auto* exportAction = new QAction(QStringLiteral("Export\u2026"), this);
+    exportAction->setObjectName(QStringLiteral("ExportAction"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    auto* printAction = new QAction(QStringLiteral("Print\u2026"), this);
+    printAction->setObjectName(QStringLiteral("PrintAction"));
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (QAction* action : {exportAction, printAction}) {
+        // Shown in the menu only: the key itself arrives through the key filter.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        Memo1->addContextAction(action);
+    }
+    connect(exportAction, &QAction::triggered, this,
+            pagewren::guarded(this, &TForm1::openExportWindow));
+    connect(printAction, &QAction::triggered, this,
+            pagewren::guarded(this, &TForm1::printSelectedDay));
+
+    spelling_ = new pagewren::SpellChecker(*Memo1);
+
+    // Counting a long entry on every key would slow typing down.
+    wordCountPause_.setSingleShot(true);
+    wordCountPause_.setInterval(500);
+    connect(&wordCountPause_, &QTimer::timeout, this,
+            pagewren::guarded(this, &TForm1::updateWordCount));
+}
+
+void TForm1::openExportWindow()
+{
+    if (ExportForm)
+        ExportForm->openFromMainWindow();
+}
+
+void TForm1::updateWordCount()
+{
+    wordCountPause_.stop();
+    const std::size_t words = pagewren::countWords(Memo1->entryText());
+    const QString count =
+        words == 1 ? QStringLiteral("1 word")
+                   : QStringLiteral("%1 words").arg(QLocale().toString(qulonglong(words)));
+    Button3->setToolTip(QStringLiteral("Save (Ctrl+S): ") + count);
+}
+
+std::unique_ptr<QTextDocument> TForm1::selectedDayDocument() const
+{
+    return pagewren::diaryDocument({{entryDate(), text()}}, QString());
+}
+
+void TForm1::printSelectedDay()
+{
+    QPrinter printer;
+    printer.setDocName(QString::fromStdString(pagewren::dateHeading(entryDate())));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    selectedDayDocument()->print(&printer);
 }

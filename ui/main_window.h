@@ -9,9 +9,11 @@
 #include <QIcon>
 #include <QSize>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DiaryEditor;
 class DraftKeeper;
@@ -21,6 +23,10 @@ class QLabel;
 class QPushButton;
 class QAction;
 class VersionsWindow;
+class QTextDocument;
+namespace pagewren {
+class SpellChecker;
+}
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to and the view the
@@ -143,6 +149,16 @@ public:
     // Puts the icon into the notification area, the way back to a hidden window.
     void showTrayIcon();
 
+    // Ctrl+P: the selected day, as the editor shows it, through the print
+    // dialog. The document it prints: the day's date as its heading, then the text.
+    void printSelectedDay();
+    // Ctrl+E: the Export window, for the selected day's month and year.
+    void openExportWindow();
+    std::unique_ptr<QTextDocument> selectedDayDocument() const;
+    // Brings the word count in the Save button's tooltip up to date now;
+    // typing brings it up to date after a pause.
+    void updateWordCount();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -180,6 +196,7 @@ private:
     void showUnsavedText();
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
+    void addWritingActions();
 
     // Each control carries its numbered name as its objectName too.
     DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
@@ -209,4 +226,6 @@ private:
     QFileSystemWatcher* entryWatcher_ = nullptr;
     QDate calendarDate_;
     QSize laidOutSize_;
+    QTimer wordCountPause_;
+    pagewren::SpellChecker* spelling_ = nullptr; // the editor's child
 };

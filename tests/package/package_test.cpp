@@ -189,9 +189,9 @@ TEST_F(Package, InstallsTheProgramMenuEntryIconsManPageAndLicenceUnderUsr)
 
 TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
 {
-    Ran fields =
-        run({"dpkg-deb", "-f", deb_.string(), "Package", "Version", "Architecture", "Depends"},
-            scratch_);
+    Ran fields = run({"dpkg-deb", "-f", deb_.string(), "Package", "Version", "Architecture",
+                      "Depends", "Recommends"},
+                     scratch_);
     ASSERT_EQ(fields.exitCode, 0) << describe(fields);
     const Ran arch = run({"dpkg", "--print-architecture"}, scratch_);
     EXPECT_NE(fields.output.find("Package: pagewren\n"), std::string::npos) << fields.output;
@@ -201,11 +201,16 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
         << fields.output;
     // Found by shlibdeps from the program's links, and the plugin carrier.
     for (const char* library :
-         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"})
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
+          "libqt6printsupport6", "libenchant-2-2"})
         EXPECT_NE(fields.output.find(library), std::string::npos)
             << library << " missing in " << fields.output;
     // One diary per folder needs no network library: plain local sockets do.
     EXPECT_EQ(fields.output.find("libqt6network6"), std::string::npos) << fields.output;
+    // Spell checking underlines nothing without a dictionary: one is recommended.
+    EXPECT_NE(fields.output.find("Recommends: hunspell-en-us | hunspell-dictionary\n"),
+              std::string::npos)
+        << fields.output;
     // The plugin carrier once, with the floor of the Qt the program was built with.
     const std::string floor = "libqt6gui6 (>= 6.4)";
     const size_t gui = fields.output.find("libqt6gui6");

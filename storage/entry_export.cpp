@@ -1,0 +1,273 @@
+#include "storage/entry_export.h"
+
+#include "storage/entry_index.h"
+#include "storage/entry_store.h"
+#include "storage/file_error.h"
+#include "storage/file_io.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace pagewren {
+
+namespace {
+
+// The code point starting at `i`, and the index after it. The text is valid
+// UTF-8 (entries are repaired when read); a stray byte counts as one.
+char32_t decodeAt(std::string_view text, std::size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    char32_t value = lead;
+    if (lead >= 0xF0) {
+        length = 4;
+        value = lead & 0x07u;
+    } else if (lead >= 0xE0) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if (lead >= 0xC0) {
+        length = 2;
+        value = lead & 0x1Fu;
+    }
+    if (length == 1 || i + length > text.size()) {
+        ++i;
+        return lead;
+    }
+    for (std::size_t k = 1; k < length; ++k)
+        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    i += length;
+    return value;
+}
+
+bool isWhiteSpace(char32_t c)
+{
+    if (c == U' ' || (c >= U'\t' && c <= U'\r'))
+        return true;
+    if (c < 0x85)
+        return false;
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::uint32_t dayKey(EntryDate date)
+{
+    return (std::uint32_t{date.year} << 16) | (std::uint32_t{date.month} << 8) | date.day;
+}
+
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+constexpr std::array<std::string_view, 7> kWeekdayNames = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+// 0 for Monday. Counts days from 1 March of year 0 so that February, with
+// its leap day, ends each counted year.
+int weekdayOf(EntryDate date)
+{
+    const long year = date.month <= 2 ? long{date.year} - 1 : long{date.year};
+    const long month = date.month <= 2 ? long{date.month} + 9 : long{date.month} - 3;
+    const long days = 365 * year + year / 4 - year / 100 + year / 400 + (153 * month + 2) / 5 +
+                      long{date.day} - 1;
+    // 1 March of year 0 was a Wednesday.
+    return static_cast<int>((days + 2) % 7);
+}
+
+std::string dayMonthYear(EntryDate date)
+{
+    std::string text = std::to_string(date.day);
+    text += ' ';
+    text += kMonthNames.at(static_cast<std::size_t>(date.month - 1));
+    text += ' ';
+    text += std::to_string(date.year);
+    return text;
+}
+
+// Calls `line` for each line of `text`, whatever break ends it.
+template <typename LineFunction>
+void forEachLine(std::string_view text, LineFunction line)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        line(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    line(text.substr(start));
+}
+
+void appendEscaped(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+std::size_t countWords(std::string_view utf8)
+{
+    std::size_t words = 0;
+    bool inWord = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const bool blank = isWhiteSpace(decodeAt(utf8, i));
+        if (!blank && !inWord)
+            ++words;
+        inWord = !blank;
+    }
+    return words;
+}
+
+std::size_t countCharacters(std::string_view utf8)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = decodeAt(utf8, i);
+        if (c != U'\r' && c != U'\n')
+            ++characters;
+    }
+    return characters;
+}
+
+TextTotals totalsOf(const std::vector<DatedText>& entries)
+{
+    TextTotals totals;
+    totals.days = entries.size();
+    for (const DatedText& entry : entries) {
+        totals.words += countWords(entry.text);
+        totals.characters += countCharacters(entry.text);
+    }
+    return totals;
+}
+
+std::string dateHeading(EntryDate date)
+{
+    std::string text(kWeekdayNames.at(static_cast<std::size_t>(weekdayOf(date))));
+    text += ", ";
+    text += dayMonthYear(date);
+    return text;
+}
+
+std::string documentTitle(EntryDate from, EntryDate to)
+{
+    std::string title = "Diary, " + dayMonthYear(from);
+    if (!(from == to))
+        title += " to " + dayMonthYear(to);
+    return title;
+}
+
+bool dateInRange(EntryDate date, EntryDate from, EntryDate to)
+{
+    return dayKey(from) <= dayKey(date) && dayKey(date) <= dayKey(to);
+}
+
+std::optional<std::vector<DatedText>>
+gatherEntries(const std::string& folder, EntryDate from, EntryDate to,
+              const std::atomic<bool>* cancel,
+              const std::function<void(std::size_t done, std::size_t total)>& progress)
+{
+    EntryListing listing = listEntries(folder);
+    if (listing.unreadableFolders > 0)
+        throw FileError("Some folders of the diary could not be read");
+    std::vector<EntryFile> files;
+    for (EntryFile& file : listing.entries) {
+        if (dateInRange(file.date, from, to))
+            files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(), [](const EntryFile& a, const EntryFile& b) {
+        return dayKey(a.date) < dayKey(b.date);
+    });
+
+    std::vector<DatedText> entries;
+    entries.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (progress)
+            progress(i, files.size());
+        // A file removed since the listing is a day without an entry now.
+        if (std::optional<std::string> text = readEntryText(files[i].path))
+            entries.push_back({files[i].date, std::move(*text)});
+    }
+    if (progress)
+        progress(files.size(), files.size());
+    return entries;
+}
+
+std::string plainTextDocument(const std::vector<DatedText>& entries)
+{
+    std::string out;
+    for (const DatedText& entry : entries) {
+        if (!out.empty())
+            out += "\r\n";
+        const std::string heading = dateHeading(entry.date);
+        out += heading;
+        out += "\r\n";
+        out.append(countCharacters(heading), '=');
+        out += "\r\n\r\n";
+        forEachLine(entry.text, [&out](std::string_view line) {
+            out += line;
+            out += "\r\n";
+        });
+    }
+    return out;
+}
+
+std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title)
+{
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    appendEscaped(out, title);
+    out += "</title>\n<style>\n"
+           "body { max-width: 42em; margin: 2em auto; padding: 0 1em; font-family: serif; }\n"
+           "h2 { margin-top: 2em; font-size: 1.2em; }\n"
+           "pre { white-space: pre-wrap; overflow-wrap: anywhere; font-family: inherit; }\n"
+           "</style>\n</head>\n<body>\n<h1>";
+    appendEscaped(out, title);
+    out += "</h1>\n";
+    if (entries.empty())
+        out += "<p>No entries.</p>\n";
+    for (const DatedText& entry : entries) {
+        out += "<section>\n<h2>";
+        appendEscaped(out, dateHeading(entry.date));
+        out += "</h2>\n<pre>";
+        bool first = true;
+        forEachLine(entry.text, [&out, &first](std::string_view line) {
+            if (!first)
+                out += '\n';
+            first = false;
+            appendEscaped(out, line);
+        });
+        out += "</pre>\n</section>\n";
+    }
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+void writeDocument(const std::string& path, std::string_view document)
+{
+    fileio::replaceFile(path, {document});
+}
+
+} // namespace pagewren

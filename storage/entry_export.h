@@ -1,0 +1,87 @@
+#pragma once
+
+// One document from many days: the entries of a range gathered in date order,
+// counted, and written out as plain text or HTML. Plain C++; no Qt. Nothing
+// here keeps state between calls, so every function may run on any thread.
+
+#include "storage/entry_path.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagewren {
+
+// One day's entry as it goes into a document: its date and its text (valid
+// UTF-8, the file's own line breaks, without the file's final break).
+struct DatedText {
+    EntryDate date;
+    std::string text;
+};
+
+// What a range holds, shown before anything is written.
+struct TextTotals {
+    std::size_t days = 0;
+    std::size_t words = 0;
+    std::size_t characters = 0;
+};
+
+// A word is a maximal run of characters that are not white space. White space
+// is the ASCII blanks and controls (space, tab, LF, VT, FF, CR) and Unicode's
+// spaces: U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F,
+// U+205F, U+3000. So "well-known" and "12:30" are one word each, and a line of
+// punctuation is a word too, which is what a writer counting pages expects.
+std::size_t countWords(std::string_view utf8);
+
+// Characters as a reader counts them: Unicode code points, without the line
+// breaks (a CR LF is not two characters of the text).
+std::size_t countCharacters(std::string_view utf8);
+
+TextTotals totalsOf(const std::vector<DatedText>& entries);
+
+// "Monday, 5 October 2026": the heading of a day in every document.
+std::string dateHeading(EntryDate date);
+
+// "Diary, 1 January 2026 to 31 December 2026", or "Diary, 5 October 2026"
+// for a single day.
+std::string documentTitle(EntryDate from, EntryDate to);
+
+// Whether `date` falls on `from`, `to` or between them.
+bool dateInRange(EntryDate date, EntryDate from, EntryDate to);
+
+// The entries from `from` to `to` (both included) under `folder`, oldest
+// first, read as the editor loads them. `progress`, when given, is called
+// with (entries read, entries in the range) before each read and once at the
+// end. Returns nothing as soon as `cancel` is set (checked before each read).
+// Throws FileError("Unable to open file \"path\"") when an entry of the range
+// exists but cannot be read, and FileError("Some folders of the diary could
+// not be read") when a folder of the diary's tree could not be listed: a
+// document that silently missed days would be taken for the whole diary.
+std::optional<std::vector<DatedText>>
+gatherEntries(const std::string& folder, EntryDate from, EntryDate to,
+              const std::atomic<bool>* cancel = nullptr,
+              const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+
+// The plain-text document: for each entry its heading, a line of "=" as long
+// as the heading, an empty line, the text, and an empty line before the next
+// day. Every line break, the entries' own LF, CR and CR LF alike, is written
+// as CR LF, as the diary's own files are. No entries: an empty document.
+std::string plainTextDocument(const std::vector<DatedText>& entries);
+
+// The HTML document: one self-contained UTF-8 page that any browser shows
+// without the program. `title` heads the page; each entry is a section with
+// its heading and its text in a <pre> that keeps the lines and wraps long
+// ones. &, <, >, " and ' are escaped everywhere; the text's line breaks are
+// written as LF. No entries: the page says so.
+std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title);
+
+// Writes `document` to `path` with the atomic replace the entries use: the
+// file afterwards holds the old bytes or all of the new ones, never a part.
+// Throws FileError as fileio::replaceFile does.
+void writeDocument(const std::string& path, std::string_view document);
+
+} // namespace pagewren

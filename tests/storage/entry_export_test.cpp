@@ -1,0 +1,202 @@
+#include "storage/entry_export.h"
+#include "storage/entry_path.h"
+#include "storage/file_error.h"
+
+#include "tests/support/file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <sys/file.h>
+
+namespace pagewren {
+namespace {
+
+using testing::TempDir;
+using testing::writeBytes;
+
+TEST(WordCount, WordsAreRunsOfNonSpaceAndCharactersLeaveBreaksOut)
+{
+    struct Case {
+        const char* text;
+        std::size_t words;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"   \t\r\n ", 0, 5},
+        {"one", 1, 3},
+        {"  two  words ", 2, 13},
+        {"well-known 12:30 ...", 3, 20},
+        {"line\r\nbreak\rkinds\nall", 4, 17},
+        {"Привет, мир", 2, 11},
+        // A no-break space and an ideographic space part words as a blank does.
+        {"a\u00A0b\u3000c", 3, 5},
+        {"🙂🙂 🙂", 2, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(countWords(c.text), c.words) << c.text;
+        EXPECT_EQ(countCharacters(c.text), c.characters) << c.text;
+    }
+}
+
+TEST(DateHeading, NamesTheWeekdayAcrossLeapRulesAndTitlesTheRange)
+{
+    struct Case {
+        EntryDate date;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {{2026, 10, 5}, "Monday, 5 October 2026"},     {{2026, 1, 1}, "Thursday, 1 January 2026"},
+        {{2024, 2, 29}, "Thursday, 29 February 2024"}, {{2000, 2, 29}, "Tuesday, 29 February 2000"},
+        {{1900, 3, 1}, "Thursday, 1 March 1900"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dateHeading(c.date), c.heading);
+    EXPECT_EQ(documentTitle({2026, 1, 1}, {2026, 12, 31}),
+              "Diary, 1 January 2026 to 31 December 2026");
+    EXPECT_EQ(documentTitle({2026, 10, 5}, {2026, 10, 5}), "Diary, 5 October 2026");
+}
+
+// A small diary: markup characters, Cyrillic and emoji, every break kind,
+// and days on both sides of the range.
+class ExportDiary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = dir_.path() + "/diary/";
+        entry({2026, 10, 5}, "a < b & \"c\" 'd' > e\r\nsecond line\r\n");
+        entry({2026, 1, 1}, "Привет, мир 🙂\r\n\r\nafter an empty line\r\n");
+        entry({2025, 12, 31}, "lf\nlone cr\rcrlf\r\nend");
+        entry({2025, 12, 30}, "before the range\r\n");
+        entry({2027, 1, 1}, "after the range\r\n");
+    }
+
+    void entry(EntryDate date, const std::string& bytes)
+    {
+        writeBytes(entryPath(folder_, date), bytes);
+    }
+
+    std::vector<DatedText> gather(EntryDate from, EntryDate to)
+    {
+        std::optional<std::vector<DatedText>> entries = gatherEntries(folder_, from, to);
+        EXPECT_TRUE(entries.has_value());
+        return entries.value_or(std::vector<DatedText>{});
+    }
+
+    TempDir dir_;
+    std::string folder_;
+};
+
+TEST_F(ExportDiary, GathersTheRangeInDateOrderAndCountsIt)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    const auto entries = gatherEntries(
+        folder_, {2025, 12, 31}, {2026, 12, 31}, nullptr,
+        [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 3u);
+    EXPECT_EQ((*entries)[0].date, (EntryDate{2025, 12, 31}));
+    EXPECT_EQ((*entries)[1].date, (EntryDate{2026, 1, 1}));
+    EXPECT_EQ((*entries)[2].date, (EntryDate{2026, 10, 5}));
+    // The final break of the file is not part of the text.
+    EXPECT_EQ((*entries)[2].text, "a < b & \"c\" 'd' > e\r\nsecond line");
+    EXPECT_EQ(progress.front(), std::make_pair(std::size_t{0}, std::size_t{3}));
+    EXPECT_EQ(progress.back(), std::make_pair(std::size_t{3}, std::size_t{3}));
+
+    const TextTotals totals = totalsOf(*entries);
+    EXPECT_EQ(totals.days, 3u);
+    EXPECT_EQ(totals.words, 5u + 7u + 10u);
+    EXPECT_EQ(totals.characters, 16u + 32u + 30u);
+}
+
+TEST_F(ExportDiary, PlainTextHasHeadingsAndOnlyCrLfBreaks)
+{
+    const std::string expected = "Wednesday, 31 December 2025\r\n"
+                                 "===========================\r\n"
+                                 "\r\n"
+                                 "lf\r\nlone cr\r\ncrlf\r\nend\r\n"
+                                 "\r\n"
+                                 "Thursday, 1 January 2026\r\n"
+                                 "========================\r\n"
+                                 "\r\n"
+                                 "Привет, мир 🙂\r\n\r\nafter an empty line\r\n"
+                                 "\r\n"
+                                 "Monday, 5 October 2026\r\n"
+                                 "======================\r\n"
+                                 "\r\n"
+                                 "a < b & \"c\" 'd' > e\r\nsecond line\r\n";
+    EXPECT_EQ(plainTextDocument(gather({2025, 12, 31}, {2026, 12, 31})), expected);
+}
+
+TEST_F(ExportDiary, HtmlEscapesMarkupAndKeepsLines)
+{
+    const std::string expected =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>Diary &lt;&amp;&gt;</title>\n<style>\n"
+        "body { max-width: 42em; margin: 2em auto; padding: 0 1em; font-family: serif; }\n"
+        "h2 { margin-top: 2em; font-size: 1.2em; }\n"
+        "pre { white-space: pre-wrap; overflow-wrap: anywhere; font-family: inherit; }\n"
+        "</style>\n</head>\n<body>\n<h1>Diary &lt;&amp;&gt;</h1>\n"
+        "<section>\n<h2>Wednesday, 31 December 2025</h2>\n"
+        "<pre>lf\nlone cr\ncrlf\nend</pre>\n</section>\n"
+        "<section>\n<h2>Thursday, 1 January 2026</h2>\n"
+        "<pre>Привет, мир 🙂\n\nafter an empty line</pre>\n</section>\n"
+        "<section>\n<h2>Monday, 5 October 2026</h2>\n"
+        "<pre>a &lt; b &amp; &quot;c&quot; &#39;d&#39; &gt; e\nsecond line</pre>\n</section>\n"
+        "</body>\n</html>\n";
+    EXPECT_EQ(htmlDocument(gather({2025, 12, 31}, {2026, 12, 31}), "Diary <&>"), expected);
+}
+
+TEST_F(ExportDiary, AnEmptyRangeGivesAnEmptyTextAndAPageThatSaysSo)
+{
+    const auto entries = gather({2026, 2, 1}, {2026, 9, 30});
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(plainTextDocument(entries), "");
+    const std::string html = htmlDocument(entries, "Diary");
+    EXPECT_NE(html.find("<body>\n<h1>Diary</h1>\n<p>No entries.</p>\n</body>"), std::string::npos);
+    // A diary folder that does not exist yet holds nothing to export.
+    EXPECT_TRUE(gatherEntries(dir_ / "none", {2000, 1, 1}, {2100, 1, 1})->empty());
+}
+
+TEST_F(ExportDiary, CancelStopsBeforeTheNextRead)
+{
+    std::atomic<bool> cancel{false};
+    std::size_t reads = 0;
+    const auto entries = gatherEntries(folder_, {2000, 1, 1}, {2100, 1, 1}, &cancel,
+                                       [&](std::size_t done, std::size_t) {
+                                           reads = done;
+                                           if (done == 2)
+                                               cancel = true;
+                                       });
+    EXPECT_FALSE(entries.has_value());
+    EXPECT_EQ(reads, 2u);
+}
+
+TEST_F(ExportDiary, AnUnreadableEntryStopsTheExportWithItsName)
+{
+    const std::string locked = entryPath(folder_, {2026, 1, 1});
+    testing::LockHolder writer(locked, LOCK_EX);
+    ASSERT_TRUE(writer.holding());
+    EXPECT_EQ(testing::messageOf<FileError>([&] {
+                  gatherEntries(folder_, {2026, 1, 1}, {2026, 1, 31});
+              }),
+              "Unable to open file \"" + locked + "\"");
+}
+
+TEST_F(ExportDiary, WritesTheDocumentWholeOrNotAtAll)
+{
+    const std::string target = dir_ / "book.txt";
+    writeDocument(target, "first");
+    writeDocument(target, "second, longer");
+    EXPECT_EQ(testing::readBytes(target), "second, longer");
+    EXPECT_EQ(testing::folderEntries(dir_.path()), (std::vector<std::string>{"book.txt", "diary"}));
+    EXPECT_EQ(testing::messageOf<FileError>([&] { writeDocument(dir_ / "no/such.txt", "x"); }),
+              "Invalid filename");
+}
+
+} // namespace
+} // namespace pagewren

@@ -1,0 +1,164 @@
+// Spell checking in the entry editor with the English dictionary that the
+// test dependencies install, and with a language that has no dictionary.
+#include "ui/diary_editor.h"
+#include "ui/handler_guard.h"
+#include "ui/spell_checker.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "tests/support/file_fixtures.h"
+#include "tests/support/recording_report.h"
+#include "tests/support/window_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using pagewren::SpellChecker;
+using pagewren::testing::eventually;
+
+// "Add to dictionary" writes the personal word list: into a folder of the
+// test's own, set before Enchant first looks for it.
+const pagewren::testing::TempDir& personalFolder()
+{
+    static const pagewren::testing::TempDir folder;
+    return folder;
+}
+// Enchant's Aspell back end keeps its list in the home folder itself.
+const bool personalFolderSet = [] {
+    ::setenv("HOME", personalFolder().path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", personalFolder().path().c_str(), 1);
+    ::setenv("ENCHANT_CONFIG_DIR", (personalFolder() / "enchant").c_str(), 1);
+    return true;
+}();
+
+class SpellCheckerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pagewren::setErrorReport(&report_);
+        editor_ = std::make_unique<DiaryEditor>();
+        editor_->resize(420, 240);
+        editor_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor_.get()));
+    }
+    void TearDown() override
+    {
+        editor_.reset();
+        pagewren::setErrorReport(nullptr);
+        EXPECT_TRUE(report_.messages.empty()) << report_.messages.front();
+    }
+
+    // The words shown with the spelling underline, in order.
+    QStringList underlined() const
+    {
+        QStringList words;
+        for (QTextBlock block = editor_->document()->begin(); block.isValid();
+             block = block.next()) {
+            for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+                if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                    words << block.text().mid(range.start, range.length);
+            }
+        }
+        return words;
+    }
+
+    int positionOf(const QString& word) const { return int(editor_->toPlainText().indexOf(word)); }
+
+    pagewren::testing::RecordingReport report_;
+    std::unique_ptr<DiaryEditor> editor_;
+};
+
+TEST_F(SpellCheckerTest, UnderlinesMisspelledWordsSuggestsAndLearns)
+{
+    ASSERT_TRUE(pagewren::spellingLanguages().contains(QStringLiteral("en_US")))
+        << "the English dictionary (hunspell-en-us) is a test dependency";
+    auto* checker = new SpellChecker(*editor_, QStringLiteral("en_US"));
+    editor_->setEntryText(
+        "A sentense with one mistake.\r\nDon't flag 2026 or l33t, nor this line.");
+    ASSERT_TRUE(eventually([&] { return !underlined().isEmpty(); }));
+    EXPECT_EQ(underlined(), QStringList{QStringLiteral("sentense")});
+
+    const int at = positionOf(QStringLiteral("sentense")) + 3;
+    EXPECT_EQ(checker->misspelledWordAt(at), "sentense");
+    EXPECT_EQ(checker->misspelledWordAt(positionOf(QStringLiteral("mistake"))), "");
+    EXPECT_TRUE(checker->suggestionsFor(QStringLiteral("sentense")).contains("sentence"));
+
+    // The menu at the word offers the fix first; choosing it replaces the word.
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    const QRect wordBox = editor_->cursorRect([&] {
+        QTextCursor cursor(editor_->document());
+        cursor.setPosition(at);
+        return cursor;
+    }());
+    checker->extendMenu(menu, wordBox.center());
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(menu.actions().first()->text(), "sentence");
+    EXPECT_NE(menu.findChild<QAction*>(QStringLiteral("AddToDictionary")), nullptr);
+    EXPECT_NE(menu.findChild<QMenu*>(QStringLiteral("SpellingLanguage")), nullptr);
+    menu.actions().first()->trigger();
+    EXPECT_TRUE(editor_->toPlainText().startsWith(QStringLiteral("A sentence with")));
+    EXPECT_TRUE(eventually([&] { return underlined().isEmpty(); }))
+        << underlined().join(',').toStdString();
+
+    // Typed words are checked as they come; an added word is never flagged again.
+    QTextCursor end(editor_->document());
+    end.movePosition(QTextCursor::End);
+    editor_->setTextCursor(end);
+    QTest::keyClicks(editor_.get(), " Zorblefax");
+    ASSERT_TRUE(eventually([&] { return underlined() == QStringList{"Zorblefax"}; }))
+        << underlined().join(',').toStdString();
+    checker->addToDictionary(QStringLiteral("Zorblefax"));
+    EXPECT_TRUE(eventually([&] { return underlined().isEmpty(); }));
+    EXPECT_EQ(checker->misspelledWordAt(positionOf(QStringLiteral("Zorblefax"))), "");
+
+    // The text and its line breaks are not the checker's to change.
+    EXPECT_EQ(editor_->entryText(),
+              "A sentence with one mistake.\r\nDon't flag 2026 or l33t, nor this line. Zorblefax");
+}
+
+TEST_F(SpellCheckerTest, ChecksOnlyWhatIsInViewAndWhatScrollsIntoIt)
+{
+    new SpellChecker(*editor_, QStringLiteral("en_US"));
+    std::string text;
+    for (int line = 0; line < 3000; ++line)
+        text += "line with a wrnog word\r\n";
+    editor_->setEntryText(text);
+    ASSERT_TRUE(eventually([&] { return !underlined().isEmpty(); }));
+    const qsizetype inView = underlined().size();
+    EXPECT_LT(inView, 100);
+    EXPECT_FALSE(editor_->document()->lastBlock().previous().layout()->formats().size() > 0);
+
+    editor_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->maximum());
+    EXPECT_TRUE(eventually([&] {
+        return !editor_->document()->lastBlock().previous().layout()->formats().isEmpty();
+    }));
+}
+
+TEST_F(SpellCheckerTest, WithoutADictionaryNothingIsUnderlinedOrReported)
+{
+    auto* checker = new SpellChecker(*editor_, QStringLiteral("xx_NOSUCH"));
+    editor_->setEntryText("A sentense with one mistake.");
+    checker->checkVisibleNow();
+    QTest::qWait(50);
+    EXPECT_TRUE(underlined().isEmpty());
+    EXPECT_EQ(checker->misspelledWordAt(3), "");
+    QMenu menu;
+    checker->extendMenu(menu, QPoint(10, 5));
+    EXPECT_EQ(menu.findChild<QAction*>(QStringLiteral("AddToDictionary")), nullptr);
+
+    // Choosing a language that has one starts checking at once.
+    checker->setLanguage(QStringLiteral("en_US"));
+    checker->checkVisibleNow();
+    EXPECT_TRUE(eventually([&] { return underlined() == QStringList{"sentense"}; }));
+}
+
+} // namespace

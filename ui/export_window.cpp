@@ -1,0 +1,536 @@
+#include "ui/export_window.h"
+
+#include "storage/file_error.h"
+#include "ui/diary_document.h"
+#include "ui/handler_guard.h"
+#include "ui/main_window.h"
+#include "ui/window_centring.h"
+#include "ui/window_roles.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QThread>
+
+ExportWindow* ExportForm = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 420;
+constexpr int kClientHeight = 214;
+
+pagewren::EntryDate entryDateOf(const QDate& date)
+{
+    return {static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
+            static_cast<std::uint16_t>(date.day())};
+}
+
+QString formatFilter(ExportWindow::Format format)
+{
+    switch (format) {
+    case ExportWindow::Format::Pdf:
+        return QStringLiteral("PDF document (*.pdf)");
+    case ExportWindow::Format::Html:
+        return QStringLiteral("Web page (*.html)");
+    case ExportWindow::Format::Text:
+        return QStringLiteral("Plain text (*.txt)");
+    }
+    return {};
+}
+
+QString formatExtension(ExportWindow::Format format)
+{
+    switch (format) {
+    case ExportWindow::Format::Pdf:
+        return QStringLiteral(".pdf");
+    case ExportWindow::Format::Html:
+        return QStringLiteral(".html");
+    case ExportWindow::Format::Text:
+        return QStringLiteral(".txt");
+    }
+    return {};
+}
+
+} // namespace
+
+// A QThread, not a std::thread: laying out the PDF's pages starts Qt timers,
+// which need a thread that Qt made.
+struct ExportWindow::Run {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> thread;
+    void join()
+    {
+        if (thread)
+            thread->wait();
+    }
+};
+
+ExportWindow::ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
+    : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
+{
+    pagewren::announceWindowRoles();
+    chooseTarget_ = [this](const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export to"), suggested, filter);
+    };
+    createControls();
+    applyDesignedGeometry();
+    connectHandlers();
+}
+
+ExportWindow::~ExportWindow()
+{
+    stopRun();
+    for (auto& run : stopping_)
+        run->join();
+}
+
+void ExportWindow::createControls()
+{
+    setWindowTitle(QStringLiteral("Export"));
+    // Closing only hides the window; it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    rangeChoice = new QComboBox(this);
+    rangeChoice->setObjectName(QStringLiteral("rangeChoice"));
+    rangeChoice->setAccessibleName(QStringLiteral("Days to export"));
+    rangeChoice->addItem(QStringLiteral("This month"), int(Range::Month));
+    rangeChoice->addItem(QStringLiteral("This year"), int(Range::Year));
+    rangeChoice->addItem(QStringLiteral("Everything"), int(Range::Everything));
+    rangeChoice->addItem(QStringLiteral("From\u2026 to\u2026"), int(Range::FromTo));
+
+    for (QDateEdit** edit : {&fromDate, &toDate}) {
+        *edit = new QDateEdit(this);
+        (*edit)->setCalendarPopup(true);
+        (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        (*edit)->setMinimumDate(QDate(1, 1, 1));
+        (*edit)->setMaximumDate(QDate(9999, 12, 31));
+    }
+    fromDate->setObjectName(QStringLiteral("fromDate"));
+    fromDate->setAccessibleName(QStringLiteral("First day"));
+    toDate->setObjectName(QStringLiteral("toDate"));
+    toDate->setAccessibleName(QStringLiteral("Last day"));
+
+    formatChoice = new QComboBox(this);
+    formatChoice->setObjectName(QStringLiteral("formatChoice"));
+    formatChoice->setAccessibleName(QStringLiteral("Format"));
+    for (Format format : {Format::Pdf, Format::Html, Format::Text})
+        formatChoice->addItem(formatFilter(format).section(QStringLiteral(" ("), 0, 0),
+                              int(format));
+
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->hide();
+
+    exportButton = new QPushButton(QStringLiteral("Export\u2026"), this);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    exportButton->setDefault(true);
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+
+    setTabOrder(rangeChoice, fromDate);
+    setTabOrder(fromDate, toDate);
+    setTabOrder(toDate, formatChoice);
+    setTabOrder(formatChoice, exportButton);
+    setTabOrder(exportButton, closeButton);
+    showRangeControls();
+}
+
+void ExportWindow::applyDesignedGeometry()
+{
+    resize(kClientWidth, kClientHeight);
+    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
+    layOut();
+}
+
+void ExportWindow::connectHandlers()
+{
+    using pagewren::guarded;
+    connect(rangeChoice, &QComboBox::currentIndexChanged, this,
+            guarded(this, &ExportWindow::rangeChanged));
+    connect(fromDate, &QDateEdit::dateChanged, this, guarded(this, &ExportWindow::rangeChanged));
+    connect(toDate, &QDateEdit::dateChanged, this, guarded(this, &ExportWindow::rangeChanged));
+    connect(exportButton, &QPushButton::clicked, this, guarded(this, &ExportWindow::exportClicked));
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        pagewren::guarded([this] {
+            if (exporting_)
+                cancelExport();
+            else
+                close();
+        });
+    });
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+}
+
+void ExportWindow::layOut()
+{
+    const int w = width();
+    const int h = height();
+    const int half = (w - 36) / 2;
+    rangeChoice->setGeometry(12, 12, w - 24, 26);
+    fromDate->setGeometry(12, 46, half, 26);
+    toDate->setGeometry(24 + half, 46, half, 26);
+    formatChoice->setGeometry(12, 80, w - 24, 26);
+    summaryLabel->setGeometry(12, 114, w - 24, 22);
+    progressBar->setGeometry(12, 140, w - 24, 22);
+    exportButton->setGeometry(w - 196, h - 38, 88, 26);
+    closeButton->setGeometry(w - 100, h - 38, 88, 26);
+}
+
+void ExportWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+bool ExportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExportWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing during an export means "not now": nothing is written.
+    if (exporting_)
+        cancelExport();
+    QWidget::closeEvent(event);
+}
+
+void ExportWindow::setTargetChooser(TargetChooser chooser)
+{
+    chooseTarget_ = std::move(chooser);
+}
+
+void ExportWindow::openFromMainWindow()
+{
+    anchor_ = QDate(mainWindow_.entryDate().year, mainWindow_.entryDate().month,
+                    mainWindow_.entryDate().day);
+    {
+        const QSignalBlocker quietRange(rangeChoice);
+        const QSignalBlocker quietFrom(fromDate);
+        const QSignalBlocker quietTo(toDate);
+        const QLocale english(QLocale::English);
+        rangeChoice->setItemText(0,
+                                 QStringLiteral("This month (%1)")
+                                     .arg(english.toString(anchor_, QStringLiteral("MMMM yyyy"))));
+        rangeChoice->setItemText(1, QStringLiteral("This year (%1)").arg(anchor_.year()));
+        if (!isVisible()) {
+            fromDate->setDate(QDate(anchor_.year(), anchor_.month(), 1));
+            toDate->setDate(anchor_);
+        }
+    }
+    pagewren::showInFront(*this);
+    rangeChoice->setFocus();
+    rangeChanged();
+}
+
+void ExportWindow::showRangeControls()
+{
+    const bool fromTo = Range(rangeChoice->currentData().toInt()) == Range::FromTo;
+    fromDate->setEnabled(fromTo);
+    toDate->setEnabled(fromTo);
+}
+
+ExportWindow::Choice ExportWindow::choice() const
+{
+    const QDate anchor = anchor_.isValid() ? anchor_ : QDate::currentDate();
+    switch (Range(rangeChoice->currentData().toInt())) {
+    case Range::Month: {
+        const QDate first(anchor.year(), anchor.month(), 1);
+        return {entryDateOf(first), entryDateOf(first.addDays(first.daysInMonth() - 1))};
+    }
+    case Range::Year:
+        return {entryDateOf(QDate(anchor.year(), 1, 1)), entryDateOf(QDate(anchor.year(), 12, 31))};
+    case Range::Everything:
+        return {{1, 1, 1}, {65535, 12, 31}, true};
+    case Range::FromTo:
+        break;
+    }
+    return {entryDateOf(fromDate->date()), entryDateOf(toDate->date())};
+}
+
+void ExportWindow::rangeChanged()
+{
+    showRangeControls();
+    if (exporting_)
+        return; // counted again once the export is over
+    if (fromDate->date() > toDate->date() &&
+        Range(rangeChoice->currentData().toInt()) == Range::FromTo) {
+        stopRun();
+        summaryLabel->setText(QStringLiteral("The first day comes after the last day"));
+        exportButton->setEnabled(false);
+        return;
+    }
+    startCount();
+}
+
+QString ExportWindow::summaryText(const pagewren::TextTotals& totals)
+{
+    if (totals.days == 0)
+        return QStringLiteral("No entries in this range");
+    const QLocale locale;
+    auto counted = [&locale](std::size_t count, const char* one, const char* many) {
+        return count == 1 ? QString::fromUtf8(one)
+                          : QString::fromUtf8(many).arg(locale.toString(qulonglong(count)));
+    };
+    return counted(totals.days, "1 day", "%1 days") + QStringLiteral(", ") +
+           counted(totals.words, "1 word", "%1 words") + QStringLiteral(", ") +
+           counted(totals.characters, "1 character", "%1 characters");
+}
+
+QString ExportWindow::suggestedFileName(const Choice& range, Format format) const
+{
+    QString name;
+    if (range.everything)
+        name = QStringLiteral("Diary");
+    else if (Range(rangeChoice->currentData().toInt()) == Range::Year)
+        name = QStringLiteral("Diary %1").arg(range.from.year);
+    else if (Range(rangeChoice->currentData().toInt()) == Range::Month)
+        name = QStringLiteral("Diary %1-%2")
+                   .arg(range.from.year)
+                   .arg(range.from.month, 2, 10, QLatin1Char('0'));
+    else
+        name =
+            QStringLiteral("Diary %1 to %2")
+                .arg(fromDate->date().toString(Qt::ISODate), toDate->date().toString(Qt::ISODate));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + formatExtension(format));
+}
+
+// ---- the worker runs ----
+
+void ExportWindow::startRun(std::unique_ptr<Run> run)
+{
+    stopRun();
+    reapRuns();
+    running_ = std::move(run);
+}
+
+void ExportWindow::stopRun()
+{
+    counting_ = false;
+    if (!running_)
+        return;
+    // The thread notices between two entries; it is joined later, so that
+    // the window never waits for it.
+    running_->cancel = true;
+    stopping_.push_back(std::move(running_));
+}
+
+void ExportWindow::reapRuns()
+{
+    for (auto it = stopping_.begin(); it != stopping_.end();) {
+        if ((*it)->done) {
+            (*it)->join();
+            it = stopping_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ExportWindow::startCount()
+{
+    ++generation_;
+    startRun(std::make_unique<Run>());
+    summaryLabel->setText(QStringLiteral("Counting\u2026"));
+    counting_ = true;
+    Run& run = *running_;
+    run.thread.reset(QThread::create(&ExportWindow::runCount, this, std::ref(run), generation_,
+                                     settings_.DiaryFolder, choice()));
+    run.thread->start();
+}
+
+void ExportWindow::runCount(Run& run, unsigned generation, std::string folder, Choice range)
+{
+    pagewren::TextTotals totals;
+    QString failure;
+    try {
+        // Counting reads the texts; they are dropped again as soon as counted.
+        if (auto entries = pagewren::gatherEntries(folder, range.from, range.to, &run.cancel))
+            totals = pagewren::totalsOf(*entries);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    run.done = true;
+    QMetaObject::invokeMethod(
+        this, [this, generation, totals, failure] { receiveCount(generation, totals, failure); },
+        Qt::QueuedConnection);
+}
+
+void ExportWindow::receiveCount(unsigned generation, pagewren::TextTotals totals,
+                                const QString& failure)
+{
+    reapRuns();
+    if (generation != generation_ || !counting_)
+        return;
+    counting_ = false;
+    if (running_ && running_->done) {
+        running_->join();
+        running_.reset();
+    }
+    // A count that failed still lets the user try: the export reports the
+    // error with its details.
+    summaryLabel->setText(failure.isEmpty() ? summaryText(totals) : failure);
+    exportButton->setEnabled(!failure.isEmpty() || totals.days > 0);
+    emit countFinished();
+}
+
+void ExportWindow::exportClicked()
+{
+    if (exporting_)
+        return;
+    const Choice range = choice();
+    const Format format = Format(formatChoice->currentData().toInt());
+    QString target = chooseTarget_(suggestedFileName(range, format), formatFilter(format));
+    if (target.isEmpty())
+        return;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += formatExtension(format);
+    ++generation_;
+    startRun(std::make_unique<Run>());
+    setExporting(true);
+    Run& run = *running_;
+    run.thread.reset(QThread::create(&ExportWindow::runExport, this, std::ref(run), generation_,
+                                     settings_.DiaryFolder, range, format,
+                                     std::string(QFile::encodeName(target).constData())));
+    run.thread->start();
+}
+
+void ExportWindow::runExport(Run& run, unsigned generation, std::string folder, Choice range,
+                             Format format, std::string target)
+{
+    bool written = false;
+    QString failure;
+    try {
+        int shown = -1;
+        auto progress = [&](std::size_t done, std::size_t total) {
+            const int percent = total == 0 ? 100 : int(done * 100 / total);
+            if (percent == shown)
+                return;
+            shown = percent;
+            QMetaObject::invokeMethod(
+                this, [this, generation, percent] { receiveProgress(generation, percent, 100); },
+                Qt::QueuedConnection);
+        };
+        auto entries = pagewren::gatherEntries(folder, range.from, range.to, &run.cancel, progress);
+        if (entries && !entries->empty()) {
+            if (range.everything) {
+                range.from = entries->front().date;
+                range.to = entries->back().date;
+            }
+            const std::string title = pagewren::documentTitle(range.from, range.to);
+            std::string bytes;
+            switch (format) {
+            case Format::Text:
+                bytes = pagewren::plainTextDocument(*entries);
+                break;
+            case Format::Html:
+                bytes = pagewren::htmlDocument(*entries, title);
+                break;
+            case Format::Pdf: {
+                // Laying out the pages has no steps to show: the bar just says "busy".
+                QMetaObject::invokeMethod(
+                    this, [this, generation] { receiveProgress(generation, 0, 0); },
+                    Qt::QueuedConnection);
+                const QString pdfTitle = QString::fromStdString(title);
+                auto document = pagewren::diaryDocument(*entries, pdfTitle);
+                const QByteArray pdf = pagewren::pdfOf(*document, pdfTitle, &run.cancel);
+                bytes.assign(pdf.constData(), std::size_t(pdf.size()));
+                break;
+            }
+            }
+            if (!run.cancel) {
+                pagewren::writeDocument(target, bytes);
+                written = true;
+            }
+        } else if (entries) {
+            failure = QStringLiteral("No entries in this range");
+        }
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    run.done = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, written, failure] { receiveExportEnd(generation, written, failure); },
+        Qt::QueuedConnection);
+}
+
+void ExportWindow::receiveProgress(unsigned generation, int done, int total)
+{
+    if (generation != generation_ || !exporting_)
+        return;
+    progressBar->setRange(0, total);
+    progressBar->setValue(done);
+}
+
+void ExportWindow::receiveExportEnd(unsigned generation, bool written, const QString& failure)
+{
+    reapRuns();
+    if (generation != generation_ || !exporting_)
+        return;
+    if (running_ && running_->done) {
+        running_->join();
+        running_.reset();
+    }
+    setExporting(false);
+    if (written)
+        summaryLabel->setText(QStringLiteral("Exported"));
+    else if (failure == QStringLiteral("No entries in this range"))
+        summaryLabel->setText(failure);
+    emit exportFinished(written);
+    // Reported last: the report's box may run an event loop of its own.
+    if (!written && !failure.isEmpty() && failure != QStringLiteral("No entries in this range"))
+        pagewren::guarded([&failure] { throw pagewren::FileError(failure.toStdString()); });
+}
+
+void ExportWindow::cancelExport()
+{
+    if (!exporting_)
+        return;
+    stopRun();
+    setExporting(false);
+    summaryLabel->setText(QStringLiteral("Export cancelled"));
+    emit exportFinished(false);
+}
+
+void ExportWindow::setExporting(bool exporting)
+{
+    exporting_ = exporting;
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setVisible(exporting);
+    closeButton->setText(exporting ? QStringLiteral("Cancel") : QStringLiteral("Close"));
+    exportButton->setEnabled(!exporting);
+    rangeChoice->setEnabled(!exporting);
+    formatChoice->setEnabled(!exporting);
+    fromDate->setEnabled(!exporting);
+    toDate->setEnabled(!exporting);
+    if (!exporting)
+        showRangeControls();
+    if (exporting)
+        summaryLabel->setText(QStringLiteral("Exporting\u2026"));
+}

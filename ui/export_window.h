@@ -1,0 +1,125 @@
+#pragma once
+
+#include "storage/app_settings.h"
+#include "storage/entry_export.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TForm1;
+
+// The "Export" window: the entries of a range (the month or the year of the
+// day selected in the calendar, everything, or from one day to another) as
+// one document, PDF, HTML or plain text. Before exporting it shows how many
+// days, words and characters the range holds. Not modal; one instance.
+//
+// Threading: counting and exporting read the diary on a thread of their own,
+// one run at a time; the results come back through queued calls. A new
+// count cancels the running one; closing the window or Cancel stops an
+// export, which then writes nothing. The destructor cancels and joins.
+class ExportWindow final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Range { Month, Year, Everything, FromTo };
+    enum class Format { Pdf, Html, Text };
+
+    // `settings` gives the diary folder, `mainWindow` the selected day; both
+    // must outlive this window.
+    ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent = nullptr);
+    ~ExportWindow() override;
+
+    // What Ctrl+E does: takes the selected day as the month and year to
+    // offer, shows the window in front and counts the range.
+    void openFromMainWindow();
+
+    // Asks where to write; returns the chosen path or an empty string.
+    // The default is the desktop's save dialog; tests answer themselves.
+    using TargetChooser = std::function<QString(const QString& suggested, const QString& filter)>;
+    void setTargetChooser(TargetChooser chooser);
+
+    // Exports the chosen range in the chosen format: asks for the target,
+    // then writes on the worker thread.
+    void exportClicked();
+    // Stops a running export; nothing is written.
+    void cancelExport();
+
+    bool exporting() const { return exporting_; }
+    bool counting() const { return counting_; }
+
+    // "3 days, 1,204 words, 6,310 characters".
+    static QString summaryText(const pagewren::TextTotals& totals);
+
+signals:
+    void countFinished();
+    // An export ended: written, cancelled or failed (the error was reported).
+    void exportFinished(bool written);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Run;
+    struct Choice {
+        pagewren::EntryDate from;
+        pagewren::EntryDate to;
+        bool everything = false;
+    };
+
+    void createControls();
+    void applyDesignedGeometry();
+    void connectHandlers();
+    void layOut();
+    void rangeChanged();
+    void showRangeControls();
+    Choice choice() const;
+    QString suggestedFileName(const Choice& range, Format format) const;
+
+    void startCount();
+    void startRun(std::unique_ptr<Run> run);
+    void stopRun();
+    void reapRuns();
+    void runCount(Run& run, unsigned generation, std::string folder, Choice range);
+    void runExport(Run& run, unsigned generation, std::string folder, Choice range, Format format,
+                   std::string target);
+    void receiveCount(unsigned generation, pagewren::TextTotals totals, const QString& failure);
+    void receiveProgress(unsigned generation, int done, int total);
+    void receiveExportEnd(unsigned generation, bool written, const QString& failure);
+    void setExporting(bool exporting);
+
+    // The controls carry these names as their objectNames too.
+    QComboBox* rangeChoice = nullptr;
+    QDateEdit* fromDate = nullptr;
+    QDateEdit* toDate = nullptr;
+    QComboBox* formatChoice = nullptr;
+    QLabel* summaryLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* closeButton = nullptr; // "Cancel" while an export runs
+
+    pagewren::AppSettings& settings_;
+    TForm1& mainWindow_;
+    TargetChooser chooseTarget_;
+    QDate anchor_;
+    std::unique_ptr<Run> running_;
+    std::vector<std::unique_ptr<Run>> stopping_;
+    unsigned generation_ = 0;
+    bool counting_ = false;
+    bool exporting_ = false;
+};
+
+// The Export window, for the main window that opens it. The application sets
+// it right after making the window and clears it before destroying it.
+extern ExportWindow* ExportForm;

@@ -1,0 +1,385 @@
+#include "ui/spell_checker.h"
+
+#include "ui/diary_editor.h"
+#include "ui/handler_guard.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLocale>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <enchant.h>
+
+#include <utility>
+
+namespace pagewren {
+
+namespace {
+
+class EnchantDictionary final : public SpellDictionary {
+public:
+    explicit EnchantDictionary(const QString& language)
+        : broker_(enchant_broker_init()), tag_(language.toUtf8())
+    {
+        if (broker_ && !tag_.isEmpty())
+            dict_ = enchant_broker_request_dict(broker_, tag_.constData());
+    }
+    ~EnchantDictionary() override
+    {
+        if (dict_)
+            enchant_broker_free_dict(broker_, dict_);
+        if (broker_)
+            enchant_broker_free(broker_);
+    }
+    EnchantDictionary(const EnchantDictionary&) = delete;
+    EnchantDictionary& operator=(const EnchantDictionary&) = delete;
+
+    bool available() const override { return dict_ != nullptr; }
+
+    bool isCorrect(const QString& word) override
+    {
+        if (!dict_)
+            return true;
+        const QByteArray utf8 = word.toUtf8();
+        // Below zero is Enchant's own error: not the user's misspelling.
+        return enchant_dict_check(dict_, utf8.constData(), utf8.size()) <= 0;
+    }
+
+    QStringList suggestions(const QString& word) override
+    {
+        QStringList list;
+        if (!dict_)
+            return list;
+        const QByteArray utf8 = word.toUtf8();
+        size_t count = 0;
+        char** found = enchant_dict_suggest(dict_, utf8.constData(), utf8.size(), &count);
+        for (size_t i = 0; found && i < count; ++i)
+            list << QString::fromUtf8(found[i]);
+        if (found)
+            enchant_dict_free_string_list(dict_, found);
+        return list;
+    }
+
+    void addToPersonalList(const QString& word) override
+    {
+        if (!dict_)
+            return;
+        const QByteArray utf8 = word.toUtf8();
+        enchant_dict_add(dict_, utf8.constData(), utf8.size());
+    }
+
+private:
+    EnchantBroker* broker_ = nullptr;
+    EnchantDict* dict_ = nullptr;
+    QByteArray tag_;
+};
+
+// Letters with their marks, and an apostrophe between two letters
+// ("don't", "l’eau"). A run holding a digit is a number or a code, never a
+// misspelling.
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool isApostrophe(QChar c)
+{
+    return c == u'\'' || c == u'\u2019';
+}
+
+struct WordSpan {
+    int start = 0;
+    int length = 0;
+};
+
+// Calls `word` for each word of `text` that overlaps [from, to).
+template <typename WordFunction>
+void forEachWord(const QString& text, int from, int to, WordFunction word)
+{
+    int i = from;
+    // Back to the start of the word `from` falls into.
+    while (i > 0 && (isWordCharacter(text[i - 1]) || isApostrophe(text[i - 1])))
+        --i;
+    const int end = int(text.size());
+    while (i < end && i < to) {
+        if (!isWordCharacter(text[i])) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        bool digit = false;
+        while (i < end && (isWordCharacter(text[i]) ||
+                           (isApostrophe(text[i]) && i + 1 < end && isWordCharacter(text[i + 1]) &&
+                            isWordCharacter(text[i - 1])))) {
+            digit = digit || text[i].isDigit();
+            ++i;
+        }
+        if (!digit)
+            word(WordSpan{start, i - start});
+    }
+}
+
+WordSpan wordAround(const QString& text, int offset)
+{
+    WordSpan found;
+    forEachWord(text, offset, offset + 1, [&](WordSpan span) {
+        if (span.start <= offset && offset <= span.start + span.length)
+            found = span;
+    });
+    return found;
+}
+
+} // namespace
+
+// Formats only the part of each block that is in view; the rest of a block
+// keeps no underline until it comes into view and is checked.
+class SpellHighlighter final : public QSyntaxHighlighter {
+    static constexpr int kEdge = 200;
+
+public:
+    SpellHighlighter(QTextDocument* document, SpellChecker& checker)
+        : QSyntaxHighlighter(document), checker_(checker)
+    {
+        misspelled_.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        misspelled_.setUnderlineColor(Qt::red);
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        if (!checker_.dictionaryAvailable() || !checker_.inView(currentBlock().blockNumber()))
+            return;
+        int from = 0;
+        int to = int(text.size());
+        // A very long line is checked only around the part in view.
+        if (to > SpellChecker::kLongLine) {
+            const int blockStart = currentBlock().position();
+            from = std::max(checker_.visibleFrom() - blockStart - kEdge, 0);
+            to = std::min(checker_.visibleTo() - blockStart + kEdge, to);
+        }
+        forEachWord(text, from, to, [&](WordSpan span) {
+            if (!checker_.isCorrect(text.mid(span.start, span.length)))
+                setFormat(span.start, span.length, misspelled_);
+        });
+    }
+
+private:
+    SpellChecker& checker_;
+    QTextCharFormat misspelled_;
+};
+
+std::unique_ptr<SpellDictionary> enchantDictionary(const QString& language)
+{
+    return std::make_unique<EnchantDictionary>(language);
+}
+
+QStringList spellingLanguages()
+{
+    QStringList languages;
+    EnchantBroker* broker = enchant_broker_init();
+    if (!broker)
+        return languages;
+    enchant_broker_list_dicts(
+        broker,
+        [](const char* tag, const char*, const char*, const char*, void* list) {
+            static_cast<QStringList*>(list)->append(QString::fromUtf8(tag));
+        },
+        &languages);
+    enchant_broker_free(broker);
+    languages.sort();
+    languages.removeDuplicates();
+    return languages;
+}
+
+QString systemSpellingLanguage()
+{
+    return QLocale::system().name();
+}
+
+SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
+    : QObject(&editor), editor_(editor)
+{
+    viewCheck_.setSingleShot(true);
+    viewCheck_.setInterval(0);
+    connect(&viewCheck_, &QTimer::timeout, this, guarded(this, &SpellChecker::viewMoved));
+    // Scrolling, resizing and typing all repaint: each may bring other text into view.
+    connect(&editor_, &QPlainTextEdit::updateRequest, &viewCheck_, qOverload<>(&QTimer::start));
+    setLanguage(language.isEmpty() ? systemSpellingLanguage() : language);
+    editor_.setContextMenuHook(
+        [this](QMenu& menu, const QPoint& position) { extendMenu(menu, position); });
+}
+
+SpellChecker::~SpellChecker() = default;
+
+void SpellChecker::setLanguage(const QString& language)
+{
+    language_ = language;
+    dictionary_ = enchantDictionary(language);
+    verdicts_.clear();
+    if (!highlighter_)
+        highlighter_ = new SpellHighlighter(nullptr, *this);
+    // Without a dictionary the highlighter leaves the document: a load then
+    // costs nothing more than it did before spell checking.
+    if (dictionary_->available()) {
+        forgetView();
+        if (highlighter_->document() == editor_.document())
+            highlighter_->rehighlight();
+        else
+            highlighter_->setDocument(editor_.document());
+        viewCheck_.start();
+    } else {
+        highlighter_->setDocument(nullptr);
+    }
+}
+
+bool SpellChecker::isCorrect(const QString& word) const
+{
+    // A screen holds the same words again and again, and every key checks
+    // its line anew: each word asks the dictionary once.
+    const auto known = verdicts_.constFind(word);
+    if (known != verdicts_.constEnd())
+        return *known;
+    const bool correct = dictionary_->isCorrect(word);
+    if (verdicts_.size() > 20000)
+        verdicts_.clear();
+    verdicts_.insert(word, correct);
+    return correct;
+}
+
+void SpellChecker::checkVisibleNow()
+{
+    viewMoved();
+}
+
+void SpellChecker::viewMoved()
+{
+    viewCheck_.stop();
+    if (!dictionary_->available())
+        return;
+    const QWidget* viewport = editor_.viewport();
+    const QTextCursor top = editor_.cursorForPosition(QPoint(0, 0));
+    const QTextCursor bottom =
+        editor_.cursorForPosition(QPoint(viewport->width(), viewport->height()));
+    const int oldFirst = firstBlock_;
+    const int oldLast = lastBlock_;
+    const bool moved = top.position() != visibleFrom_ || bottom.position() != visibleTo_;
+    visibleFrom_ = top.position();
+    visibleTo_ = bottom.position();
+    firstBlock_ = top.blockNumber();
+    lastBlock_ = bottom.blockNumber();
+    // Lines that were in view were checked when they came into view and
+    // again on each change: only lines new in view are checked, and a long
+    // line at an edge, checked only in part, when the view moved along it.
+    // A key typed inside the view therefore checks its own line alone.
+    QTextBlock block = top.block();
+    for (int number = firstBlock_; block.isValid() && number <= lastBlock_;
+         ++number, block = block.next()) {
+        const bool wasInView = oldFirst <= number && number <= oldLast;
+        const bool longEdge =
+            moved && block.length() > kLongLine && (number == firstBlock_ || number == lastBlock_);
+        if (!wasInView || longEdge)
+            highlighter_->rehighlightBlock(block);
+    }
+}
+
+void SpellChecker::forgetView()
+{
+    visibleFrom_ = 0;
+    visibleTo_ = -1;
+    firstBlock_ = 0;
+    lastBlock_ = -1;
+}
+
+QString SpellChecker::misspelledWordAt(int position) const
+{
+    const QTextBlock block = editor_.document()->findBlock(position);
+    if (!block.isValid() || !dictionary_->available())
+        return {};
+    const QString text = block.text();
+    const WordSpan span = wordAround(text, position - block.position());
+    if (span.length == 0)
+        return {};
+    const QString word = text.mid(span.start, span.length);
+    return isCorrect(word) ? QString() : word;
+}
+
+QStringList SpellChecker::suggestionsFor(const QString& word) const
+{
+    return dictionary_->suggestions(word);
+}
+
+void SpellChecker::addToDictionary(const QString& word)
+{
+    dictionary_->addToPersonalList(word);
+    verdicts_.remove(word);
+    // The word may stand in other lines in view as well: all of them again.
+    forgetView();
+    viewMoved();
+}
+
+void SpellChecker::replaceWordAt(int position, const QString& word)
+{
+    const QTextBlock block = editor_.document()->findBlock(position);
+    const WordSpan span = wordAround(block.text(), position - block.position());
+    if (span.length == 0)
+        return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + span.start);
+    cursor.setPosition(block.position() + span.start + span.length, QTextCursor::KeepAnchor);
+    cursor.insertText(word);
+}
+
+void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
+{
+    const int at = editor_.cursorForPosition(position).position();
+    const QString word = misspelledWordAt(at);
+    QAction* first = menu.actions().isEmpty() ? nullptr : menu.actions().first();
+    if (!word.isEmpty()) {
+        QList<QAction*> added;
+        const QStringList suggestions = suggestionsFor(word).mid(0, 8);
+        for (const QString& suggestion : suggestions) {
+            auto* action = new QAction(suggestion, &menu);
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+            connect(action, &QAction::triggered, this,
+                    [this, at, suggestion] { guarded([&] { replaceWordAt(at, suggestion); }); });
+            added << action;
+        }
+        if (suggestions.isEmpty()) {
+            auto* none = new QAction(QStringLiteral("No suggestions"), &menu);
+            none->setEnabled(false);
+            added << none;
+        }
+        auto* add = new QAction(QStringLiteral("Add to dictionary"), &menu);
+        add->setObjectName(QStringLiteral("AddToDictionary"));
+        connect(add, &QAction::triggered, this,
+                [this, word] { guarded([&] { addToDictionary(word); }); });
+        added << add;
+        menu.insertActions(first, added);
+        menu.insertSeparator(first);
+    }
+
+    QMenu* languages = menu.addMenu(QStringLiteral("Spelling language"));
+    languages->setObjectName(QStringLiteral("SpellingLanguage"));
+    const QStringList available = spellingLanguages();
+    if (available.isEmpty()) {
+        languages->addAction(QStringLiteral("No dictionary installed"))->setEnabled(false);
+        return;
+    }
+    auto* group = new QActionGroup(languages);
+    for (const QString& language : available) {
+        QAction* action = languages->addAction(language);
+        action->setCheckable(true);
+        action->setChecked(language == language_);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, language] { guarded([&] { setLanguage(language); }); });
+    }
+}
+
+} // namespace pagewren

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class DiaryEditor;
+class QMenu;
+class QPoint;
+class QSyntaxHighlighter;
+
+namespace pagewren {
+
+// One language's word list. No dictionary for the language is a dictionary
+// that knows nothing and reports nothing: every word passes.
+class SpellDictionary {
+public:
+    virtual ~SpellDictionary() = default;
+    virtual bool available() const = 0;
+    virtual bool isCorrect(const QString& word) = 0;
+    virtual QStringList suggestions(const QString& word) = 0;
+    // Into the user's personal word list, kept for later sessions.
+    virtual void addToPersonalList(const QString& word) = 0;
+};
+
+// Enchant's dictionary for `language` ("en_US"), with the user's personal
+// word list. Safe only on the thread that made it.
+std::unique_ptr<SpellDictionary> enchantDictionary(const QString& language);
+// The languages Enchant has a dictionary for, sorted.
+QStringList spellingLanguages();
+// The system locale's language as Enchant names it ("de_DE").
+QString systemSpellingLanguage();
+
+// Underlines the misspelled words of an editor with a red wavy line, and
+// offers suggestions, "Add to dictionary" and a language for this session in
+// its context menu. Only the lines in view are checked, so a keystroke costs
+// the same in a short entry and a 10 MB one; scrolling checks what comes
+// into view. Never touches the text, its undo history or its line states.
+class SpellChecker final : public QObject {
+    Q_OBJECT
+public:
+    // Checks `editor`'s text in `language` (the system's when empty). The
+    // checker is the editor's child and must not outlive it.
+    explicit SpellChecker(DiaryEditor& editor, const QString& language = {});
+    ~SpellChecker() override;
+
+    QString language() const { return language_; }
+    // Switches the language for this session only; nothing is written.
+    void setLanguage(const QString& language);
+    // The misspelled word at document position `position`, or "".
+    QString misspelledWordAt(int position) const;
+    QStringList suggestionsFor(const QString& word) const;
+    void addToDictionary(const QString& word);
+    // Checks what is in view now instead of after the next event-loop turn.
+    void checkVisibleNow();
+
+    // The editor's menu at `position` (viewport coordinates): suggestions
+    // and "Add to dictionary" on top, the language choice at the bottom.
+    void extendMenu(QMenu& menu, const QPoint& position);
+
+    // Used by the highlighter: whether a word is spelt right, and which
+    // document positions are in view.
+    bool isCorrect(const QString& word) const;
+    bool dictionaryAvailable() const { return dictionary_->available(); }
+    int visibleFrom() const { return visibleFrom_; }
+    int visibleTo() const { return visibleTo_; }
+    bool inView(int blockNumber) const
+    {
+        return firstBlock_ <= blockNumber && blockNumber <= lastBlock_;
+    }
+    // Lines longer than this are checked around the part in view only.
+    static constexpr int kLongLine = 4000;
+
+private:
+    void viewMoved();
+    void forgetView();
+    void replaceWordAt(int position, const QString& word);
+
+    DiaryEditor& editor_;
+    std::unique_ptr<SpellDictionary> dictionary_;
+    QSyntaxHighlighter* highlighter_ = nullptr;
+    QString language_;
+    mutable QHash<QString, bool> verdicts_; // the dictionary's answers so far
+    QTimer viewCheck_;
+    int visibleFrom_ = 0;
+    int visibleTo_ = -1;
+    int firstBlock_ = 0; // the lines in view, by block number
+    int lastBlock_ = -1;
+};
+
+} // namespace pagewren
