@@ -143,8 +143,8 @@ fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView
 
     bool replaced = false;
     const fileio::FileStamp saved = fileio::replaceFile(
-        entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed, std::nullopt,
-        seen, [&](const fileio::ReplacedFile& old) {
+        entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed, std::nullopt, seen,
+        [&](const fileio::ReplacedFile& old) {
             if (fileHolds(old.path, text, "\r\n"))
                 return;
             replaced = keepReplacedVersion(folder, date, old.path, old.fd, old.overwrittenInPlace);

@@ -621,8 +621,7 @@ FileStamp stampOfOpenFile(int fd)
 
 FileStamp replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                       TemporaryKind temporaryKind, std::optional<unsigned> permissions,
-                      const std::optional<FileStamp>& expected,
-                      const KeepReplaced& keepReplaced)
+                      const std::optional<FileStamp>& expected, const KeepReplaced& keepReplaced)
 {
     Target target = prepareTarget(path);
     refuseUnseenVersion(target, expected);

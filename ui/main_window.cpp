@@ -11,8 +11,8 @@
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
 #include "ui/settings_window.h"
-#include "ui/versions_window.h"
 #include "ui/spell_checker.h"
+#include "ui/versions_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -25,8 +25,8 @@
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>

@@ -618,14 +618,15 @@ TEST_F(Desktop, CalendarClicksLoadOtherDaysAndTodaysEntryRoundTrips)
     EXPECT_TRUE(waitFor([&] { return rewrittenSince(todayFile, kOldTime); }))
         << "no save for " << todayFile;
     EXPECT_TRUE(waitForBytes(todayFile, todayText));
-    // Three entries, and the two that saves replaced kept as earlier versions.
+    // Three entries; the two saves wrote the bytes each file held already, so
+    // no earlier version of either was kept.
     const fs::path versions = work_ / "diary" / "versions";
     std::size_t entries = 0;
     std::size_t kept = 0;
     for (const fs::path& file : filesUnder(work_ / "diary"))
         ++(file.string().starts_with(versions.string() + "/") ? kept : entries);
     EXPECT_EQ(entries, 3u);
-    EXPECT_EQ(kept, 2u);
+    EXPECT_EQ(kept, 0u);
 }
 
 TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText)

@@ -200,9 +200,8 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
     EXPECT_NE(fields.output.find("Architecture: " + arch.output), std::string::npos)
         << fields.output;
     // Found by shlibdeps from the program's links, and the plugin carrier.
-    for (const char* library :
-         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-          "libqt6printsupport6", "libenchant-2-2"})
+    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6",
+                                "libqt6widgets6", "libqt6printsupport6", "libenchant-2-2"})
         EXPECT_NE(fields.output.find(library), std::string::npos)
             << library << " missing in " << fields.output;
     // One diary per folder needs no network library: plain local sockets do.

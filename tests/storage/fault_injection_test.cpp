@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,9 @@ const std::vector<FaultRow>& faultTable()
 // One system call as strace printed it.
 struct Call {
     std::string name;
-    int number = 0;   // the how-manieth call of that name in the process, from 1
-    std::string line; // as traced
+    int number = 0;            // the how-manieth call of that name in the process, from 1
+    std::string line;          // as traced
+    bool keepsVersion = false; // keeps the replaced bytes aside: best effort
 };
 
 // The calls between the two markers save_once makes around its save.
@@ -122,6 +124,10 @@ RunResult run(const std::vector<std::string>& arguments)
 SaveTrace parseTrace(const std::string& log)
 {
     static const std::regex kCall(R"(^([a-z0-9_]+)\((.*)$)");
+    static const std::regex kFirstFd(R"(^(\d+)[,)])");
+    static const std::regex kResult(R"(\) += (-?\d+))");
+    static const std::string kVersionsPath = "/versions/";
+    std::set<int> versionFds;
     SaveTrace trace;
     std::map<std::string, int> counts;
     bool inSave = false;
@@ -145,9 +151,25 @@ SaveTrace parseTrace(const std::string& log)
             break;
         if (!inSave)
             continue;
-        if (name.starts_with("rename") && line.find(" = 0") != std::string::npos)
+        // A call on a version's path, or on a descriptor opened for one.
+        const std::string arguments = match[2];
+        bool keepsVersion = line.find(kVersionsPath) != std::string::npos;
+        std::smatch fd;
+        if (!keepsVersion && std::regex_search(arguments, fd, kFirstFd))
+            keepsVersion = versionFds.count(std::stoi(fd[1])) > 0;
+        std::smatch result;
+        if (std::regex_search(line, result, kResult)) {
+            const int returned = std::stoi(result[1]);
+            if (name.starts_with("open") && keepsVersion && returned >= 0)
+                versionFds.insert(returned);
+            else if (name.starts_with("open") && returned >= 0)
+                versionFds.erase(returned); // a number given back and reused
+        }
+        if (name == "close" && keepsVersion && std::regex_search(arguments, fd, kFirstFd))
+            versionFds.erase(std::stoi(fd[1]));
+        if (name.starts_with("rename") && !keepsVersion && line.find(" = 0") != std::string::npos)
             trace.renamedAt = trace.calls.size();
-        trace.calls.push_back({name, number, line});
+        trace.calls.push_back({name, number, line, keepsVersion});
     }
     return trace;
 }
@@ -177,6 +199,10 @@ Expected expectedFor(const SaveTrace& trace, std::size_t index, int error, bool 
     const Call& call = trace.calls[index];
     if (trace.renamedAt && index > *trace.renamedAt)
         return Expected::Saved; // the folder sync after the moment of the save
+    if (call.keepsVersion)
+        return Expected::Saved; // a save never fails for want of an earlier version
+    if (call.name.starts_with("open") && call.line.find("O_RDONLY") != std::string::npos)
+        return Expected::Saved; // the look whether the old file holds the new text already
     if (error == EINTR)
         return Expected::Saved; // writes go on after an interruption
     if (call.name == "fallocate" && error == EOPNOTSUPP)
@@ -281,7 +307,8 @@ protected:
                            : bytes == scenario.newBytes ? "new bytes"
                                                         : "TORN";
         std::printf("%-12s %-5d %-10s %-24s %s, %s\n", call.name.c_str(), call.number, errorName,
-                    nameOf(expected), held, result.output.c_str());
+                    call.keepsVersion ? "saved (version step)" : nameOf(expected), held,
+                    result.output.c_str());
 
         const std::string where =
             std::string(scenario.name) + ": " + call.line + " failing with " + errorName;
