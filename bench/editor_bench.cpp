@@ -26,6 +26,7 @@
 //
 // Usage: pagewren_editor_bench [--smoke] [--rounds-scale X]
 //        (--smoke: one round at small sizes, to check that it runs)
+#include "bench/measure.h"
 #include "bench/read_floor.h"
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
@@ -66,6 +67,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using pagewren::bench::median;
+using pagewren::bench::statusKb;
+using pagewren::bench::timeMs;
 
 constexpr double kRatioBudget = 1.2;
 constexpr double kSaveBudget = 1.5;
@@ -258,22 +263,6 @@ void placeCursorInTheMiddle(QPlainTextEdit* editor)
 
 // ---- timing ----------------------------------------------------------------------
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The work, then every event it posted (repaints included), in milliseconds.
-double timeMs(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    QApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct Pair {
     double figure = 0; // median of the operation, ms
     double floor = 0;  // median of the floor, ms
@@ -305,18 +294,6 @@ std::string sizeLabel(std::size_t bytes)
 }
 
 // ---- peak memory, one child process per measurement --------------------------------
-
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    }
-    return -1;
-}
 
 // In the child: show the window, load the entry, print "before peak after":
 // resident kB before loading, the peak, and resident after switching to a day

@@ -18,6 +18,7 @@
 // Usage: pagewren_find_bench [--smoke]
 //        (--smoke: a 256 kB entry and a diary of 20 entries of 30 kB, in a
 //        temporary folder, to check that it runs)
+#include "bench/measure.h"
 #include "storage/app_settings.h"
 #include "storage/entry_path.h"
 #include "ui/find_window.h"
@@ -43,17 +44,7 @@
 
 namespace {
 
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    }
-    return -1;
-}
+using pagewren::bench::statusKb;
 
 // From now on VmHWM counts from the present resident size.
 void resetPeakMemory()

@@ -9,6 +9,7 @@
 //                 checking on (English); floor: the same key in a bare
 //                 QPlainTextEdit holding the same text
 // Prints one "row|..." line per figure for bench/run-all.
+#include "bench/measure.h"
 #include "storage/entry_export.h"
 #include "storage/entry_path.h"
 #include "ui/diary_document.h"
@@ -39,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using pagewren::bench::median;
+using pagewren::bench::timeMs;
+
 constexpr double kExportBudget = 1.5;
 constexpr double kKeyBudget = 1.1;
 
@@ -48,21 +52,6 @@ std::string dayText(int day)
     text += "Wrote two pages; the caf\xc3\xa9 was closed, so tea at home.\r\n";
     text += "Anna called about the weekend and the garden.";
     return text;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double timeMs(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    QApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 std::pair<double, double> alternate(int rounds, const std::function<void()>& operation,

@@ -71,10 +71,10 @@ int UniqueFd::close()
 
 namespace {
 
-// Writes every byte of the iovecs, continuing after partial writes. Returns 0
-// or the errno that stopped it; a write that makes no progress counts as a
-// full disk.
-int writeAll(int fd, std::vector<iovec> chunks)
+// Writes every byte of the iovecs, continuing after partial writes: at the
+// file's position, or from `offset` on when one is given. Returns 0 or the
+// errno that stopped it; a write that makes no progress counts as a full disk.
+int writeAll(int fd, std::vector<iovec> chunks, std::optional<off_t> offset = std::nullopt)
 {
     std::size_t first = 0;
     while (first < chunks.size()) {
@@ -83,7 +83,8 @@ int writeAll(int fd, std::vector<iovec> chunks)
             continue;
         }
         const int count = static_cast<int>(std::min<std::size_t>(chunks.size() - first, IOV_MAX));
-        ssize_t written = ::writev(fd, &chunks[first], count);
+        const ssize_t written = offset ? ::pwritev(fd, &chunks[first], count, *offset)
+                                       : ::writev(fd, &chunks[first], count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -91,6 +92,8 @@ int writeAll(int fd, std::vector<iovec> chunks)
         }
         if (written == 0)
             return ENOSPC;
+        if (offset)
+            *offset += static_cast<off_t>(written);
         auto left = static_cast<std::size_t>(written);
         while (left > 0) {
             iovec& chunk = chunks[first];
@@ -437,35 +440,6 @@ std::vector<iovec> chunksBetween(std::initializer_list<std::string_view> pieces,
     return chunks;
 }
 
-// Writes every byte of `chunks` at `offset` on, as writeAll does.
-int writeAllAt(int fd, std::vector<iovec> chunks, off_t offset)
-{
-    std::size_t first = 0;
-    while (first < chunks.size()) {
-        const int count = static_cast<int>(std::min<std::size_t>(chunks.size() - first, IOV_MAX));
-        ssize_t written = ::pwritev(fd, &chunks[first], count, offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        offset += static_cast<off_t>(written);
-        auto left = static_cast<std::size_t>(written);
-        while (left > 0) {
-            iovec& chunk = chunks[first];
-            const std::size_t used = std::min(left, chunk.iov_len);
-            chunk.iov_base = static_cast<char*>(chunk.iov_base) + used;
-            chunk.iov_len -= used;
-            left -= used;
-            if (chunk.iov_len == 0)
-                ++first;
-        }
-    }
-    return 0;
-}
-
 // Makes the file `newSize` bytes long without changing one of its first
 // `oldSize` bytes, so that a full disk is met before the old text is touched.
 // Where the file system cannot reserve room (fallocate unsupported, as on
@@ -480,10 +454,10 @@ int reserveGrowth(int fd, std::initializer_list<std::string_view> pieces, off_t 
         return 0;
     int error = errno;
     if (error == EOPNOTSUPP || error == ENOSYS) {
-        error = writeAllAt(fd,
-                           chunksBetween(pieces, static_cast<std::size_t>(oldSize),
-                                         static_cast<std::size_t>(newSize)),
-                           oldSize);
+        error = writeAll(fd,
+                         chunksBetween(pieces, static_cast<std::size_t>(oldSize),
+                                       static_cast<std::size_t>(newSize)),
+                         oldSize);
         if (error == 0)
             return 0;
     }
@@ -516,7 +490,7 @@ FileStamp writeInPlace(const Target& target, std::initializer_list<std::string_v
     }
     // All of it from the start: a reservation that had to write the growth
     // wrote it once already, which costs time on those file systems only.
-    if (int error = writeAllAt(fd, chunksBetween(pieces, 0, newSize), 0)) {
+    if (int error = writeAll(fd, chunksBetween(pieces, 0, newSize), 0)) {
         // A write refused before it changed a byte leaves the old text whole
         // once the reserved room is cut off again.
         if (static_cast<off_t>(newSize) > oldSize && ::ftruncate(fd, oldSize) != 0) {
