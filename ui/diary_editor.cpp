@@ -492,6 +492,14 @@ void DiaryEditor::addContextAction(QAction* action)
     contextActions_.append(action);
 }
 
+// Sets the actions added after it apart from those before it in the menu.
+void DiaryEditor::addContextSeparator()
+{
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    contextActions_.append(separator);
+}
+
 bool DiaryEditor::selectFirstMatch(const pagewren::TextQuery& query)
 {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {

@@ -58,6 +58,7 @@ public:
     void setFooter(QWidget* footer);
     // Actions listed after the usual ones in the context menu; not owned.
     void addContextAction(QAction* action);
+    void addContextSeparator();
     // Lets one helper add entries for the place clicked (spelling) to the
     // context menu before it shows; `position` is in viewport coordinates.
     void setContextMenuHook(std::function<void(QMenu& menu, const QPoint& position)> hook);

@@ -63,8 +63,12 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     applyDesignedGeometry();
     connectHandlers();
     createDraftKeeper();
+    // The context menu's own groups, each set apart.
+    Memo1->addContextSeparator();
     createNavigationActions();
+    Memo1->addContextSeparator();
     createVersionActions();
+    Memo1->addContextSeparator();
     addWritingActions();
 }
 
