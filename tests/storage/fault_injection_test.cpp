@@ -18,9 +18,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -121,11 +122,59 @@ RunResult run(const std::vector<std::string>& arguments)
     return result;
 }
 
+// The number at `text`'s start, or nothing.
+std::optional<int> leadingNumber(std::string_view text)
+{
+    std::size_t digits = text.starts_with('-') ? 1 : 0;
+    const std::size_t first = digits;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == first)
+        return std::nullopt;
+    return std::stoi(std::string(text.substr(0, digits)));
+}
+
+// A traced line "name(arguments) = result ...": its name and arguments, or
+// nothing for anything else strace prints.
+std::optional<std::pair<std::string, std::string_view>> callOf(std::string_view line)
+{
+    std::size_t length = 0;
+    while (length < line.size() &&
+           ((line[length] >= 'a' && line[length] <= 'z') ||
+            (line[length] >= '0' && line[length] <= '9') || line[length] == '_'))
+        ++length;
+    if (length == 0 || length >= line.size() || line[length] != '(')
+        return std::nullopt;
+    return std::pair{std::string(line.substr(0, length)), line.substr(length + 1)};
+}
+
+// The descriptor a call's arguments begin with ("4)" or "4, ..."), if any.
+std::optional<int> firstDescriptor(std::string_view arguments)
+{
+    const std::optional<int> fd = leadingNumber(arguments);
+    const std::size_t after = arguments.find_first_not_of("0123456789");
+    if (!fd || after == std::string_view::npos ||
+        (arguments[after] != ',' && arguments[after] != ')'))
+        return std::nullopt;
+    return fd;
+}
+
+// What the call returned: the number after the first ")   = ".
+std::optional<int> resultOf(std::string_view line)
+{
+    for (std::size_t close = line.find(')'); close != std::string_view::npos;
+         close = line.find(')', close + 1)) {
+        const std::size_t equals = line.find_first_not_of(' ', close + 1);
+        if (equals == close + 1 || equals == std::string_view::npos ||
+            line.substr(equals, 2) != "= ")
+            continue;
+        return leadingNumber(line.substr(equals + 2));
+    }
+    return std::nullopt;
+}
+
 SaveTrace parseTrace(const std::string& log)
 {
-    static const std::regex kCall(R"(^([a-z0-9_]+)\((.*)$)");
-    static const std::regex kFirstFd(R"(^(\d+)[,)])");
-    static const std::regex kResult(R"(\) += (-?\d+))");
     static const std::string kVersionsPath = "/versions/";
     std::set<int> versionFds;
     SaveTrace trace;
@@ -138,10 +187,10 @@ SaveTrace parseTrace(const std::string& log)
             end = log.size();
         const std::string line = log.substr(start, end - start);
         start = end + 1;
-        std::smatch match;
-        if (!std::regex_match(line, match, kCall))
+        const auto call = callOf(line);
+        if (!call)
             continue;
-        const std::string name = match[1];
+        const std::string& name = call->first;
         const int number = ++counts[name];
         if (line.find(saveonce::kBeginMarker) != std::string::npos) {
             inSave = true;
@@ -152,21 +201,19 @@ SaveTrace parseTrace(const std::string& log)
         if (!inSave)
             continue;
         // A call on a version's path, or on a descriptor opened for one.
-        const std::string arguments = match[2];
+        const std::optional<int> fd = firstDescriptor(call->second);
         bool keepsVersion = line.find(kVersionsPath) != std::string::npos;
-        std::smatch fd;
-        if (!keepsVersion && std::regex_search(arguments, fd, kFirstFd))
-            keepsVersion = versionFds.count(std::stoi(fd[1])) > 0;
-        std::smatch result;
-        if (std::regex_search(line, result, kResult)) {
-            const int returned = std::stoi(result[1]);
+        if (!keepsVersion && fd)
+            keepsVersion = versionFds.count(*fd) > 0;
+        if (const std::optional<int> result = resultOf(line)) {
+            const int returned = *result;
             if (name.starts_with("open") && keepsVersion && returned >= 0)
                 versionFds.insert(returned);
             else if (name.starts_with("open") && returned >= 0)
                 versionFds.erase(returned); // a number given back and reused
         }
-        if (name == "close" && keepsVersion && std::regex_search(arguments, fd, kFirstFd))
-            versionFds.erase(std::stoi(fd[1]));
+        if (name == "close" && keepsVersion && fd)
+            versionFds.erase(*fd);
         if (name.starts_with("rename") && !keepsVersion && line.find(" = 0") != std::string::npos)
             trace.renamedAt = trace.calls.size();
         trace.calls.push_back({name, number, line, keepsVersion});
