@@ -141,8 +141,9 @@ class SpellHighlighter final : public QSyntaxHighlighter {
     static constexpr int kEdge = 200;
 
 public:
-    SpellHighlighter(QTextDocument* document, SpellChecker& checker)
-        : QSyntaxHighlighter(document), checker_(checker)
+    // Owned by `checker`, which attaches it to a document and detaches it.
+    explicit SpellHighlighter(SpellChecker& checker)
+        : QSyntaxHighlighter(static_cast<QObject*>(&checker)), checker_(checker)
     {
         misspelled_.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
         misspelled_.setUnderlineColor(Qt::red);
@@ -213,7 +214,11 @@ SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
         [this](QMenu& menu, const QPoint& position) { extendMenu(menu, position); });
 }
 
-SpellChecker::~SpellChecker() = default;
+SpellChecker::~SpellChecker()
+{
+    // Before the dictionary goes: the highlighter asks it while it detaches.
+    delete highlighter_;
+}
 
 void SpellChecker::setLanguage(const QString& language)
 {
@@ -221,7 +226,7 @@ void SpellChecker::setLanguage(const QString& language)
     dictionary_ = enchantDictionary(language);
     verdicts_.clear();
     if (!highlighter_)
-        highlighter_ = new SpellHighlighter(nullptr, *this);
+        highlighter_ = new SpellHighlighter(*this);
     // Without a dictionary the highlighter leaves the document: a load then
     // costs nothing more than it did before spell checking.
     if (dictionary_->available()) {
