@@ -23,6 +23,12 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 # checks but without the leak check.
 QT_LEAKING_TEST = MainWindowTest.ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl
 
+# UndefinedBehaviorSanitizer checks a virtual call's object by writing it into
+# a pipe, which a process out of file descriptors cannot make: it then reports
+# every such call as one on a bad object. The case that runs the diary out of
+# descriptors runs in the plain build only.
+OUT_OF_DESCRIPTORS_TEST = SingleInstanceTest.ADiaryOutOfFileDescriptorsStillAnswers
+
 # Debian's hardening flags, as the package is built with them. The test build
 # and the package build share them and the "hardened" preset in
 # CMakePresets.json (the package test packs the test build), so a warning they
@@ -71,7 +77,7 @@ test-sanitize: deps
 	cmake --preset asan -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
 	env $(SANITIZER_ENV) cmake --build $(SANITIZE_DIR)
 	env $(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 600 \
-	  -LE 'desktop|crash|faults' -E '^$(QT_LEAKING_TEST)$$'
+	  -LE 'desktop|crash|faults' -E '^($(QT_LEAKING_TEST)|$(OUT_OF_DESCRIPTORS_TEST))$$'
 	env $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) \
 	  --output-on-failure --timeout 600 -R '^$(QT_LEAKING_TEST)$$'
 
