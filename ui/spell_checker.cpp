@@ -162,10 +162,20 @@ protected:
             from = std::max(checker_.visibleFrom() - blockStart - kEdge, 0);
             to = std::min(checker_.visibleTo() - blockStart + kEdge, to);
         }
+        const int typedAt = checker_.typedAt(currentBlock());
+        bool skipped = false;
         forEachWord(text, from, to, [&](WordSpan span) {
+            // The word being typed is judged when it is finished.
+            if (span.start < typedAt && typedAt <= span.start + span.length) {
+                checker_.wordBeingTyped(currentBlock(), span.start);
+                skipped = true;
+                return;
+            }
             if (!checker_.isCorrect(text.mid(span.start, span.length)))
                 setFormat(span.start, span.length, misspelled_);
         });
+        if (!skipped)
+            checker_.wordFinished(currentBlock());
     }
 
 private:
@@ -209,6 +219,12 @@ SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
     connect(&viewCheck_, &QTimer::timeout, this, guarded(this, &SpellChecker::viewMoved));
     // Scrolling, resizing and typing all repaint: each may bring other text into view.
     connect(&editor_, &QPlainTextEdit::updateRequest, &viewCheck_, qOverload<>(&QTimer::start));
+    // Made before the highlighter's own connection, so an edit's end is
+    // known when the highlighter formats the edited line.
+    connect(editor_.document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { editEnd_ = from + added; });
+    connect(&editor_, &QPlainTextEdit::cursorPositionChanged, this,
+            guarded(this, &SpellChecker::cursorMoved));
     setLanguage(language.isEmpty() ? systemSpellingLanguage() : language);
     editor_.setContextMenuHook(
         [this](QMenu& menu, const QPoint& position) { extendMenu(menu, position); });
@@ -225,6 +241,8 @@ void SpellChecker::setLanguage(const QString& language)
     language_ = language;
     dictionary_ = enchantDictionary(language);
     verdicts_.clear();
+    editEnd_ = -1;
+    typedBlock_ = -1;
     if (!highlighter_)
         highlighter_ = new SpellHighlighter(*this);
     // Without a dictionary the highlighter leaves the document: a load then
@@ -239,6 +257,53 @@ void SpellChecker::setLanguage(const QString& language)
     } else {
         highlighter_->setDocument(nullptr);
     }
+}
+
+int SpellChecker::typedAt(const QTextBlock& block) const
+{
+    if (editEnd_ < block.position() || editEnd_ >= block.position() + block.length())
+        return -1;
+    // Only an edit that left the cursor where it ended is typing.
+    if (editor_.textCursor().position() != editEnd_)
+        return -1;
+    return editEnd_ - block.position();
+}
+
+void SpellChecker::wordBeingTyped(const QTextBlock& block, int start)
+{
+    typedBlock_ = block.blockNumber();
+    typedWordStart_ = block.position() + start;
+}
+
+void SpellChecker::wordFinished(const QTextBlock& block)
+{
+    if (block.blockNumber() == typedBlock_)
+        typedBlock_ = -1;
+}
+
+void SpellChecker::cursorMoved()
+{
+    if (typedBlock_ < 0)
+        return;
+    const QTextCursor cursor = editor_.textCursor();
+    const int position = cursor.position();
+    if (cursor.blockNumber() == typedBlock_ && position > typedWordStart_ &&
+        position - typedWordStart_ <= 256) {
+        const QTextDocument& document = *editor_.document();
+        bool inWord = true;
+        for (int at = typedWordStart_; at < position && inWord; ++at) {
+            const QChar c = document.characterAt(at);
+            inWord = isWordCharacter(c) || isApostrophe(c);
+        }
+        if (inWord)
+            return;
+    }
+    // The cursor left the word: judge it now.
+    const QTextBlock block = editor_.document()->findBlockByNumber(typedBlock_);
+    typedBlock_ = -1;
+    editEnd_ = -1;
+    if (block.isValid() && inView(block.blockNumber()) && dictionary_->available())
+        highlighter_->rehighlightBlock(block);
 }
 
 bool SpellChecker::isCorrect(const QString& word) const
@@ -263,6 +328,7 @@ void SpellChecker::checkVisibleNow()
 void SpellChecker::viewMoved()
 {
     viewCheck_.stop();
+    editEnd_ = -1;
     if (!dictionary_->available())
         return;
     const QWidget* viewport = editor_.viewport();

@@ -12,6 +12,7 @@ class DiaryEditor;
 class QMenu;
 class QPoint;
 class QSyntaxHighlighter;
+class QTextBlock;
 
 namespace pagewren {
 
@@ -39,7 +40,9 @@ QString systemSpellingLanguage();
 // offers suggestions, "Add to dictionary" and a language for this session in
 // its context menu. Only the lines in view are checked, so a keystroke costs
 // the same in a short entry and a 10 MB one; scrolling checks what comes
-// into view. Never touches the text, its undo history or its line states.
+// into view. A word is judged once it is finished: the word being typed gets
+// no underline until the cursor leaves it, so a key asks the dictionary
+// nothing new. Never touches the text, its undo history or its line states.
 class SpellChecker final : public QObject {
     Q_OBJECT
 public:
@@ -72,12 +75,18 @@ public:
     {
         return firstBlock_ <= blockNumber && blockNumber <= lastBlock_;
     }
+    // Where in `block` the last edit ended with the cursor, or -1: the word
+    // there is being typed, and is judged once the cursor leaves it.
+    int typedAt(const QTextBlock& block) const;
+    void wordBeingTyped(const QTextBlock& block, int start);
+    void wordFinished(const QTextBlock& block);
     // Lines longer than this are checked around the part in view only.
     static constexpr int kLongLine = 4000;
 
 private:
     void viewMoved();
     void forgetView();
+    void cursorMoved();
     void replaceWordAt(int position, const QString& word);
 
     DiaryEditor& editor_;
@@ -90,6 +99,9 @@ private:
     int visibleTo_ = -1;
     int firstBlock_ = 0; // the lines in view, by block number
     int lastBlock_ = -1;
+    int editEnd_ = -1;       // document position where the last edit ended
+    int typedBlock_ = -1;    // the line of a word left unjudged while typed
+    int typedWordStart_ = 0; // and where that word starts in the document
 };
 
 } // namespace pagewren

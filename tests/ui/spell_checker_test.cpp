@@ -4,6 +4,7 @@
 #include "ui/handler_guard.h"
 #include "ui/spell_checker.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -109,11 +110,12 @@ TEST_F(SpellCheckerTest, UnderlinesMisspelledWordsSuggestsAndLearns)
     EXPECT_TRUE(eventually([&] { return underlined().isEmpty(); }))
         << underlined().join(',').toStdString();
 
-    // Typed words are checked as they come; an added word is never flagged again.
+    // Typed words are checked once finished; an added word is never flagged again.
     QTextCursor end(editor_->document());
     end.movePosition(QTextCursor::End);
     editor_->setTextCursor(end);
     QTest::keyClicks(editor_.get(), " Zorblefax");
+    QTest::keyClick(editor_.get(), Qt::Key_Home);
     ASSERT_TRUE(eventually([&] { return underlined() == QStringList{"Zorblefax"}; }))
         << underlined().join(',').toStdString();
     checker->addToDictionary(QStringLiteral("Zorblefax"));
@@ -123,6 +125,41 @@ TEST_F(SpellCheckerTest, UnderlinesMisspelledWordsSuggestsAndLearns)
     // The text and its line breaks are not the checker's to change.
     EXPECT_EQ(editor_->entryText(),
               "A sentence with one mistake.\r\nDon't flag 2026 or l33t, nor this line. Zorblefax");
+}
+
+// While a word is typed it is not judged (no underline flickering on and off,
+// no dictionary lookup per key); it is judged as soon as the cursor leaves it.
+TEST_F(SpellCheckerTest, AWordIsJudgedOnceTheCursorLeavesIt)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // at the end of "Good " or before its "d"
+        bool atEnd;
+        Qt::Key leave;
+        QStringList flagged;
+    };
+    const Case cases[] = {
+        {"a blank ends it", "wrnog", true, Qt::Key_Space, {"wrnog"}},
+        {"a full stop ends it", "wrnog", true, Qt::Key_Period, {"wrnog"}},
+        {"the cursor moves away", "xq", false, Qt::Key_End, {"Gooxqd"}},
+    };
+    auto* checker = new SpellChecker(*editor_, QStringLiteral("en_US"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor_->setEntryText("Good ");
+        checker->checkVisibleNow();
+        QTextCursor cursor(editor_->document());
+        cursor.setPosition(c.atEnd ? 5 : 3);
+        editor_->setTextCursor(cursor);
+        QTest::keyClicks(editor_.get(), QString::fromLatin1(c.typed));
+        checker->checkVisibleNow();
+        QApplication::processEvents();
+        EXPECT_TRUE(underlined().isEmpty()) << underlined().join(',').toStdString();
+        QTest::keyClick(editor_.get(), c.leave);
+        checker->checkVisibleNow();
+        EXPECT_TRUE(eventually([&] { return underlined() == c.flagged; }))
+            << underlined().join(',').toStdString();
+    }
 }
 
 TEST_F(SpellCheckerTest, ChecksOnlyWhatIsInViewAndWhatScrollsIntoIt)
