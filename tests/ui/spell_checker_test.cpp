@@ -133,7 +133,7 @@ TEST_F(SpellCheckerTest, AWordIsJudgedOnceTheCursorLeavesIt)
 {
     struct Case {
         const char* name;
-        const char* typed;  // at the end of "Good " or before its "d"
+        const char* typed; // at the end of "Good " or before its "d"
         bool atEnd;
         Qt::Key leave;
         QStringList flagged;
