@@ -272,6 +272,16 @@ ExportWindow::Choice ExportWindow::choice() const
 void ExportWindow::rangeChanged()
 {
     showRangeControls();
+    // The month and the year show their days in the (then locked) day
+    // fields, which a change to "From... to" starts from.
+    const Range range = Range(rangeChoice->currentData().toInt());
+    if (range == Range::Month || range == Range::Year) {
+        const Choice chosen = choice();
+        const QSignalBlocker quietFrom(fromDate);
+        const QSignalBlocker quietTo(toDate);
+        fromDate->setDate(QDate(chosen.from.year, chosen.from.month, chosen.from.day));
+        toDate->setDate(QDate(chosen.to.year, chosen.to.month, chosen.to.day));
+    }
     if (exporting_)
         return; // counted again once the export is over
     if (fromDate->date() > toDate->date() &&

@@ -149,16 +149,22 @@ TEST_F(ExportWindowTest, ShowsTheRangesSummaryBeforeExporting)
     EXPECT_EQ(rangeChoice()->itemText(1), "This year (2026)");
     EXPECT_TRUE(countsTo("1 day, 7 words, 22 characters"));
 
+    auto* from = controlNamed<QDateEdit>(*export_, "fromDate");
+    auto* to = controlNamed<QDateEdit>(*export_, "toDate");
+    EXPECT_EQ(from->date(), QDate(2026, 10, 1));
+    EXPECT_EQ(to->date(), QDate(2026, 10, 31));
+
     choose(ExportWindow::Range::Year, ExportWindow::Format::Pdf);
     EXPECT_TRUE(countsTo("2 days, 9 words, 33 characters"));
     EXPECT_TRUE(exportButton()->isEnabled());
+    EXPECT_EQ(from->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(to->date(), QDate(2026, 12, 31));
+    EXPECT_FALSE(from->isEnabled());
 
     choose(ExportWindow::Range::Everything, ExportWindow::Format::Pdf);
     EXPECT_TRUE(countsTo("3 days, 14 words, 56 characters"));
 
     choose(ExportWindow::Range::FromTo, ExportWindow::Format::Pdf);
-    auto* from = controlNamed<QDateEdit>(*export_, "fromDate");
-    auto* to = controlNamed<QDateEdit>(*export_, "toDate");
     EXPECT_TRUE(from->isEnabled());
     from->setDate(QDate(2026, 2, 1));
     to->setDate(QDate(2026, 9, 30));
