@@ -222,7 +222,12 @@ SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
     // Made before the highlighter's own connection, so an edit's end is
     // known when the highlighter formats the edited line.
     connect(editor_.document(), &QTextDocument::contentsChange, this,
-            [this](int from, int, int added) { editEnd_ = from + added; });
+            [this](int from, int removed, int added) {
+                // Keys change a character or a few (an input method's
+                // word); a paste, a load or a restore is judged at once.
+                constexpr int kTyped = 8;
+                editEnd_ = removed <= kTyped && added <= kTyped ? from + added : -1;
+            });
     connect(&editor_, &QPlainTextEdit::cursorPositionChanged, this,
             guarded(this, &SpellChecker::cursorMoved));
     setLanguage(language.isEmpty() ? systemSpellingLanguage() : language);

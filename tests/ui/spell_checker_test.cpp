@@ -160,6 +160,16 @@ TEST_F(SpellCheckerTest, AWordIsJudgedOnceTheCursorLeavesIt)
         EXPECT_TRUE(eventually([&] { return underlined() == c.flagged; }))
             << underlined().join(',').toStdString();
     }
+
+    // More than a key's worth of text (a paste, a restored version) is
+    // judged at once, wherever the cursor ends.
+    editor_->setEntryText("Good ");
+    QTextCursor end(editor_->document());
+    end.movePosition(QTextCursor::End);
+    editor_->setTextCursor(end);
+    editor_->textCursor().insertText(QStringLiteral("pasted wrnog"));
+    EXPECT_TRUE(eventually([&] { return underlined() == QStringList{"wrnog"}; }))
+        << underlined().join(',').toStdString();
 }
 
 TEST_F(SpellCheckerTest, ChecksOnlyWhatIsInViewAndWhatScrollsIntoIt)
