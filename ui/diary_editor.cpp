@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -523,6 +525,21 @@ bool DiaryEditor::selectFirstMatch(const pagewren::TextQuery& query)
         return true;
     }
     return false;
+}
+
+void DiaryEditor::setPaintHook(
+    std::function<void(QPainter&, const QRect&, const QTextBlock&, QPointF)> hook)
+{
+    paintHook_ = std::move(hook);
+}
+
+void DiaryEditor::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (paintHook_) {
+        QPainter painter(viewport());
+        paintHook_(painter, event->rect(), firstVisibleBlock(), contentOffset());
+    }
 }
 
 void DiaryEditor::setContextMenuHook(std::function<void(QMenu&, const QPoint&)> hook)

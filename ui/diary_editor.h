@@ -62,6 +62,12 @@ public:
     // Lets one helper add entries for the place clicked (spelling) to the
     // context menu before it shows; `position` is in viewport coordinates.
     void setContextMenuHook(std::function<void(QMenu& menu, const QPoint& position)> hook);
+    // Lets one helper draw over the text after it is painted (spelling
+    // marks): `area` is what is being painted, `first` the first line in
+    // view and `offset` its top left, in viewport coordinates.
+    void setPaintHook(std::function<void(QPainter& painter, const QRect& area,
+                                         const QTextBlock& first, QPointF offset)>
+                          hook);
 
     // Selects the first match of `query` (as a search finds it) and scrolls
     // it to the middle of the view (as far as the text allows); false, with
@@ -73,6 +79,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,4 +98,5 @@ private:
     QWidget* footer_ = nullptr;
     QList<QAction*> contextActions_;
     std::function<void(QMenu&, const QPoint&)> contextMenuHook_;
+    std::function<void(QPainter&, const QRect&, const QTextBlock&, QPointF)> paintHook_;
 };

@@ -3,17 +3,21 @@
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
+#include <QPolygonF>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <enchant.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace pagewren {
@@ -133,55 +137,40 @@ WordSpan wordAround(const QString& text, int offset)
     return found;
 }
 
-} // namespace
+bool operator==(WordSpan a, WordSpan b)
+{
+    return a.start == b.start && a.length == b.length;
+}
 
-// Formats only the part of each block that is in view; the rest of a block
-// keeps no underline until it comes into view and is checked.
-class SpellHighlighter final : public QSyntaxHighlighter {
-    static constexpr int kEdge = 200;
-
+// What the checker last found in a line, kept with the line itself so that
+// it moves with the line when lines above are added or removed. Only the
+// spell checker puts data on the editor's lines.
+class LineMarks final : public QTextBlockUserData {
 public:
-    // Owned by `checker`, which attaches it to a document and detaches it.
-    explicit SpellHighlighter(SpellChecker& checker)
-        : QSyntaxHighlighter(static_cast<QObject*>(&checker)), checker_(checker)
-    {
-        misspelled_.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        misspelled_.setUnderlineColor(Qt::red);
-    }
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        if (!checker_.dictionaryAvailable() || !checker_.inView(currentBlock().blockNumber()))
-            return;
-        int from = 0;
-        int to = int(text.size());
-        // A very long line is checked only around the part in view.
-        if (to > SpellChecker::kLongLine) {
-            const int blockStart = currentBlock().position();
-            from = std::max(checker_.visibleFrom() - blockStart - kEdge, 0);
-            to = std::min(checker_.visibleTo() - blockStart + kEdge, to);
-        }
-        const int typedAt = checker_.typedAt(currentBlock());
-        bool skipped = false;
-        forEachWord(text, from, to, [&](WordSpan span) {
-            // The word being typed is judged when it is finished.
-            if (span.start < typedAt && typedAt <= span.start + span.length) {
-                checker_.wordBeingTyped(currentBlock(), span.start);
-                skipped = true;
-                return;
-            }
-            if (!checker_.isCorrect(text.mid(span.start, span.length)))
-                setFormat(span.start, span.length, misspelled_);
-        });
-        if (!skipped)
-            checker_.wordFinished(currentBlock());
-    }
-
-private:
-    SpellChecker& checker_;
-    QTextCharFormat misspelled_;
+    int generation = -1;      // the checker's generation it was found in
+    QList<WordSpan> words;    // the misspelled words, in order
+    bool keepsGlyphs = false; // the line's layout keeps its glyphs
 };
+
+LineMarks* marksOf(const QTextBlock& block)
+{
+    return static_cast<LineMarks*>(block.userData());
+}
+
+// Words are marked by a line drawn over the text, not by formats in the
+// line's layout: a format change lays the line out again and, inside an
+// edit, makes the editor repaint all of its view.
+void drawWave(QPainter& painter, qreal from, qreal to, qreal y)
+{
+    constexpr qreal kStep = 2.0;
+    QPolygonF points;
+    bool up = false;
+    for (qreal x = from; x < to + kStep; x += kStep, up = !up)
+        points << QPointF(std::min(x, to), up ? y - 1.5 : y);
+    painter.drawPolyline(points);
+}
+
+} // namespace
 
 std::unique_ptr<SpellDictionary> enchantDictionary(const QString& language)
 {
@@ -219,27 +208,20 @@ SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
     connect(&viewCheck_, &QTimer::timeout, this, guarded(this, &SpellChecker::viewMoved));
     // Scrolling, resizing and typing all repaint: each may bring other text into view.
     connect(&editor_, &QPlainTextEdit::updateRequest, &viewCheck_, qOverload<>(&QTimer::start));
-    // Made before the highlighter's own connection, so an edit's end is
-    // known when the highlighter formats the edited line.
     connect(editor_.document(), &QTextDocument::contentsChange, this,
             [this](int from, int removed, int added) {
-                // Keys change a character or a few (an input method's
-                // word); a paste, a load or a restore is judged at once.
-                constexpr int kTyped = 8;
-                editEnd_ = removed <= kTyped && added <= kTyped ? from + added : -1;
+                guarded([&] { contentsChanged(from, removed, added); });
             });
     connect(&editor_, &QPlainTextEdit::cursorPositionChanged, this,
             guarded(this, &SpellChecker::cursorMoved));
     setLanguage(language.isEmpty() ? systemSpellingLanguage() : language);
     editor_.setContextMenuHook(
         [this](QMenu& menu, const QPoint& position) { extendMenu(menu, position); });
+    editor_.setPaintHook([this](QPainter& painter, const QRect& area, const QTextBlock& first,
+                                QPointF offset) { paintMarks(painter, area, first, offset); });
 }
 
-SpellChecker::~SpellChecker()
-{
-    // Before the dictionary goes: the highlighter asks it while it detaches.
-    delete highlighter_;
-}
+SpellChecker::~SpellChecker() = default;
 
 void SpellChecker::setLanguage(const QString& language)
 {
@@ -248,19 +230,47 @@ void SpellChecker::setLanguage(const QString& language)
     verdicts_.clear();
     editEnd_ = -1;
     typedBlock_ = -1;
-    if (!highlighter_)
-        highlighter_ = new SpellHighlighter(*this);
-    // Without a dictionary the highlighter leaves the document: a load then
-    // costs nothing more than it did before spell checking.
-    if (dictionary_->available()) {
-        forgetView();
-        if (highlighter_->document() == editor_.document())
-            highlighter_->rehighlight();
-        else
-            highlighter_->setDocument(editor_.document());
+    ++generation_; // every line is judged again, in the new language
+    forgetView();
+    if (dictionary_->available())
         viewCheck_.start();
-    } else {
-        highlighter_->setDocument(nullptr);
+    editor_.viewport()->update();
+}
+
+QStringList SpellChecker::misspelledWordsIn(const QTextBlock& block) const
+{
+    QStringList words;
+    const LineMarks* marks = marksOf(block);
+    if (!marks || marks->generation != generation_ || !dictionary_->available())
+        return words;
+    const QString text = block.text();
+    for (const WordSpan& word : marks->words)
+        words << text.mid(word.start, word.length);
+    return words;
+}
+
+void SpellChecker::contentsChanged(int from, int removed, int added)
+{
+    // Keys change a character or a few (an input method's word); a paste, a
+    // load or a restore is judged at once.
+    constexpr int kTyped = 8;
+    editEnd_ = removed <= kTyped && added <= kTyped ? from + added : -1;
+    if (!dictionary_->available())
+        return;
+    // Of the lines an edit touches, only the first and the last can be older
+    // than the edit; the lines between are new and have no marks yet.
+    const QTextDocument& document = *editor_.document();
+    QTextBlock first = document.findBlock(from);
+    QTextBlock last = document.findBlock(from + added);
+    for (QTextBlock block : {first, last}) {
+        if (!block.isValid())
+            continue;
+        if (inView(block.blockNumber()))
+            checkLine(block);
+        else if (LineMarks* marks = marksOf(block))
+            marks->generation = -1;
+        if (last == first)
+            break;
     }
 }
 
@@ -274,16 +284,50 @@ int SpellChecker::typedAt(const QTextBlock& block) const
     return editEnd_ - block.position();
 }
 
-void SpellChecker::wordBeingTyped(const QTextBlock& block, int start)
+bool SpellChecker::checkLine(QTextBlock block)
 {
-    typedBlock_ = block.blockNumber();
-    typedWordStart_ = block.position() + start;
-}
-
-void SpellChecker::wordFinished(const QTextBlock& block)
-{
-    if (block.blockNumber() == typedBlock_)
+    const QString text = block.text();
+    int from = 0;
+    int to = int(text.size());
+    // A very long line is checked only around the part in view.
+    if (to > kLongLine) {
+        const int start = block.position();
+        from = std::max(visibleFrom_ - start - kEdge, 0);
+        to = std::min(visibleTo_ - start + kEdge, to);
+    }
+    const int typed = typedAt(block);
+    QList<WordSpan> words;
+    bool skipped = false;
+    forEachWord(text, from, to, [&](WordSpan span) {
+        // The word being typed is judged when it is finished.
+        if (span.start < typed && typed <= span.start + span.length) {
+            typedBlock_ = block.blockNumber();
+            typedWordStart_ = block.position() + span.start;
+            skipped = true;
+            return;
+        }
+        if (!isCorrect(text.mid(span.start, span.length)))
+            words << span;
+    });
+    if (!skipped && block.blockNumber() == typedBlock_)
         typedBlock_ = -1;
+
+    LineMarks* marks = marksOf(block);
+    if (!marks) {
+        marks = new LineMarks;
+        block.setUserData(marks);
+    }
+    const bool changed = marks->words != words || marks->generation != generation_;
+    marks->generation = generation_;
+    marks->words = std::move(words);
+    // A marked line keeps its glyphs while it is in view, so placing its
+    // marks at each paint shapes nothing again.
+    const bool keep = !marks->words.isEmpty();
+    if (keep != marks->keepsGlyphs) {
+        block.layout()->setCacheEnabled(keep);
+        marks->keepsGlyphs = keep;
+    }
+    return changed;
 }
 
 void SpellChecker::cursorMoved()
@@ -307,8 +351,9 @@ void SpellChecker::cursorMoved()
     const QTextBlock block = editor_.document()->findBlockByNumber(typedBlock_);
     typedBlock_ = -1;
     editEnd_ = -1;
-    if (block.isValid() && inView(block.blockNumber()) && dictionary_->available())
-        highlighter_->rehighlightBlock(block);
+    if (block.isValid() && inView(block.blockNumber()) && dictionary_->available() &&
+        checkLine(block))
+        editor_.viewport()->update();
 }
 
 bool SpellChecker::isCorrect(const QString& word) const
@@ -347,19 +392,35 @@ void SpellChecker::viewMoved()
     visibleTo_ = bottom.position();
     firstBlock_ = top.blockNumber();
     lastBlock_ = bottom.blockNumber();
-    // Lines that were in view were checked when they came into view and
-    // again on each change: only lines new in view are checked, and a long
-    // line at an edge, checked only in part, when the view moved along it.
-    // A key typed inside the view therefore checks its own line alone.
+    // Lines in view are judged when they come into view and when an edit
+    // changes them; a long line at an edge, checked only in part, when the
+    // view moved along it. A key typed inside the view judges its own line.
+    bool changed = false;
     QTextBlock block = top.block();
     for (int number = firstBlock_; block.isValid() && number <= lastBlock_;
          ++number, block = block.next()) {
-        const bool wasInView = oldFirst <= number && number <= oldLast;
+        const LineMarks* marks = marksOf(block);
+        const bool judged = marks && marks->generation == generation_;
         const bool longEdge =
             moved && block.length() > kLongLine && (number == firstBlock_ || number == lastBlock_);
-        if (!wasInView || longEdge)
-            highlighter_->rehighlightBlock(block);
+        if (!judged || longEdge)
+            changed = checkLine(block) || changed;
     }
+    // Lines that left the view give their glyphs back.
+    const QTextDocument& document = *editor_.document();
+    for (int number = oldFirst; number <= oldLast; ++number) {
+        if (firstBlock_ <= number && number <= lastBlock_)
+            continue;
+        QTextBlock gone = document.findBlockByNumber(number);
+        LineMarks* marks = marksOf(gone);
+        if (marks && marks->keepsGlyphs) {
+            gone.layout()->setCacheEnabled(false);
+            gone.layout()->clearLayout();
+            marks->keepsGlyphs = false;
+        }
+    }
+    if (changed)
+        editor_.viewport()->update();
 }
 
 void SpellChecker::forgetView()
@@ -368,6 +429,44 @@ void SpellChecker::forgetView()
     visibleTo_ = -1;
     firstBlock_ = 0;
     lastBlock_ = -1;
+}
+
+void SpellChecker::paintMarks(QPainter& painter, const QRect& area, const QTextBlock& first,
+                              QPointF offset)
+{
+    if (!dictionary_->available())
+        return;
+    const QAbstractTextDocumentLayout& layoutOfText = *editor_.document()->documentLayout();
+    painter.setPen(QPen(QColor(Qt::red), 1.0));
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QRectF box = layoutOfText.blockBoundingRect(block).translated(offset);
+        if (box.top() > area.bottom())
+            break;
+        offset.ry() += box.height();
+        const LineMarks* marks = marksOf(block);
+        if (!block.isVisible() || box.bottom() < area.top() || !marks ||
+            marks->generation != generation_ || marks->words.isEmpty())
+            continue;
+        const QTextLayout& layout = *block.layout();
+        const QPointF origin = box.topLeft() + layout.position();
+        for (const WordSpan& word : marks->words) {
+            // A word wrapped over two lines is marked on both.
+            int at = word.start;
+            const int end = word.start + word.length;
+            while (at < end) {
+                const QTextLine line = layout.lineForTextPosition(at);
+                if (!line.isValid())
+                    break;
+                const int partEnd = std::min(end, line.textStart() + line.textLength());
+                if (partEnd <= at)
+                    break;
+                const qreal y = origin.y() + line.y() + line.ascent() + 2.5;
+                drawWave(painter, origin.x() + line.cursorToX(at),
+                         origin.x() + line.cursorToX(partEnd), y);
+                at = partEnd;
+            }
+        }
+    }
 }
 
 QString SpellChecker::misspelledWordAt(int position) const
@@ -392,9 +491,11 @@ void SpellChecker::addToDictionary(const QString& word)
 {
     dictionary_->addToPersonalList(word);
     verdicts_.remove(word);
-    // The word may stand in other lines in view as well: all of them again.
+    // The word may stand in any line: every line is judged again.
+    ++generation_;
     forgetView();
     viewMoved();
+    editor_.viewport()->update();
 }
 
 void SpellChecker::replaceWordAt(int position, const QString& word)

@@ -11,7 +11,9 @@
 class DiaryEditor;
 class QMenu;
 class QPoint;
-class QSyntaxHighlighter;
+class QPainter;
+class QPointF;
+class QRect;
 class QTextBlock;
 
 namespace pagewren {
@@ -36,13 +38,15 @@ QStringList spellingLanguages();
 // The system locale's language as Enchant names it ("de_DE").
 QString systemSpellingLanguage();
 
-// Underlines the misspelled words of an editor with a red wavy line, and
+// Underlines the misspelled words of an editor with a red wavy line drawn
+// over the text (the lines' layouts and formats are left alone), and
 // offers suggestions, "Add to dictionary" and a language for this session in
 // its context menu. Only the lines in view are checked, so a keystroke costs
 // the same in a short entry and a 10 MB one; scrolling checks what comes
 // into view. A word is judged once it is finished: the word being typed gets
 // no underline until the cursor leaves it, so a key asks the dictionary
-// nothing new. Never touches the text, its undo history or its line states.
+// nothing new. Never touches the text, its undo history or its line states;
+// what it found in a line is kept as that line's user data.
 class SpellChecker final : public QObject {
     Q_OBJECT
 public:
@@ -65,25 +69,29 @@ public:
     // and "Add to dictionary" on top, the language choice at the bottom.
     void extendMenu(QMenu& menu, const QPoint& position);
 
-    // Used by the highlighter: whether a word is spelt right, and which
-    // document positions are in view.
+    // Whether a word is spelt right (the dictionary's answers are kept).
     bool isCorrect(const QString& word) const;
     bool dictionaryAvailable() const { return dictionary_->available(); }
-    int visibleFrom() const { return visibleFrom_; }
-    int visibleTo() const { return visibleTo_; }
-    bool inView(int blockNumber) const
-    {
-        return firstBlock_ <= blockNumber && blockNumber <= lastBlock_;
-    }
-    // Where in `block` the last edit ended with the cursor, or -1: the word
-    // there is being typed, and is judged once the cursor leaves it.
-    int typedAt(const QTextBlock& block) const;
-    void wordBeingTyped(const QTextBlock& block, int start);
-    void wordFinished(const QTextBlock& block);
+    // The words marked in `block`, as judged last; none in a line not yet
+    // judged (out of view).
+    QStringList misspelledWordsIn(const QTextBlock& block) const;
     // Lines longer than this are checked around the part in view only.
     static constexpr int kLongLine = 4000;
 
 private:
+    static constexpr int kEdge = 200; // checked beyond the view in a long line
+
+    void contentsChanged(int from, int removed, int added);
+    // Judges the line's words; true when its marks changed.
+    bool checkLine(QTextBlock block);
+    // Where in `block` the last edit ended with the cursor, or -1: the word
+    // there is being typed, and is judged once the cursor leaves it.
+    int typedAt(const QTextBlock& block) const;
+    void paintMarks(QPainter& painter, const QRect& area, const QTextBlock& first, QPointF offset);
+    bool inView(int blockNumber) const
+    {
+        return firstBlock_ <= blockNumber && blockNumber <= lastBlock_;
+    }
     void viewMoved();
     void forgetView();
     void cursorMoved();
@@ -91,7 +99,6 @@ private:
 
     DiaryEditor& editor_;
     std::unique_ptr<SpellDictionary> dictionary_;
-    QSyntaxHighlighter* highlighter_ = nullptr;
     QString language_;
     mutable QHash<QString, bool> verdicts_; // the dictionary's answers so far
     QTimer viewCheck_;
@@ -99,6 +106,7 @@ private:
     int visibleTo_ = -1;
     int firstBlock_ = 0; // the lines in view, by block number
     int lastBlock_ = -1;
+    int generation_ = 0;     // lines judged in an earlier one are judged again
     int editEnd_ = -1;       // document position where the last edit ended
     int typedBlock_ = -1;    // the line of a word left unjudged while typed
     int typedWordStart_ = 0; // and where that word starts in the document

@@ -5,6 +5,7 @@
 #include "ui/spell_checker.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -61,13 +62,10 @@ protected:
     QStringList underlined() const
     {
         QStringList words;
-        for (QTextBlock block = editor_->document()->begin(); block.isValid();
-             block = block.next()) {
-            for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-                if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                    words << block.text().mid(range.start, range.length);
-            }
-        }
+        const auto* checker = editor_->findChild<SpellChecker*>();
+        for (QTextBlock block = editor_->document()->begin(); checker && block.isValid();
+             block = block.next())
+            words << checker->misspelledWordsIn(block);
         return words;
     }
 
@@ -86,6 +84,28 @@ TEST_F(SpellCheckerTest, UnderlinesMisspelledWordsSuggestsAndLearns)
         "A sentense with one mistake.\r\nDon't flag 2026 or l33t, nor this line.");
     ASSERT_TRUE(eventually([&] { return !underlined().isEmpty(); }));
     EXPECT_EQ(underlined(), QStringList{QStringLiteral("sentense")});
+
+    // The mark is painted: red under the misspelled word and under no other.
+    const QImage shown = editor_->viewport()->grab().toImage();
+    const auto redPixelsUnder = [&](const QString& word) {
+        QTextCursor first(editor_->document());
+        first.setPosition(positionOf(word));
+        QTextCursor last(editor_->document());
+        last.setPosition(positionOf(word) + int(word.size()));
+        const QRect from = editor_->cursorRect(first);
+        const QRect to = editor_->cursorRect(last);
+        int red = 0;
+        for (int x = from.left() + 1; x < to.left(); ++x) {
+            for (int y = from.top(); y <= from.bottom() + 4; ++y) {
+                const QColor pixel =
+                    shown.rect().contains(x, y) ? shown.pixelColor(x, y) : QColor();
+                red += pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        return red;
+    };
+    EXPECT_GT(redPixelsUnder(QStringLiteral("sentense")), 10);
+    EXPECT_EQ(redPixelsUnder(QStringLiteral("mistake")), 0);
 
     const int at = positionOf(QStringLiteral("sentense")) + 3;
     EXPECT_EQ(checker->misspelledWordAt(at), "sentense");
@@ -174,7 +194,7 @@ TEST_F(SpellCheckerTest, AWordIsJudgedOnceTheCursorLeavesIt)
 
 TEST_F(SpellCheckerTest, ChecksOnlyWhatIsInViewAndWhatScrollsIntoIt)
 {
-    new SpellChecker(*editor_, QStringLiteral("en_US"));
+    auto* checker = new SpellChecker(*editor_, QStringLiteral("en_US"));
     std::string text;
     for (int line = 0; line < 3000; ++line)
         text += "line with a wrnog word\r\n";
@@ -182,12 +202,12 @@ TEST_F(SpellCheckerTest, ChecksOnlyWhatIsInViewAndWhatScrollsIntoIt)
     ASSERT_TRUE(eventually([&] { return !underlined().isEmpty(); }));
     const qsizetype inView = underlined().size();
     EXPECT_LT(inView, 100);
-    EXPECT_FALSE(editor_->document()->lastBlock().previous().layout()->formats().size() > 0);
+    const QTextBlock lastLine = editor_->document()->lastBlock().previous();
+    EXPECT_TRUE(checker->misspelledWordsIn(lastLine).isEmpty());
 
     editor_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->maximum());
-    EXPECT_TRUE(eventually([&] {
-        return !editor_->document()->lastBlock().previous().layout()->formats().isEmpty();
-    }));
+    EXPECT_TRUE(
+        eventually([&] { return checker->misspelledWordsIn(lastLine) == QStringList{"wrnog"}; }));
 }
 
 TEST_F(SpellCheckerTest, WithoutADictionaryNothingIsUnderlinedOrReported)
