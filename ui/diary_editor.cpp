@@ -193,6 +193,30 @@ bool hasLongRunWithoutBlank(QStringView text)
     return false;
 }
 
+// The same question for a loaded text, asked of its lines alone: a run ends
+// at every line break, and a line holds at least as many bytes as UTF-16
+// units, so only the lines of kLongestWordWrappedRun bytes or more, which
+// linesOf has measured, can hold one. Those are decoded again on their own;
+// a diary's lines are far shorter, and then nothing is looked at.
+bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines,
+                            const QString& decoded)
+{
+    if (utf8.size() > UINT32_MAX)
+        return hasLongRunWithoutBlank(decoded); // the spans do not measure such a text
+    for (const pagewren::SharedText::Span& span : lines.spans) {
+        if (span.length < kLongestWordWrappedRun)
+            continue;
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        const QString line = decoder(QByteArrayView(utf8.data() + span.offset,
+                                                    static_cast<qsizetype>(span.length)));
+        if (hasLongRunWithoutBlank(line))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
@@ -219,7 +243,7 @@ void DiaryEditor::setEntryText(std::string utf8)
             decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
         // Invalid bytes decode to U+FFFD, which the editor saves as such.
         bytesAreTheText = bytesAreTheText && !decoder.hasError();
-        setWrapAnywhere(hasLongRunWithoutBlank(decoded));
+        setWrapAnywhere(hasLongRunWithoutBlank(utf8, lines, decoded));
         loading_ = true;
         setPlainText(decoded); // splits at every break linesOf found; empties the undo history
         loading_ = false;
