@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace pagewren {
 
@@ -129,9 +131,39 @@ void appendEscaped(std::string& out, std::string_view text)
 
 std::size_t countWords(std::string_view utf8)
 {
+    // The window counts the words of every loaded entry, so this runs over
+    // each entry the user picks: eight bytes of ASCII are taken at once, as
+    // far as the text is ASCII, and only the rest is decoded.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kLowBits = ~kHighBits;
+    constexpr bool kLittleEndian = std::endian::native == std::endian::little;
     std::size_t words = 0;
     bool inWord = false;
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::uint64_t word = 0;
+        if (kLittleEndian && utf8.size() - i >= sizeof word) {
+            std::memcpy(&word, utf8.data() + i, sizeof word);
+            if ((word & kHighBits) == 0) {
+                // The high bit of each byte that is a space, or from TAB to
+                // CR (9-13): with every byte below 0x80, no sum carries into
+                // the next byte.
+                const std::uint64_t notSpace = word ^ (kOnes * ' ');
+                const std::uint64_t isSpace = ~(((notSpace & kLowBits) + kLowBits) | notSpace);
+                const std::uint64_t fromTab = word + kOnes * (0x80 - '\t');
+                const std::uint64_t pastCr = word + kOnes * (0x80 - '\r' - 1);
+                const std::uint64_t blank = (isSpace | (fromTab & ~pastCr)) & kHighBits;
+                const std::uint64_t nonBlank = ~blank & kHighBits;
+                // A word starts at a non-blank byte after a blank one; the byte
+                // before the first is the last one of the text before.
+                const std::uint64_t blankBefore = (blank << 8) | (inWord ? 0 : 0x80);
+                words += static_cast<std::size_t>(std::popcount(nonBlank & blankBefore));
+                inWord = (nonBlank >> 63) != 0;
+                i += sizeof word;
+                continue;
+            }
+        }
         const bool blank = isWhiteSpace(decodeAt(utf8, i));
         if (!blank && !inWord)
             ++words;
