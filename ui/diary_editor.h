@@ -46,10 +46,12 @@ public:
     // bytes of the lines the user has not changed.
     void setEntryText(std::string utf8);
 
-    // The whole text as UTF-8 with every line break in its kind.
+    // The whole text as UTF-8 with every line break in its kind, collected
+    // from the document itself.
     std::string entryText() const;
     // The same bytes as entryText(), as shared pieces that another thread may
     // join; costs the encoding of the lines changed since the last snapshot.
+    // Joined, it is the cheaper way to the whole text of a large entry.
     pagewren::SharedText entrySnapshot();
 
     // A one-line bar along the bottom edge, inside the frame: while it is
