@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace pagewren {
@@ -266,6 +267,28 @@ FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& 
     }
 }
 
+// The folder of the entries being searched, open while its entries are:
+// the listing gives them month by month, and each is opened in it by its
+// name instead of walking the diary's path once more for every file.
+struct MonthFolder {
+    std::string path;
+    fileio::UniqueFd fd; // empty where the folder could not be opened
+};
+
+fileio::OpenResult openEntry(const std::string& path, MonthFolder& folder)
+{
+    const std::string_view folderPath = fileio::folderOf(path);
+    if (folderPath != folder.path) {
+        folder.path = folderPath;
+        folder.fd = fileio::UniqueFd(
+            ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH));
+    }
+    if (!folder.fd || folderPath.empty())
+        return fileio::openForReading(path, fileio::Lock::Shared);
+    return fileio::openForReadingIn(folder.fd.get(), path.c_str() + folderPath.size(),
+                                    fileio::Lock::Shared);
+}
+
 } // namespace
 
 TextQuery::TextQuery(std::string_view text)
@@ -402,6 +425,7 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
     totals.unreadableFolders = listing.unreadableFolders;
     const ReadBuffer buffer(std::max<std::size_t>(pacing.pieceBytes, 64),
                             kRawContextBytes + query.longestMatchBytes());
+    MonthFolder monthFolder;
     // One file after another: reading is system calls, and measured on a busy
     // machine more threads only made it slower.
     for (const EntryFile& entry : listing.entries) {
@@ -414,7 +438,7 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
         // link to one) here; what has taken its name since shows in the read:
         // a folder refuses it, and a FIFO or device cannot block it (the file
         // is opened without waiting), so no fstat is needed.
-        fileio::OpenResult file = fileio::openForReading(entry.path, fileio::Lock::Shared);
+        fileio::OpenResult file = openEntry(entry.path, monthFolder);
         if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG)
             continue; // gone since the listing
         if (file.error != 0) {
