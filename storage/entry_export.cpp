@@ -158,7 +158,9 @@ std::size_t countWords(std::string_view utf8)
                 // A word starts at a non-blank byte after a blank one; the byte
                 // before the first is the last one of the text before.
                 const std::uint64_t blankBefore = (blank << 8) | (inWord ? 0 : 0x80);
-                words += static_cast<std::size_t>(std::popcount(nonBlank & blankBefore));
+                // One bit a byte, summed into the top byte by the multiplication
+                // (std::popcount is a library call on the baseline processor).
+                words += static_cast<std::size_t>((((nonBlank & blankBefore) >> 7) * kOnes) >> 56);
                 inWord = (nonBlank >> 63) != 0;
                 i += sizeof word;
                 continue;
