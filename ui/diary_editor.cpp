@@ -297,6 +297,23 @@ std::string DiaryEditor::entryText() const
 
 pagewren::SharedText DiaryEditor::entrySnapshot()
 {
+    if (!encodeChangedLines())
+        return pagewren::SharedText::of(entryText());
+    return lines_;
+}
+
+std::string DiaryEditor::joinedText()
+{
+    // Joined in place: a copy of the list of lines (16 bytes a line) would
+    // stay in the heap after a large entry is gone.
+    if (!encodeChangedLines())
+        return entryText();
+    return lines_.join();
+}
+
+// Brings the kept bytes up to date; false when they cannot be kept.
+bool DiaryEditor::encodeChangedLines()
+{
     const QTextDocument* doc = document();
     std::vector<pagewren::SharedText::Span>& spans = lines_.spans;
     if (spans.size() != static_cast<std::size_t>(doc->blockCount()))
@@ -321,7 +338,7 @@ pagewren::SharedText DiaryEditor::entrySnapshot()
         if (length > UINT32_MAX) {
             // A line of more than 4 GB: no span holds it, so no line is kept.
             forgetLineBytes();
-            return pagewren::SharedText::of(entryText());
+            return false;
         }
         spans[i] = {added.size(), static_cast<std::uint32_t>(length), addedBuffer};
         added.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -334,7 +351,7 @@ pagewren::SharedText DiaryEditor::entrySnapshot()
         if (lines_.buffers.size() > kMostBuffers)
             compactLineBytes();
     }
-    return lines_;
+    return true;
 }
 
 // Every line is encoded again at the next snapshot, and no earlier buffer is

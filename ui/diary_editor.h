@@ -51,8 +51,10 @@ public:
     std::string entryText() const;
     // The same bytes as entryText(), as shared pieces that another thread may
     // join; costs the encoding of the lines changed since the last snapshot.
-    // Joined, it is the cheaper way to the whole text of a large entry.
     pagewren::SharedText entrySnapshot();
+    // The same bytes again, joined from those pieces: for a large entry the
+    // cheaper way to its whole text (one copy of the kept bytes).
+    std::string joinedText();
 
     // A one-line bar along the bottom edge, inside the frame: while it is
     // shown the text area ends above it, so it never covers a line. The
@@ -83,6 +85,7 @@ private:
     void setWrapAnywhere(bool anywhere);
     void layOutFooter();
     void markLinesChanged(int position, int charsAdded);
+    bool encodeChangedLines();
     void forgetLineBytes();
     void compactLineBytes();
 

@@ -547,7 +547,7 @@ void TForm1::setLoadedText(std::string text)
 // is one copy, instead of the whole document in UTF-16 and again in UTF-8.
 std::string TForm1::text() const
 {
-    return Memo1->entrySnapshot().join();
+    return Memo1->joinedText();
 }
 
 void TForm1::hideSaveConfirmation()

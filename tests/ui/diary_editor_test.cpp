@@ -638,6 +638,7 @@ TEST_F(DiaryEditorTest, SnapshotEqualsEntryTextThroughRandomEdits)
         const std::string expected = editor.entryText();
         const pagewren::SharedText snapshot = editor.entrySnapshot();
         ASSERT_EQ(snapshot.join(), expected) << "step " << step << ", edit " << op;
+        ASSERT_EQ(editor.joinedText(), expected) << "step " << step << ", edit " << op;
         ASSERT_EQ(earlier.join(), earlierBytes) << "an earlier snapshot changed at step " << step;
         earlier = snapshot;
         earlierBytes = expected;
