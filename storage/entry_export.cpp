@@ -147,10 +147,12 @@ std::size_t countWords(std::string_view utf8)
             std::memcpy(&word, utf8.data() + i, sizeof word);
             // The bytes before the first one of 0x80 and up.
             const std::uint64_t high = word & kHighBits;
-            const auto asciiBytes =
-                high == 0 ? sizeof word : static_cast<std::size_t>(std::countr_zero(high)) / 8;
-            const std::uint64_t ascii =
-                asciiBytes == sizeof word ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * asciiBytes)) - 1;
+            std::size_t asciiBytes = sizeof word;
+            std::uint64_t ascii = ~std::uint64_t{0};
+            if (high != 0) {
+                asciiBytes = static_cast<std::size_t>(std::countr_zero(high)) / 8;
+                ascii = (std::uint64_t{1} << (8 * asciiBytes)) - 1;
+            }
             // The high bit of each of those bytes that is a space, or from TAB
             // to CR (9-13). Below 0x80 no sum carries into the next byte; a
             // carry out of a later byte only reaches bytes after it.
@@ -166,11 +168,13 @@ std::size_t countWords(std::string_view utf8)
             // One bit a byte, summed into the top byte by the multiplication
             // (std::popcount is a library call on the baseline processor).
             words += static_cast<std::size_t>((((nonBlank & blankBefore) >> 7) * kOnes) >> 56);
+            i += asciiBytes;
+            if (high == 0) {
+                inWord = (nonBlank >> 63) != 0;
+                continue;
+            }
             if (asciiBytes > 0)
                 inWord = ((nonBlank >> (8 * asciiBytes - 1)) & 1) != 0;
-            i += asciiBytes;
-            if (asciiBytes == sizeof word)
-                continue;
         }
         const bool blank = isWhiteSpace(decodeAt(utf8, i));
         if (!blank && !inWord)
