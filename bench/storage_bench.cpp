@@ -274,9 +274,9 @@ void BM_ReadSettings(benchmark::State& state)
 // Generated diaries of daily entries, written once for all the diary
 // benchmarks that use them. The oldest day alone holds "zeppelin".
 enum class DiaryKind {
-    TenYears = 0,          // 2016-2025, 3653 entries of about 2 KB
-    TenYearsOf20Kb = 1,    // the same days, entries of about 20 KB
-    HundredYears = 2,      // 1926-2025, 36525 entries of about 2 KB
+    TenYears = 0,       // 2016-2025, 3653 entries of about 2 KB
+    TenYearsOf20Kb = 1, // the same days, entries of about 20 KB
+    HundredYears = 2,   // 1926-2025, 36525 entries of about 2 KB
 };
 
 class GeneratedDiary {
@@ -376,9 +376,8 @@ std::size_t walkFloor(const std::string& path)
 SearchTotals searchDiary(const GeneratedDiary& diary, const std::string& query)
 {
     const std::atomic<bool> cancel{false};
-    return searchEntries(diary.folder(), TextQuery(query), cancel, [&](EntryHit&& hit) {
-        benchmark::DoNotOptimize(hit.line.data());
-    });
+    return searchEntries(diary.folder(), TextQuery(query), cancel,
+                         [&](EntryHit&& hit) { benchmark::DoNotOptimize(hit.line.data()); });
 }
 
 // Searching all ten years: a word in no entry, a word in most of them (in
@@ -393,7 +392,8 @@ void BM_SearchAll(benchmark::State& state)
     const char* query = kQueries[state.range(1)];
     SearchTotals totals;
     timePair(
-        state, 0, [&] { readAllFloor(diary.paths()); }, [&] { totals = searchDiary(diary, query); });
+        state, 0, [&] { readAllFloor(diary.paths()); },
+        [&] { totals = searchDiary(diary, query); });
     if (totals.entriesSearched != diary.paths().size())
         state.SkipWithError("the search did not read every entry");
     state.counters["days"] = static_cast<double>(totals.daysMatched);

@@ -50,8 +50,8 @@ bool isContinuationByte(char c)
 unsigned startFrequency(unsigned char byte)
 {
     static constexpr unsigned char kSmallLetters[26] = {
-        65, 12, 22, 34, 100, 18, 16, 48, 56, 1, 6, 32, 19, // a-m
-        55, 60, 15, 1,  47,  50, 72, 22, 8,  19, 1, 16, 1, // n-z
+        65, 12, 22, 34, 100, 18, 16, 48, 56, 1,  6, 32, 19, // a-m
+        55, 60, 15, 1,  47,  50, 72, 22, 8,  19, 1, 16, 1,  // n-z
     };
     if (byte >= 'a' && byte <= 'z')
         return kSmallLetters[byte - 'a'];
@@ -85,7 +85,8 @@ public:
     {
         std::size_t nearest = std::string_view::npos;
         for (std::size_t i = 0; i < count_; ++i) {
-            if (next_[i] == kNotLookedFor || (next_[i] != std::string_view::npos && next_[i] < from))
+            if (next_[i] == kNotLookedFor ||
+                (next_[i] != std::string_view::npos && next_[i] < from))
                 next_[i] = find(bytes_[i], from);
             nearest = std::min(nearest, next_[i]);
         }

@@ -515,8 +515,7 @@ OpenResult openForReadingIn(int folder, const char* name, Lock lock)
 {
     OpenResult result;
     // O_NONBLOCK keeps a FIFO named like the file from hanging the program.
-    result.fd =
-        UniqueFd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    result.fd = UniqueFd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!result.fd) {
         result.error = errno;
         return result;

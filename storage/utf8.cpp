@@ -121,7 +121,6 @@ void repairInPlace(std::string& text)
     text.resize(write);
 }
 
-
 Character characterAt(std::string_view text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);

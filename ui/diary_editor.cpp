@@ -198,8 +198,7 @@ bool hasLongRunWithoutBlank(QStringView text)
 // units, so only the lines of kLongestWordWrappedRun bytes or more, which
 // linesOf has measured, can hold one. Those are decoded again on their own;
 // a diary's lines are far shorter, and then nothing is looked at.
-bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines,
-                            const QString& decoded)
+bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines, const QString& decoded)
 {
     if (utf8.size() > UINT32_MAX)
         return hasLongRunWithoutBlank(decoded); // the spans do not measure such a text
@@ -209,8 +208,8 @@ bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines,
         QStringDecoder decoder(QStringConverter::Utf8,
                                QStringConverter::Flag::Stateless |
                                    QStringConverter::Flag::ConvertInitialBom);
-        const QString line = decoder(QByteArrayView(utf8.data() + span.offset,
-                                                    static_cast<qsizetype>(span.length)));
+        const QString line =
+            decoder(QByteArrayView(utf8.data() + span.offset, static_cast<qsizetype>(span.length)));
         if (hasLongRunWithoutBlank(line))
             return true;
     }

@@ -51,8 +51,8 @@ TEST(WordCount, WordsAreRunsOfNonSpaceAndCharactersLeaveBreaksOut)
 TEST(WordCount, CountsTheSameWhereverWordsMeetTheGroupsOfEightBytes)
 {
     const std::string_view blanks(" \t\n\v\f\r");
-    const std::string pieces[] = {"a", "Z", "0", "\x08", "\x0E", "\x1F", "!", " ", "\t",
-                                  "\n", "\v", "\f", "\r", "\xC3\xA9", "\xC2\xA0"};
+    const std::string pieces[] = {"a",  "Z",  "0",  "\x08", "\x0E", "\x1F",     "!",       " ",
+                                  "\t", "\n", "\v", "\f",   "\r",   "\xC3\xA9", "\xC2\xA0"};
     const auto byteByByte = [&](const std::string& text) {
         std::size_t words = 0;
         bool inWord = false;
@@ -71,7 +71,8 @@ TEST(WordCount, CountsTheSameWhereverWordsMeetTheGroupsOfEightBytes)
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         for (int n = std::uniform_int_distribution<int>(0, 40)(random); n > 0; --n)
-            text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) -
+                                                                             1)(random)];
         ASSERT_EQ(countWords(text), byteByByte(text)) << "round " << round;
     }
 }

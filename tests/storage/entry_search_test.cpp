@@ -320,14 +320,29 @@ TEST(SearchHit, CarriesABoundedPartOfALongLineCutBetweenCharacters)
 // repaired by loading's rule.
 TEST(SearchHit, InvalidBytesCountAsLoadingReadsThem)
 {
-    const std::vector<std::string> pieces = {
-        "a",  "b", "K",    "k",        "\xE2\x84\xAA", "\xC3\xA9", "\xC3\x89", "?",
-        " ",  "\r\n", "\n", "\xFF",     "\xC3",         "\xE2\x82", "\xED\xA0\x80",
-        "\x80", "\xF0\x90\x80", "\xC1\x81", "\xE0\x80\x80", "\xF4\x90\x80\x80",
-    };
-    const std::vector<std::string> queries = {
-        "ab", "BA", "k", "kA", "\xC3\xA9" "a", "?", "??", "a?b", "?a", "a b", "\xFF" "a",
-    };
+    const std::vector<std::string> pieces = {"a",
+                                             "b",
+                                             "K",
+                                             "k",
+                                             "\xE2\x84\xAA",
+                                             "\xC3\xA9",
+                                             "\xC3\x89",
+                                             "?",
+                                             " ",
+                                             "\r\n",
+                                             "\n",
+                                             "\xFF",
+                                             "\xC3",
+                                             "\xE2\x82",
+                                             "\xED\xA0\x80",
+                                             "\x80",
+                                             "\xF0\x90\x80",
+                                             "\xC1\x81",
+                                             "\xE0\x80\x80",
+                                             "\xF4\x90\x80\x80"};
+    // Octal escapes where a letter follows: "\303a" is C3 and "a".
+    const std::vector<std::string> queries = {"ab", "BA",  "k",  "kA",  "\303\251a", "?",
+                                              "??", "a?b", "?a", "a b", "\377a"};
     struct Entry {
         const char* bytes;
         const char* query;
@@ -337,13 +352,9 @@ TEST(SearchHit, InvalidBytesCountAsLoadingReadsThem)
     // a lead byte without its continuation is "?" and the letter after it
     // still counts, and a sequence cut off by the end of the file is dropped.
     const Entry fixed[] = {
-        {"b\xC1\x81 ba", "ba", "b?? ba"},
-        {"\xC3" "ab", "ab", "?ab"},
-        {"\xC3" "ab", "?a", "?ab"},
-        {"x\xE2\x82y", "?y", "x?y"},
-        {"ab\xE2\x82", "b?", nullptr},
-        {"\xED\xA0\x80k", "?\xE2\x84\xAA", "???k"},
-    };
+        {"b\xC1\x81 ba", "ba", "b?? ba"}, {"\303ab", "ab", "?ab"},
+        {"\303ab", "?a", "?ab"},          {"x\xE2\x82y", "?y", "x?y"},
+        {"ab\xE2\x82", "b?", nullptr},    {"\xED\xA0\x80k", "?\xE2\x84\xAA", "???k"}};
     // One diary for every case: the entry as given on the 2nd, repaired on the 1st.
     TempDir dir;
     const std::string folder = dir.path() + "/";
@@ -362,7 +373,8 @@ TEST(SearchHit, InvalidBytesCountAsLoadingReadsThem)
         return std::pair(raw, repaired);
     };
     const auto expectSameHit = [&](const std::string& bytes, const std::string& query) {
-        for (std::size_t pieceBytes : {std::size_t{64}, std::size_t{100}, SearchPacing{}.pieceBytes}) {
+        for (std::size_t pieceBytes :
+             {std::size_t{64}, std::size_t{100}, SearchPacing{}.pieceBytes}) {
             SCOPED_TRACE("pieces of " + std::to_string(pieceBytes));
             const auto [raw, clean] = hitsIn(bytes, query, pieceBytes);
             ASSERT_EQ(raw.has_value(), clean.has_value());
@@ -378,7 +390,8 @@ TEST(SearchHit, InvalidBytesCountAsLoadingReadsThem)
 
     for (const Entry& e : fixed) {
         SCOPED_TRACE(std::string("entry \"") + e.bytes + "\", query \"" + e.query + "\"");
-        const std::optional<EntryHit> hit = hitsIn(e.bytes, e.query, SearchPacing{}.pieceBytes).first;
+        const std::optional<EntryHit> hit =
+            hitsIn(e.bytes, e.query, SearchPacing{}.pieceBytes).first;
         ASSERT_EQ(hit.has_value(), e.line != nullptr);
         if (hit) {
             EXPECT_EQ(hit->line, e.line);
