@@ -5,8 +5,8 @@
 //                 handled (repaints included); floor: the bare window's
 //                 calendar set to the day, then read the file, decode it,
 //                 setPlainText into its QPlainTextEdit of the same size
-//   save          Save with a 10 MB entry; floor: toPlainText, encode, write
-//                 and fsync the bytes
+//   save          Save with a 10 MB and a 50 MB entry; floor: toPlainText,
+//                 encode, write and fsync the bytes
 //   keystroke     one typed letter in the middle of a 10 MB entry, with the
 //                 diary keeping unsaved text as a draft; floor: the same key in
 //                 the bare editor
@@ -523,6 +523,19 @@ int main(int argc, char** argv)
                 });
         }
 
+        // Saving the 50 MB entry, where collecting the text weighs most.
+        Pair hugeSave;
+        {
+            DiaryWindow diaryWindow(diary.folder());
+            BareWindow bare;
+            diaryWindow.pick(Diary::dayFor(kHuge, 0));
+            bare.load(diary.path(Diary::dayFor(kHuge, 0)));
+            QApplication::processEvents();
+            hugeSave = alternate(
+                rounds(5), [&] { return timeMs([&] { diaryWindow.window->Button3Click(); }); },
+                [&] { return timeMs([&] { bare.save(floorFile); }); });
+        }
+
         // The typing above left the 10 MB day a draft; the fresh processes
         // below must load the entry, as the floor does.
         fs::remove_all(diary.root() / "drafts");
@@ -564,6 +577,9 @@ int main(int argc, char** argv)
         std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
                     ("save " + sizeLabel(sizes[kLarge])).c_str(), save.figure, save.floor,
                     save.figure / save.floor);
+        std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
+                    ("save " + sizeLabel(sizes[kHuge])).c_str(), hugeSave.figure, hugeSave.floor,
+                    hugeSave.figure / hugeSave.floor);
         std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
                     ("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded").c_str(), key.figure,
                     key.floor, key.figure / key.floor);
@@ -596,6 +612,8 @@ int main(int argc, char** argv)
         row("date switch " + sizeLabel(sizes[0]) + ", time", switches[0].figure, 0, "ms",
             budget(kSmallSwitchBudgetMs), false);
         row("save " + sizeLabel(sizes[kLarge]), save.figure, save.floor, "ms", budget(kSaveBudget));
+        row("save " + sizeLabel(sizes[kHuge]), hugeSave.figure, hugeSave.floor, "ms",
+            budget(kSaveBudget));
         row("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded", key.figure, key.floor, "ms",
             budget(kRatioBudget));
         row("draft " + sizeLabel(sizes[kLarge]) + ", UI thread", draftPause.figure,

@@ -271,20 +271,38 @@ void BM_ReadSettings(benchmark::State& state)
         });
 }
 
-// Ten years of daily 2 KB entries (3653 files), written once for all the
-// diary benchmarks. The oldest day alone holds "zeppelin".
-class TenYearDiary {
+// Generated diaries of daily entries, written once for all the diary
+// benchmarks that use them. The oldest day alone holds "zeppelin".
+enum class DiaryKind {
+    TenYears = 0,       // 2016-2025, 3653 entries of about 2 KB
+    TenYearsOf20Kb = 1, // the same days, entries of about 20 KB
+    HundredYears = 2,   // 1926-2025, 36525 entries of about 2 KB
+};
+
+class GeneratedDiary {
 public:
-    static const TenYearDiary& get()
+    static const GeneratedDiary& get(DiaryKind kind = DiaryKind::TenYears)
     {
-        static const TenYearDiary diary;
+        switch (kind) {
+        case DiaryKind::TenYearsOf20Kb: {
+            static const GeneratedDiary diary(2016, 2025, 20 << 10);
+            return diary;
+        }
+        case DiaryKind::HundredYears: {
+            static const GeneratedDiary diary(1926, 2025, 2 << 10);
+            return diary;
+        }
+        case DiaryKind::TenYears:
+            break;
+        }
+        static const GeneratedDiary diary(2016, 2025, 2 << 10);
         return diary;
     }
     const std::string& folder() const { return folder_.path(); }
     const std::vector<std::string>& paths() const { return paths_; }
 
 private:
-    TenYearDiary()
+    GeneratedDiary(int firstYear, int lastYear, std::size_t entryBytes)
     {
         const std::string base = diaryText(4096, kMostlyAscii);
         std::vector<std::string> lines;
@@ -296,7 +314,8 @@ private:
             at = end + 2;
         }
         std::size_t index = 0;
-        for (int year = 2016; year <= 2025; ++year) {
+        std::size_t days = 0;
+        for (int year = firstYear; year <= lastYear; ++year) {
             std::filesystem::create_directories(folder_.path() + std::to_string(year));
             for (int month = 1; month <= 12; ++month) {
                 std::filesystem::create_directories(folder_.path() + std::to_string(year) + "/" +
@@ -307,9 +326,10 @@ private:
                                          static_cast<std::uint16_t>(day)};
                     if (!isCalendarDay(date))
                         continue;
-                    // Each day its own mix of the lines, about 2 KB.
+                    ++days;
+                    // Each day its own mix of the lines.
                     std::string text = index == 0 ? "We saw a zeppelin over the bay.\r\n" : "";
-                    for (std::size_t i = 0; text.size() < 2048; ++i)
+                    for (std::size_t i = 0; text.size() < entryBytes; ++i)
                         text += lines[(index * 7 + i * 3) % lines.size()];
                     ++index;
                     const std::string path = entryPath(folder_.path(), date);
@@ -318,8 +338,8 @@ private:
                 }
             }
         }
-        if (paths_.size() != 3653)
-            throw std::runtime_error("the generated diary should hold 3653 entries");
+        if (paths_.size() != days || (firstYear == 2016 && lastYear == 2025 && days != 3653))
+            throw std::runtime_error("the generated diary misses entries");
     }
 
     Folder folder_;
@@ -353,35 +373,27 @@ std::size_t walkFloor(const std::string& path)
     return files;
 }
 
-SearchTotals searchDiary(const std::string& query, std::size_t* firstHitAfterNs = nullptr)
+SearchTotals searchDiary(const GeneratedDiary& diary, const std::string& query)
 {
     const std::atomic<bool> cancel{false};
-    const auto start = std::chrono::steady_clock::now();
-    bool first = true;
-    return searchEntries(
-        TenYearDiary::get().folder(), TextQuery(query), cancel, [&](EntryHit&& hit) {
-            if (first && firstHitAfterNs)
-                *firstHitAfterNs =
-                    static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                 std::chrono::steady_clock::now() - start)
-                                                 .count());
-            first = false;
-            benchmark::DoNotOptimize(hit.line.data());
-        });
+    return searchEntries(diary.folder(), TextQuery(query), cancel,
+                         [&](EntryHit&& hit) { benchmark::DoNotOptimize(hit.line.data()); });
 }
 
 // Searching all ten years: a word in no entry, a word in most of them (in
 // other case), and one found only in the oldest entry (the whole diary before
-// the first result).
+// the first result). With entries ten times as long, and over a hundred
+// years, the word in no entry: every byte of the diary is searched.
 const char* const kQueries[] = {"quetzal", "MONDAY", "ZEPPELIN"};
 
 void BM_SearchAll(benchmark::State& state)
 {
-    const TenYearDiary& diary = TenYearDiary::get();
-    const char* query = kQueries[state.range(0)];
+    const GeneratedDiary& diary = GeneratedDiary::get(static_cast<DiaryKind>(state.range(0)));
+    const char* query = kQueries[state.range(1)];
     SearchTotals totals;
     timePair(
-        state, 0, [&] { readAllFloor(diary.paths()); }, [&] { totals = searchDiary(query); });
+        state, 0, [&] { readAllFloor(diary.paths()); },
+        [&] { totals = searchDiary(diary, query); });
     if (totals.entriesSearched != diary.paths().size())
         state.SkipWithError("the search did not read every entry");
     state.counters["days"] = static_cast<double>(totals.daysMatched);
@@ -389,7 +401,7 @@ void BM_SearchAll(benchmark::State& state)
 
 void BM_ListEntries(benchmark::State& state)
 {
-    const TenYearDiary& diary = TenYearDiary::get();
+    const GeneratedDiary& diary = GeneratedDiary::get();
     std::size_t listed = 0;
     timePair(
         state, 0, [&] { benchmark::DoNotOptimize(walkFloor(diary.folder())); },
@@ -402,7 +414,7 @@ void BM_ListEntries(benchmark::State& state)
 // entry; the floor is the bare walk, as a listing comes first.
 void BM_FirstResult(benchmark::State& state)
 {
-    const TenYearDiary& diary = TenYearDiary::get();
+    const GeneratedDiary& diary = GeneratedDiary::get();
     std::size_t firstNs = 0;
     double firstSeconds = 0;
     double floorSeconds = 0;
@@ -483,7 +495,13 @@ BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_SaveKeepingVersions)->Apply(sizes);
 BENCHMARK(BM_ReadSettings)->Apply(configure);
-BENCHMARK(BM_SearchAll)->DenseRange(0, 2)->Apply(configure);
+BENCHMARK(BM_SearchAll)
+    ->Args({static_cast<int>(DiaryKind::TenYears), 0})
+    ->Args({static_cast<int>(DiaryKind::TenYears), 1})
+    ->Args({static_cast<int>(DiaryKind::TenYears), 2})
+    ->Args({static_cast<int>(DiaryKind::TenYearsOf20Kb), 0})
+    ->Args({static_cast<int>(DiaryKind::HundredYears), 0})
+    ->Apply(configure);
 BENCHMARK(BM_ListEntries)->Apply(configure);
 BENCHMARK(BM_FirstResult)->Apply(configure);
 BENCHMARK(BM_MarkMonth)->Apply(configure);
@@ -522,8 +540,16 @@ public:
 // "1048576/1" -> "1 MB dense"
 std::string sizeLabel(const std::string& name, const std::string& args)
 {
-    if (name == "SearchAll")
-        return std::string("\"") + kQueries[std::strtol(args.c_str(), nullptr, 10)] + "\"";
+    if (name == "SearchAll") {
+        // "kind/query"
+        char* rest = nullptr;
+        const auto kind = static_cast<DiaryKind>(std::strtol(args.c_str(), &rest, 10));
+        const long query = rest && *rest == '/' ? std::strtol(rest + 1, nullptr, 10) : 0;
+        const std::string diary = kind == DiaryKind::TenYearsOf20Kb ? "10 years of 20 KB entries"
+                                  : kind == DiaryKind::HundredYears ? "100 years"
+                                                                    : "10 years";
+        return diary + " for \"" + kQueries[query] + "\"";
+    }
     if (args.empty())
         return "";
     char* rest = nullptr;
@@ -550,12 +576,13 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
         "Budget: load and save within %.1fx at 1 MB and 10 MB; markMonth well under 1000 us.\n",
         kBudget);
     std::printf(
-        "Diary of 3653 daily 2 KB entries: SearchAll floor = read every file in one thread, budget %.1fx;\n"
+        "Diary of 3653 daily 2 KB entries (also of 20 KB, and 100 years of 2 KB): SearchAll floor =\n"
+        "read every file in one thread, budget %.1fx;\n"
         "ListEntries floor = bare recursive walk, budget %.1fx; FirstResult (start of a search to\n"
         "its first day) budget 50 ms, shown beside the bare walk.\n",
         kBudget, kBudget);
     for (const auto& result : medians) {
-        std::printf("  %-13s %-19s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
+        std::printf("  %-13s %-40s %10.1f us  floor %10.1f us  ratio %.2f\n", result.name.c_str(),
                     sizeLabel(result.name, result.args).c_str(), result.microseconds,
                     result.floorMicroseconds, result.ratio);
     }
@@ -566,7 +593,7 @@ void printRatios(const std::vector<MedianCollector::Result>& medians)
                            : result.name == "Load"                ? "load"
                            : result.name == "Save"                ? "save"
                            : result.name == "SaveKeepingVersions" ? "save keeping versions"
-                           : result.name == "SearchAll"           ? "search 10 years for"
+                           : result.name == "SearchAll"           ? "search"
                            : result.name == "ListEntries"         ? "list 10 years of entries"
                            : result.name == "FirstResult" ? "first search result (50 ms budget)"
                            : result.name == "MarkMonth"   ? "mark a month of 31 entries (< 1 ms)"

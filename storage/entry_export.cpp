@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace pagewren {
 
@@ -129,9 +131,51 @@ void appendEscaped(std::string& out, std::string_view text)
 
 std::size_t countWords(std::string_view utf8)
 {
+    // The window counts the words of every loaded entry, so this runs over
+    // each entry the user picks: the ASCII bytes of eight at a time are taken
+    // at once, and only the other characters are decoded.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kLowBits = ~kHighBits;
+    constexpr bool kLittleEndian = std::endian::native == std::endian::little;
     std::size_t words = 0;
     bool inWord = false;
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (kLittleEndian && utf8.size() - i >= sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, utf8.data() + i, sizeof word);
+            // The bytes before the first one of 0x80 and up.
+            const std::uint64_t high = word & kHighBits;
+            std::size_t asciiBytes = sizeof word;
+            std::uint64_t ascii = ~std::uint64_t{0};
+            if (high != 0) {
+                asciiBytes = static_cast<std::size_t>(std::countr_zero(high)) / 8;
+                ascii = (std::uint64_t{1} << (8 * asciiBytes)) - 1;
+            }
+            // The high bit of each of those bytes that is a space, or from TAB
+            // to CR (9-13). Below 0x80 no sum carries into the next byte; a
+            // carry out of a later byte only reaches bytes after it.
+            const std::uint64_t notSpace = word ^ (kOnes * ' ');
+            const std::uint64_t isSpace = ~(((notSpace & kLowBits) + kLowBits) | notSpace);
+            const std::uint64_t fromTab = word + kOnes * (0x80 - '\t');
+            const std::uint64_t pastCr = word + kOnes * (0x80 - '\r' - 1);
+            const std::uint64_t blank = (isSpace | (fromTab & ~pastCr)) & kHighBits & ascii;
+            const std::uint64_t nonBlank = ~blank & kHighBits & ascii;
+            // A word starts at a non-blank byte after a blank one; the byte
+            // before the first is the last one of the text before.
+            const std::uint64_t blankBefore = (blank << 8) | (inWord ? 0 : 0x80);
+            // One bit a byte, summed into the top byte by the multiplication
+            // (std::popcount is a library call on the baseline processor).
+            words += static_cast<std::size_t>((((nonBlank & blankBefore) >> 7) * kOnes) >> 56);
+            i += asciiBytes;
+            if (high == 0) {
+                inWord = (nonBlank >> 63) != 0;
+                continue;
+            }
+            if (asciiBytes > 0)
+                inWord = ((nonBlank >> (8 * asciiBytes - 1)) & 1) != 0;
+        }
         const bool blank = isWhiteSpace(decodeAt(utf8, i));
         if (!blank && !inWord)
             ++words;

@@ -7,29 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <memory>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace pagewren {
 namespace {
-
-// Decodes the code point at `at` of valid UTF-8 and moves `at` past it.
-char32_t decodeAt(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    char32_t value = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
-        value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    at += length;
-    return value;
-}
 
 unsigned char firstUtf8Byte(char32_t c)
 {
@@ -42,6 +28,11 @@ unsigned char firstUtf8Byte(char32_t c)
     return static_cast<unsigned char>(0xF0 | (c >> 18));
 }
 
+std::size_t utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
 bool isLineBreak(char c)
 {
     return c == '\n' || c == '\r';
@@ -52,140 +43,251 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// How many bytes at the end of `bytes` start a character that only the next
-// piece completes: repairing them now would turn a good character into "?".
-std::size_t unfinishedTail(std::string_view bytes)
+// About how often, per thousand bytes of diary prose, a byte starts a
+// character: small letters as in English, capitals and digits rarely, and
+// the lead bytes of other scripts often, since a script's letters share a
+// few of them. Only used to pick the rarest character of a query to look for.
+unsigned startFrequency(unsigned char byte)
 {
-    const std::size_t size = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[size - back]);
-        if (byte < 0x80)
-            return 0;
-        if (byte >= 0xC0) {
-            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-            return length > back ? back : 0;
-        }
-    }
-    return 0;
+    static constexpr unsigned char kSmallLetters[26] = {
+        65, 12, 22, 34, 100, 18, 16, 48, 56, 1,  6, 32, 19, // a-m
+        55, 60, 15, 1,  47,  50, 72, 22, 8,  19, 1, 16, 1,  // n-z
+    };
+    if (byte >= 'a' && byte <= 'z')
+        return kSmallLetters[byte - 'a'];
+    if (byte >= 'A' && byte <= 'Z')
+        return 3;
+    if (byte == ' ')
+        return 170;
+    if (byte >= 0xC0)
+        return 40;
+    return 8;
 }
 
-// The match at `matchStart` in `window` (valid UTF-8) with at most
-// kHitContextBytes of its line on each side, cut between characters.
-// `windowStartsMidLine`: text of the same line lies before the window;
-// `atEnd`: nothing of the file lies after it.
+// The next place at or after a given one where one of up to four bytes
+// stands in `text`. Each byte is looked for with memchr, which skips along
+// many bytes at a time, and looked for again only once the search has
+// passed the place found for it.
+class ByteScan {
+public:
+    static constexpr std::size_t kMostBytes = 4;
+
+    ByteScan(std::string_view text, const std::vector<unsigned char>& bytes)
+        : text_(text), count_(bytes.size())
+    {
+        for (std::size_t i = 0; i < count_; ++i) {
+            bytes_[i] = bytes[i];
+            next_[i] = kNotLookedFor;
+        }
+    }
+
+    std::size_t next(std::size_t from)
+    {
+        std::size_t nearest = std::string_view::npos;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (next_[i] == kNotLookedFor ||
+                (next_[i] != std::string_view::npos && next_[i] < from))
+                next_[i] = find(bytes_[i], from);
+            nearest = std::min(nearest, next_[i]);
+        }
+        return nearest;
+    }
+
+private:
+    static constexpr std::size_t kNotLookedFor = std::string_view::npos - 1;
+
+    std::size_t find(unsigned char byte, std::size_t from) const
+    {
+        if (from >= text_.size())
+            return std::string_view::npos;
+        const void* found = std::memchr(text_.data() + from, byte, text_.size() - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                     : std::string_view::npos;
+    }
+
+    std::string_view text_;
+    std::size_t count_;
+    unsigned char bytes_[kMostBytes] = {};
+    std::size_t next_[kMostBytes] = {};
+};
+
+// How many bytes of the file on each side of a match make sure of
+// kHitContextBytes of its repaired text: an invalid sequence of up to three
+// bytes becomes one "?", and a cut at either end may lose a few more.
+constexpr std::size_t kRawContextBytes = 4 * kHitContextBytes + 16;
+
+// The match at `matchStart` in `window` (the file's bytes as read) with at
+// most kHitContextBytes of its line on each side, repaired as loading
+// repairs it and cut between characters. `windowStartsMidLine`: text of the
+// same line lies before the window; `atEnd`: nothing of the file lies after
+// it. Only these few hundred bytes are checked as UTF-8.
 EntryHit excerptAround(std::string_view window, std::size_t matchStart, std::size_t matchLength,
                        bool windowStartsMidLine, bool atEnd)
 {
     EntryHit hit;
-    std::size_t lineStart = matchStart;
-    while (lineStart > 0 && !isLineBreak(window[lineStart - 1]))
-        --lineStart;
-    std::size_t from = lineStart;
-    hit.cutBefore = lineStart == 0 && windowStartsMidLine;
-    if (matchStart - lineStart > kHitContextBytes) {
-        from = matchStart - kHitContextBytes;
-        while (isContinuationByte(window[from]))
-            ++from;
+    std::size_t from = matchStart;
+    while (from > 0 && matchStart - from < kRawContextBytes && !isLineBreak(window[from - 1]))
+        --from;
+    const bool lineGoesOnBefore = from > 0 ? !isLineBreak(window[from - 1]) : windowStartsMidLine;
+    if (from > 0 && lineGoesOnBefore)
+        from = utf8::sequenceStart(window, from);
+    std::string before = utf8::repairedPart(window, from, matchStart);
+    hit.cutBefore = lineGoesOnBefore;
+    if (before.size() > kHitContextBytes) {
+        std::size_t cut = before.size() - kHitContextBytes;
+        while (isContinuationByte(before[cut]))
+            ++cut;
+        before.erase(0, cut);
         hit.cutBefore = true;
     }
 
     const std::size_t matchEnd = matchStart + matchLength;
-    const std::size_t limit = std::min(window.size(), matchEnd + kHitContextBytes);
     std::size_t to = matchEnd;
-    while (to < limit && !isLineBreak(window[to]))
+    while (to < window.size() && to - matchEnd < kRawContextBytes && !isLineBreak(window[to]))
         ++to;
-    if (to == window.size()) {
-        hit.cutAfter = !atEnd;
-    } else if (!isLineBreak(window[to])) {
-        while (to > matchEnd && isContinuationByte(window[to]))
-            --to;
+    std::string after = utf8::repairedPart(window, matchEnd, to);
+    if (after.size() > kHitContextBytes) {
+        std::size_t cut = kHitContextBytes;
+        while (cut > 0 && isContinuationByte(after[cut]))
+            --cut;
+        after.resize(cut);
         hit.cutAfter = true;
+    } else {
+        // Fewer bytes than that were read only up to a line break or the
+        // end of what is read.
+        hit.cutAfter = to == window.size() && !atEnd;
     }
-    hit.line.assign(window.substr(from, to - from));
-    hit.start = matchStart - from;
-    hit.length = matchLength;
+
+    const std::string match = utf8::repairedPart(window, matchStart, matchEnd);
+    hit.start = before.size();
+    hit.length = match.size();
+    hit.line = std::move(before);
+    hit.line += match;
+    hit.line += after;
     return hit;
 }
 
-enum class FileScan { Matched, NoMatch, Cancelled, Unreadable };
+enum class FileScan { Matched, NoMatch, Cancelled, Unreadable, Folder };
 
-// Reads an open entry piece by piece, holding the current piece and as much
-// before it as a match across the boundary and its context can need.
-// `raw` is the buffer a piece is read into, made once for the whole search.
+// Where a search reads the entries: the bytes kept of the text before a
+// piece, then the piece. Made once for the whole search; never filled
+// before a read fills it.
+class ReadBuffer {
+public:
+    ReadBuffer(std::size_t pieceBytes, std::size_t kept)
+        : pieceBytes_(pieceBytes), kept_(kept),
+          // Room for a piece after the context of a match on both sides.
+          data_(std::make_unique_for_overwrite<char[]>(pieceBytes + kept + kRawContextBytes + 8))
+    {
+    }
+    char* data() const { return data_.get(); }
+    std::size_t pieceBytes() const { return pieceBytes_; }
+    // What is kept of a piece without a match, for a match that the next
+    // piece completes: the match and the context before it.
+    std::size_t kept() const { return kept_; }
+
+private:
+    std::size_t pieceBytes_;
+    std::size_t kept_;
+    std::unique_ptr<char[]> data_;
+};
+
+// Reads an open entry piece by piece into `buffer`, holding the current
+// piece and as much before it as a match across the boundary and its
+// context can need. The bytes are searched as they are read; only a hit's
+// own text is repaired.
 FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& cancel,
-                       const SearchPacing& pacing, std::string& raw, EntryHit& hit)
+                       const SearchPacing& pacing, const ReadBuffer& buffer, EntryHit& hit)
 {
-    const std::size_t pieceBytes = raw.size();
-    const std::size_t kept = kHitContextBytes + query.longestMatchBytes();
-    std::string held;   // the start of a character the next piece completes
-    std::string window; // valid UTF-8: the text still of use
+    char* const data = buffer.data();
+    std::size_t size = 0; // bytes of the window: the text still of use
     bool windowStartsMidLine = false;
     bool atEnd = false;
 
-    std::string piece;
-    std::size_t added = 0; // bytes the last piece added to the window
-    auto readPiece = [&]() -> bool {
+    // Drops the window's bytes before `from`, or before the start of the
+    // character that holds it, so that the window starts as a character does.
+    auto dropBefore = [&](std::size_t from) {
+        from = utf8::sequenceStart(std::string_view(data, size), from);
+        if (from == 0)
+            return;
+        windowStartsMidLine = !isLineBreak(data[from - 1]);
+        std::memmove(data, data + from, size - from);
+        size -= from;
+    };
+    // Appends the next piece; returns 0 or the errno of the failed read.
+    auto readPiece = [&]() -> int {
         ssize_t got = 0;
         do {
-            got = ::read(fd, raw.data(), pieceBytes);
+            got = ::read(fd, data + size, buffer.pieceBytes());
         } while (got < 0 && errno == EINTR);
         if (got < 0)
-            return false;
-        piece.swap(held);
-        held.clear();
-        piece.append(raw.data(), static_cast<std::size_t>(got));
-        if (got == 0) {
-            atEnd = true;
-        } else {
-            const std::size_t tail = unfinishedTail(piece);
-            held.assign(piece, piece.size() - tail, tail);
-            piece.resize(piece.size() - tail);
-        }
-        utf8::repairInPlace(piece);
-        added = piece.size();
-        if (window.empty())
-            window.swap(piece);
-        else
-            window += piece;
-        piece.clear();
+            return errno;
+        size += static_cast<std::size_t>(got);
+        atEnd = got == 0;
         if (pacing.afterPiece)
             pacing.afterPiece();
-        return true;
+        return 0;
+    };
+    const auto failed = [](int error) {
+        // A folder named like the entry since it was listed is no entry.
+        return error == EISDIR ? FileScan::Folder : FileScan::Unreadable;
     };
 
     for (;;) {
         if (cancel.load(std::memory_order_relaxed))
             return FileScan::Cancelled;
-        if (!readPiece())
-            return FileScan::Unreadable;
-        if (added == 0 && atEnd)
+        const std::size_t searched = size;
+        if (const int error = readPiece())
+            return failed(error);
+        if (atEnd && size == searched)
             return FileScan::NoMatch; // the window was searched before this read
-        if (const std::optional<LineMatch> match = query.findIn(window)) {
-            const std::size_t start =
-                static_cast<std::size_t>(match->line.data() - window.data()) + match->start;
+        if (const std::optional<LineMatch> match = query.findIn(std::string_view(data, size))) {
+            std::size_t start = static_cast<std::size_t>(match->line.data() - data) + match->start;
             const std::size_t length = match->length;
             // The context after the match may lie in the next piece.
-            while (!atEnd && window.size() - (start + length) <= kHitContextBytes &&
-                   std::find_if(window.begin() + static_cast<std::ptrdiff_t>(start + length),
-                                window.end(), isLineBreak) == window.end()) {
+            while (!atEnd && size - (start + length) <= kRawContextBytes &&
+                   std::find_if(data + start + length, data + size, isLineBreak) == data + size) {
                 if (cancel.load(std::memory_order_relaxed))
                     return FileScan::Cancelled;
-                if (!readPiece())
-                    return FileScan::Unreadable;
+                if (start > kRawContextBytes) {
+                    const std::size_t before = size;
+                    dropBefore(start - kRawContextBytes);
+                    start -= before - size;
+                }
+                if (const int error = readPiece())
+                    return failed(error);
             }
-            hit = excerptAround(window, start, length, windowStartsMidLine, atEnd);
+            hit = excerptAround(std::string_view(data, size), start, length, windowStartsMidLine,
+                                atEnd);
             return FileScan::Matched;
         }
         if (atEnd)
             return FileScan::NoMatch;
-        if (window.size() > kept) {
-            std::size_t cut = window.size() - kept;
-            while (cut < window.size() && isContinuationByte(window[cut]))
-                ++cut;
-            windowStartsMidLine = !isLineBreak(window[cut - 1]);
-            window.erase(0, cut);
-        }
+        if (size > buffer.kept())
+            dropBefore(size - buffer.kept());
     }
+}
+
+// The folder of the entries being searched, open while its entries are:
+// the listing gives them month by month, and each is opened in it by its
+// name instead of walking the diary's path once more for every file.
+struct MonthFolder {
+    std::string path;
+    fileio::UniqueFd fd; // empty where the folder could not be opened
+};
+
+fileio::OpenResult openEntry(const std::string& path, MonthFolder& folder)
+{
+    const std::string_view folderPath = fileio::folderOf(path);
+    if (folderPath != folder.path) {
+        folder.path = folderPath;
+        folder.fd = fileio::UniqueFd(
+            ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH));
+    }
+    if (!folder.fd || folderPath.empty())
+        return fileio::openForReading(path, fileio::Lock::Shared);
+    return fileio::openForReadingIn(folder.fd.get(), path.c_str() + folderPath.size(),
+                                    fileio::Lock::Shared);
 }
 
 } // namespace
@@ -194,48 +296,66 @@ TextQuery::TextQuery(std::string_view text)
 {
     const std::string valid = decodeUtf8Lossy(text);
     for (std::size_t at = 0; at < valid.size();) {
-        const char32_t c = decodeAt(valid, at);
-        hasLineBreak_ = hasLineBreak_ || c == U'\n' || c == U'\r';
-        folded_.push_back(casefold::fold(c));
+        const utf8::Character c = utf8::characterAt(valid, at);
+        at += c.length;
+        hasLineBreak_ = hasLineBreak_ || c.value == U'\n' || c.value == U'\r';
+        folded_.push_back(casefold::fold(c.value));
     }
-    if (folded_.empty())
-        return;
-    for (char32_t variant : casefold::caseVariants(folded_.front())) {
-        const unsigned char byte = firstUtf8Byte(variant);
-        if (!isFirstByte_[byte]) {
-            isFirstByte_[byte] = true;
-            firstBytes_.push_back(byte);
-        }
-    }
+    chooseAnchor();
 }
 
-// The next place at or after `from` where a match could start, or npos. In
-// valid UTF-8 such a byte only ever starts a character.
-std::size_t TextQuery::nextCandidate(std::string_view text, std::size_t from) const
+void TextQuery::chooseAnchor()
 {
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    if (firstBytes_.size() == 1) {
-        const void* found =
-            from < size ? std::memchr(data + from, firstBytes_[0], size - from) : nullptr;
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
-                     : std::string_view::npos;
+    unsigned rarest = UINT_MAX;
+    std::size_t offset = 0;
+    for (char32_t c : folded_) {
+        // "?" also stands for an invalid sequence of one to three bytes:
+        // there is no one byte to look for, and no fixed place after it.
+        if (c == U'?')
+            break;
+        const std::vector<char32_t> variants = casefold::caseVariants(c);
+        std::vector<unsigned char> bytes;
+        unsigned frequency = 0;
+        for (char32_t variant : variants) {
+            const unsigned char byte = firstUtf8Byte(variant);
+            if (std::find(bytes.begin(), bytes.end(), byte) == bytes.end()) {
+                bytes.push_back(byte);
+                frequency += startFrequency(byte);
+            }
+        }
+        if (frequency < rarest) {
+            rarest = frequency;
+            anchorOffset_ = offset;
+            anchorBytes_ = std::move(bytes);
+        }
+        const std::size_t length = utf8Length(variants.front());
+        if (!std::all_of(variants.begin(), variants.end(),
+                         [&](char32_t variant) { return utf8Length(variant) == length; }))
+            break;
+        offset += length;
     }
-    for (std::size_t at = from; at < size; ++at) {
-        if (isFirstByte_[static_cast<unsigned char>(data[at])])
-            return at;
-    }
-    return std::string_view::npos;
+    everyCharacterIsACandidate_ = anchorBytes_.empty();
+    for (unsigned char byte : anchorBytes_)
+        isAnchorByte_[byte] = true;
 }
 
-// Where a match starting at `at` ends, if one does.
+// Where a match starting at `at` (a sequence start) ends, if one does.
 std::optional<std::size_t> TextQuery::matchEndAt(std::string_view text, std::size_t at) const
 {
     for (char32_t wanted : folded_) {
         if (at >= text.size())
             return std::nullopt;
-        if (casefold::fold(decodeAt(text, at)) != wanted)
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            if (casefold::fold(byte) != wanted)
+                return std::nullopt;
+            ++at;
+            continue;
+        }
+        const utf8::Character c = utf8::characterAt(text, at);
+        if (c.length == 0 || casefold::fold(c.value) != wanted)
             return std::nullopt;
+        at += c.length;
     }
     return at;
 }
@@ -244,22 +364,55 @@ std::optional<LineMatch> TextQuery::findIn(std::string_view text) const
 {
     if (folded_.empty() || hasLineBreak_)
         return std::nullopt;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = nextCandidate(text, from);
-        if (at == std::string_view::npos)
-            return std::nullopt;
-        if (const std::optional<std::size_t> end = matchEndAt(text, at)) {
-            std::size_t lineStart = at;
-            while (lineStart > 0 && !isLineBreak(text[lineStart - 1]))
-                --lineStart;
-            std::size_t lineEnd = *end;
-            while (lineEnd < text.size() && !isLineBreak(text[lineEnd]))
-                ++lineEnd;
-            return LineMatch{text.substr(lineStart, lineEnd - lineStart), at - lineStart,
-                             *end - at};
+    const auto lineMatch = [&](std::size_t at, std::size_t end) {
+        std::size_t lineStart = at;
+        while (lineStart > 0 && !isLineBreak(text[lineStart - 1]))
+            --lineStart;
+        std::size_t lineEnd = end;
+        while (lineEnd < text.size() && !isLineBreak(text[lineEnd]))
+            ++lineEnd;
+        return LineMatch{text.substr(lineStart, lineEnd - lineStart), at - lineStart, end - at};
+    };
+
+    if (everyCharacterIsACandidate_) {
+        for (std::size_t at = 0; at < text.size();) {
+            if (const std::optional<std::size_t> end = matchEndAt(text, at))
+                return lineMatch(at, *end);
+            const std::size_t length = utf8::characterAt(text, at).length;
+            if (length == 0)
+                break;
+            at += length;
         }
-        from = at + 1;
+        return std::nullopt;
     }
+
+    // A byte of the anchor's variants only ever starts a character or an
+    // invalid sequence, and a match never starts inside one; a place found
+    // inside a character is simply no match.
+    const auto matchAtAnchor = [&](std::size_t anchor) -> std::optional<LineMatch> {
+        if (anchor < anchorOffset_)
+            return std::nullopt;
+        const std::size_t at = anchor - anchorOffset_;
+        if (const std::optional<std::size_t> end = matchEndAt(text, at))
+            return lineMatch(at, *end);
+        return std::nullopt;
+    };
+    if (anchorBytes_.size() <= ByteScan::kMostBytes) {
+        ByteScan scan(text, anchorBytes_);
+        for (std::size_t anchor = scan.next(anchorOffset_); anchor != std::string_view::npos;
+             anchor = scan.next(anchor + 1)) {
+            if (std::optional<LineMatch> match = matchAtAnchor(anchor))
+                return match;
+        }
+        return std::nullopt;
+    }
+    for (std::size_t anchor = anchorOffset_; anchor < text.size(); ++anchor) {
+        if (isAnchorByte_[static_cast<unsigned char>(text[anchor])]) {
+            if (std::optional<LineMatch> match = matchAtAnchor(anchor))
+                return match;
+        }
+    }
+    return std::nullopt;
 }
 
 SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
@@ -271,7 +424,9 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
         return totals;
     const EntryListing listing = listEntries(folder);
     totals.unreadableFolders = listing.unreadableFolders;
-    std::string raw(std::max<std::size_t>(pacing.pieceBytes, 64), '\0');
+    const ReadBuffer buffer(std::max<std::size_t>(pacing.pieceBytes, 64),
+                            kRawContextBytes + query.longestMatchBytes());
+    MonthFolder monthFolder;
     // One file after another: reading is system calls, and measured on a busy
     // machine more threads only made it slower.
     for (const EntryFile& entry : listing.entries) {
@@ -280,27 +435,25 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
             break;
         }
         // Opened as loading opens an entry: what loading skips is skipped,
-        // what it refuses is counted.
-        fileio::OpenResult file = fileio::openForReading(entry.path, fileio::Lock::Shared);
+        // what it refuses is counted. The listing found a regular file (or a
+        // link to one) here; what has taken its name since shows in the read:
+        // a folder refuses it, and a FIFO or device cannot block it (the file
+        // is opened without waiting), so no fstat is needed.
+        fileio::OpenResult file = openEntry(entry.path, monthFolder);
         if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG)
             continue; // gone since the listing
-        struct stat info {};
-        if (file.error != 0 || ::fstat(file.fd.get(), &info) != 0) {
-            ++totals.unreadableEntries;
-            continue;
-        }
-        if (S_ISDIR(info.st_mode))
-            continue;
-        if (!S_ISREG(info.st_mode)) {
+        if (file.error != 0) {
             ++totals.unreadableEntries;
             continue;
         }
         EntryHit hit;
-        const FileScan scan = scanEntryFile(file.fd.get(), query, cancel, pacing, raw, hit);
+        const FileScan scan = scanEntryFile(file.fd.get(), query, cancel, pacing, buffer, hit);
         if (scan == FileScan::Cancelled) {
             totals.cancelled = true;
             break;
         }
+        if (scan == FileScan::Folder)
+            continue;
         if (scan == FileScan::Unreadable) {
             ++totals.unreadableEntries;
             continue;

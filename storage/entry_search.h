@@ -37,20 +37,32 @@ public:
     // The most bytes a match can take: case variants differ in length.
     std::size_t longestMatchBytes() const { return folded_.size() * 4; }
 
-    // The first match in `text`, which must be valid UTF-8 (loaded text is),
-    // or nothing. An empty query matches nothing.
+    // The first match in `text`, or nothing; an empty query matches nothing.
+    // `text` is read as loading reads a file, each invalid UTF-8 sequence as
+    // "?", but without repairing it first: the match and its line are given
+    // in the bytes of `text`, and a match of a query without "?" is made of
+    // valid characters only. `text` must begin where a character (or an
+    // invalid sequence) begins; a character cut off by its end matches
+    // nothing.
     std::optional<LineMatch> findIn(std::string_view text) const;
 
 private:
     std::optional<std::size_t> matchEndAt(std::string_view text, std::size_t at) const;
-    std::size_t nextCandidate(std::string_view text, std::size_t from) const;
+    void chooseAnchor();
 
     std::vector<char32_t> folded_;
     bool hasLineBreak_ = false;
-    // The bytes that can start a match: the first byte of each case variant
-    // of the query's first character.
-    std::vector<unsigned char> firstBytes_;
-    bool isFirstByte_[256] = {};
+    // Where a match may start is found by one character of the query, the
+    // anchor: the first bytes of its case variants are looked for, and a
+    // match would start anchorOffset_ bytes before. It is the rarest
+    // character whose place in a match is a fixed number of bytes from the
+    // start: every character before it has case variants of one length.
+    std::size_t anchorOffset_ = 0;
+    std::vector<unsigned char> anchorBytes_;
+    bool isAnchorByte_[256] = {};
+    // A query starting with "?" may start at any invalid sequence: every
+    // character is looked at.
+    bool everyCharacterIsACandidate_ = false;
 };
 
 // How much of a long line a hit carries on each side of its match, in bytes

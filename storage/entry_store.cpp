@@ -157,19 +157,31 @@ fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView
 
 std::string normalizeLineBreaks(std::string text)
 {
+    // Every save runs over the whole text: it skips from CR to CR.
+    const auto nextCr = [&](std::size_t from) {
+        const void* found = from < text.size()
+                                ? std::memchr(text.data() + from, '\r', text.size() - from)
+                                : nullptr;
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                     : text.size();
+    };
     std::size_t lone = 0;
-    for (std::size_t at = 0; at < text.size(); ++at)
+    for (std::size_t at = nextCr(0); at < text.size(); at = nextCr(at + 1))
         lone += isLoneCarriageReturn(text, at);
     if (lone == 0)
         return text;
 
     std::string result;
     result.reserve(text.size() + lone);
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        result += text[at];
-        if (isLoneCarriageReturn(text, at))
-            result += '\n';
+    std::size_t copied = 0;
+    for (std::size_t at = nextCr(0); at < text.size(); at = nextCr(at + 1)) {
+        if (!isLoneCarriageReturn(text, at))
+            continue;
+        result.append(text, copied, at + 1 - copied);
+        result += '\n';
+        copied = at + 1;
     }
+    result.append(text, copied);
     return result;
 }
 

@@ -508,9 +508,14 @@ FileStamp writeInPlace(const Target& target, std::initializer_list<std::string_v
 
 OpenResult openForReading(const std::string& path, Lock lock)
 {
+    return openForReadingIn(AT_FDCWD, path.c_str(), lock);
+}
+
+OpenResult openForReadingIn(int folder, const char* name, Lock lock)
+{
     OpenResult result;
     // O_NONBLOCK keeps a FIFO named like the file from hanging the program.
-    result.fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    result.fd = UniqueFd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!result.fd) {
         result.error = errno;
         return result;

@@ -54,6 +54,10 @@ struct OpenResult {
 // Opens `path` for reading and takes `lock` without waiting; a lock held by
 // another process fails with EWOULDBLOCK.
 OpenResult openForReading(const std::string& path, Lock lock);
+// The same for `name` in the open folder `folder` (relative to it, as
+// openat() takes it): for many files of one folder, the path is not walked
+// again for each.
+OpenResult openForReadingIn(int folder, const char* name, Lock lock);
 
 // Reads everything from the current position to the end into `out`
 // (replacing its contents). `expectedSize`, the file's size as the caller

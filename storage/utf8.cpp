@@ -1,5 +1,6 @@
 #include "storage/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -81,6 +82,11 @@ Sequence readSequence(const char* data, std::size_t at, std::size_t size)
     return sequence;
 }
 
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 } // namespace
 
 void repairInPlace(std::string& text)
@@ -113,6 +119,61 @@ void repairInPlace(std::string& text)
         }
     }
     text.resize(write);
+}
+
+Character characterAt(std::string_view text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return {lead, 1};
+    const Sequence sequence = readSequence(text.data(), at, text.size());
+    if (sequence.cutOffByEnd)
+        return {0, 0};
+    if (!sequence.wellFormed)
+        return {U'?', sequence.length};
+    char32_t value = lead & (0x7F >> sequence.length);
+    for (std::size_t i = 1; i < sequence.length; ++i)
+        value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return {value, sequence.length};
+}
+
+std::size_t sequenceStart(std::string_view text, std::size_t at)
+{
+    if (!isContinuation(static_cast<unsigned char>(text[at])))
+        return at;
+    // A sequence takes at most three continuation bytes after its lead byte,
+    // and only from the first byte that does not fit does the next begin.
+    for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+        if (isContinuation(static_cast<unsigned char>(text[at - back])))
+            continue;
+        const Sequence sequence = readSequence(text.data(), at - back, text.size());
+        return sequence.length > back ? at - back : at;
+    }
+    return at;
+}
+
+std::string repairedPart(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::string repaired;
+    repaired.reserve(to - from);
+    const char* const data = text.data();
+    std::size_t at = from;
+    while (at < to) {
+        const std::size_t ascii = endOfAscii(data, at, to);
+        repaired.append(data + at, ascii - at);
+        at = ascii;
+        if (at == to)
+            break;
+        const Sequence sequence = readSequence(data, at, text.size());
+        if (sequence.cutOffByEnd || at + sequence.length > to)
+            break;
+        if (sequence.wellFormed)
+            repaired.append(data + at, sequence.length);
+        else
+            repaired += '?';
+        at += sequence.length;
+    }
+    return repaired;
 }
 
 } // namespace pagewren::utf8

@@ -195,6 +195,29 @@ bool hasLongRunWithoutBlank(QStringView text)
     return false;
 }
 
+// The same question for a loaded text, asked of its lines alone: a run ends
+// at every line break, and a line holds at least as many bytes as UTF-16
+// units, so only the lines of kLongestWordWrappedRun bytes or more, which
+// linesOf has measured, can hold one. Those are decoded again on their own;
+// a diary's lines are far shorter, and then nothing is looked at.
+bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines, const QString& decoded)
+{
+    if (utf8.size() > UINT32_MAX)
+        return hasLongRunWithoutBlank(decoded); // the spans do not measure such a text
+    for (const pagewren::SharedText::Span& span : lines.spans) {
+        if (span.length < kLongestWordWrappedRun)
+            continue;
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        const QString line =
+            decoder(QByteArrayView(utf8.data() + span.offset, static_cast<qsizetype>(span.length)));
+        if (hasLongRunWithoutBlank(line))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
@@ -221,7 +244,7 @@ void DiaryEditor::setEntryText(std::string utf8)
             decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
         // Invalid bytes decode to U+FFFD, which the editor saves as such.
         bytesAreTheText = bytesAreTheText && !decoder.hasError();
-        setWrapAnywhere(hasLongRunWithoutBlank(decoded));
+        setWrapAnywhere(hasLongRunWithoutBlank(utf8, lines, decoded));
         loading_ = true;
         setPlainText(decoded); // splits at every break linesOf found; empties the undo history
         loading_ = false;
@@ -275,6 +298,23 @@ std::string DiaryEditor::entryText() const
 
 pagewren::SharedText DiaryEditor::entrySnapshot()
 {
+    if (!encodeChangedLines())
+        return pagewren::SharedText::of(entryText());
+    return lines_;
+}
+
+std::string DiaryEditor::joinedText()
+{
+    // Joined in place: a copy of the list of lines (16 bytes a line) would
+    // stay in the heap after a large entry is gone.
+    if (!encodeChangedLines())
+        return entryText();
+    return lines_.join();
+}
+
+// Brings the kept bytes up to date; false when they cannot be kept.
+bool DiaryEditor::encodeChangedLines()
+{
     const QTextDocument* doc = document();
     std::vector<pagewren::SharedText::Span>& spans = lines_.spans;
     if (spans.size() != static_cast<std::size_t>(doc->blockCount()))
@@ -299,7 +339,7 @@ pagewren::SharedText DiaryEditor::entrySnapshot()
         if (length > UINT32_MAX) {
             // A line of more than 4 GB: no span holds it, so no line is kept.
             forgetLineBytes();
-            return pagewren::SharedText::of(entryText());
+            return false;
         }
         spans[i] = {added.size(), static_cast<std::uint32_t>(length), addedBuffer};
         added.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -312,7 +352,7 @@ pagewren::SharedText DiaryEditor::entrySnapshot()
         if (lines_.buffers.size() > kMostBuffers)
             compactLineBytes();
     }
-    return lines_;
+    return true;
 }
 
 // Every line is encoded again at the next snapshot, and no earlier buffer is

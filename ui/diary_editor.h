@@ -46,11 +46,15 @@ public:
     // bytes of the lines the user has not changed.
     void setEntryText(std::string utf8);
 
-    // The whole text as UTF-8 with every line break in its kind.
+    // The whole text as UTF-8 with every line break in its kind, collected
+    // from the document itself.
     std::string entryText() const;
     // The same bytes as entryText(), as shared pieces that another thread may
     // join; costs the encoding of the lines changed since the last snapshot.
     pagewren::SharedText entrySnapshot();
+    // The same bytes again, joined from those pieces: for a large entry the
+    // cheaper way to its whole text (one copy of the kept bytes).
+    std::string joinedText();
 
     // A one-line bar along the bottom edge, inside the frame: while it is
     // shown the text area ends above it, so it never covers a line. The
@@ -88,6 +92,7 @@ private:
     void setWrapAnywhere(bool anywhere);
     void layOutFooter();
     void markLinesChanged(int position, int charsAdded);
+    bool encodeChangedLines();
     void forgetLineBytes();
     void compactLineBytes();
 

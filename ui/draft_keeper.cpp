@@ -252,7 +252,7 @@ void DraftKeeper::keepNow()
     pause_.stop();
     unkeptSince_.invalidate();
     if (inDay_ && editorModified()) {
-        const std::string text = window_.editor->entrySnapshot().join();
+        const std::string text = window_.editor->joinedText();
         writer_->cancel(dayPath_);
         try {
             store_.write(dayPath_, text);

@@ -542,9 +542,12 @@ void TForm1::setLoadedText(std::string text)
     updateWordCount();
 }
 
+// Collected from the lines' bytes the editor keeps (as loaded, or as encoded
+// for the last draft): only the lines changed since are encoded, and the rest
+// is one copy, instead of the whole document in UTF-16 and again in UTF-8.
 std::string TForm1::text() const
 {
-    return Memo1->entryText();
+    return Memo1->joinedText();
 }
 
 void TForm1::hideSaveConfirmation()
@@ -973,7 +976,7 @@ void TForm1::openExportWindow()
 void TForm1::updateWordCount()
 {
     wordCountPause_.stop();
-    const std::size_t words = pagewren::countWords(Memo1->entryText());
+    const std::size_t words = pagewren::countWords(text());
     const QString count =
         words == 1 ? QStringLiteral("1 word")
                    : QStringLiteral("%1 words").arg(QLocale().toString(qulonglong(words)));

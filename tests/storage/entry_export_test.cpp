@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,39 @@ TEST(WordCount, WordsAreRunsOfNonSpaceAndCharactersLeaveBreaksOut)
     for (const Case& c : cases) {
         EXPECT_EQ(countWords(c.text), c.words) << c.text;
         EXPECT_EQ(countCharacters(c.text), c.characters) << c.text;
+    }
+}
+
+// ASCII is counted eight bytes at a time: words and blanks of every kind
+// land on each place of such a group and across groups, beside control
+// characters on both sides of the TAB-CR range, and with the odd non-ASCII
+// letter or blank in between. Checked against a count one byte at a time.
+TEST(WordCount, CountsTheSameWhereverWordsMeetTheGroupsOfEightBytes)
+{
+    const std::string_view blanks(" \t\n\v\f\r");
+    const std::string pieces[] = {"a",  "Z",  "0",  "\x08", "\x0E", "\x1F",     "!",       " ",
+                                  "\t", "\n", "\v", "\f",   "\r",   "\xC3\xA9", "\xC2\xA0"};
+    const auto byteByByte = [&](const std::string& text) {
+        std::size_t words = 0;
+        bool inWord = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bool blank = blanks.find(text[i]) != std::string_view::npos;
+            if (text.compare(i, 2, "\xC2\xA0") == 0) { // the no-break space
+                blank = true;
+                ++i;
+            }
+            words += !blank && !inWord ? 1 : 0;
+            inWord = !blank;
+        }
+        return words;
+    };
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int n = std::uniform_int_distribution<int>(0, 40)(random); n > 0; --n)
+            text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) -
+                                                                             1)(random)];
+        ASSERT_EQ(countWords(text), byteByByte(text)) << "round " << round;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,111 @@ TEST(SearchHit, CarriesABoundedPartOfALongLineCutBetweenCharacters)
             EXPECT_NE(c.line.find(hit.line), std::string::npos);
             EXPECT_EQ(decodeUtf8Lossy(hit.line), hit.line);
         }
+    }
+}
+
+// The search looks at an entry's bytes as they are and repairs only a hit's
+// own text, but finds what a search of the repaired text finds: every
+// invalid sequence is one "?", in the match and in its context, whatever the
+// pieces the file is read in. Each entry is searched beside the same entry
+// repaired by loading's rule.
+TEST(SearchHit, InvalidBytesCountAsLoadingReadsThem)
+{
+    const std::vector<std::string> pieces = {"a",
+                                             "b",
+                                             "K",
+                                             "k",
+                                             "\xE2\x84\xAA",
+                                             "\xC3\xA9",
+                                             "\xC3\x89",
+                                             "?",
+                                             " ",
+                                             "\r\n",
+                                             "\n",
+                                             "\xFF",
+                                             "\xC3",
+                                             "\xE2\x82",
+                                             "\xED\xA0\x80",
+                                             "\x80",
+                                             "\xF0\x90\x80",
+                                             "\xC1\x81",
+                                             "\xE0\x80\x80",
+                                             "\xF4\x90\x80\x80"};
+    // Octal escapes where a letter follows: "\303a" is C3 and "a".
+    const std::vector<std::string> queries = {"ab", "BA",  "k",  "kA",  "\303\251a", "?",
+                                              "??", "a?b", "?a", "a b", "\377a"};
+    struct Entry {
+        const char* bytes;
+        const char* query;
+        const char* line; // the hit's line; nullptr: no hit
+    };
+    // Cases a faulty reading gets wrong: an overlong "A" (C1 81) is no "a",
+    // a lead byte without its continuation is "?" and the letter after it
+    // still counts, and a sequence cut off by the end of the file is dropped.
+    const Entry fixed[] = {
+        {"b\xC1\x81 ba", "ba", "b?? ba"}, {"\303ab", "ab", "?ab"},
+        {"\303ab", "?a", "?ab"},          {"x\xE2\x82y", "?y", "x?y"},
+        {"ab\xE2\x82", "b?", nullptr},    {"\xED\xA0\x80k", "?\xE2\x84\xAA", "???k"}};
+    // One diary for every case: the entry as given on the 2nd, repaired on the 1st.
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    const std::string rawPath = folder + "2026/03-march/2026-03-02.txt";
+    const std::string repairedPath = folder + "2026/03-march/2026-03-01.txt";
+    const auto hitsIn = [&](const std::string& bytes, const std::string& query,
+                            std::size_t pieceBytes) {
+        writeBytes(rawPath, bytes);
+        writeBytes(repairedPath, decodeUtf8Lossy(bytes));
+        SearchPacing pacing;
+        pacing.pieceBytes = pieceBytes;
+        std::optional<EntryHit> raw;
+        std::optional<EntryHit> repaired;
+        for (EntryHit& hit : searchAll(folder, query, nullptr, pacing))
+            (hit.date.day == 2 ? raw : repaired) = std::move(hit);
+        return std::pair(raw, repaired);
+    };
+    const auto expectSameHit = [&](const std::string& bytes, const std::string& query) {
+        for (std::size_t pieceBytes :
+             {std::size_t{64}, std::size_t{100}, SearchPacing{}.pieceBytes}) {
+            SCOPED_TRACE("pieces of " + std::to_string(pieceBytes));
+            const auto [raw, clean] = hitsIn(bytes, query, pieceBytes);
+            ASSERT_EQ(raw.has_value(), clean.has_value());
+            if (!raw)
+                continue;
+            EXPECT_EQ(raw->line, clean->line);
+            EXPECT_EQ(raw->start, clean->start);
+            EXPECT_EQ(raw->length, clean->length);
+            EXPECT_EQ(raw->cutBefore, clean->cutBefore);
+            EXPECT_EQ(raw->cutAfter, clean->cutAfter);
+        }
+    };
+
+    for (const Entry& e : fixed) {
+        SCOPED_TRACE(std::string("entry \"") + e.bytes + "\", query \"" + e.query + "\"");
+        const std::optional<EntryHit> hit =
+            hitsIn(e.bytes, e.query, SearchPacing{}.pieceBytes).first;
+        ASSERT_EQ(hit.has_value(), e.line != nullptr);
+        if (hit) {
+            EXPECT_EQ(hit->line, e.line);
+        }
+        expectSameHit(e.bytes, e.query);
+    }
+
+    // Random entries of those pieces, some with long lines around the
+    // match, so that the context is cut among invalid bytes too.
+    std::mt19937 random(20261217);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t length = pick(3) == 0 ? 2000 : 40;
+        for (std::size_t i = pick(length); i > 0; --i)
+            bytes += pieces[pick(pieces.size())];
+        const std::string query = queries[pick(queries.size())];
+        SCOPED_TRACE("round " + std::to_string(round) + ", query \"" + query + "\"");
+        expectSameHit(bytes, query);
+        if (::testing::Test::HasFailure())
+            break;
     }
 }
 

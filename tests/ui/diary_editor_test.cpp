@@ -446,6 +446,42 @@ TEST_F(DiaryEditorTest, WordsWrapAtBlanksUntilARunTooLongForThatArrives)
     EXPECT_FALSE(firstLineEndsAtBlank(editor));
 }
 
+// A load looks for such a run only in lines long enough in bytes to hold it;
+// the run is counted in the editor's characters, which take up to four bytes
+// each, and ends at every line break.
+TEST_F(DiaryEditorTest, ALoadedRunCountsCharactersOfOneLine)
+{
+    const auto times = [](std::string_view piece, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    std::string shortLines;
+    for (int line = 0; line < 300; ++line)
+        shortLines += times("x", 40) + (line % 2 ? "\r\n" : "\n");
+    const struct {
+        const char* name;
+        std::string text;
+        bool wrapsAnywhere;
+    } cases[] = {
+        {"4095 letters", "a b\n" + times("x", 4095) + "\r\nc", false},
+        {"4096 letters", "a b\n" + times("x", 4096), true},
+        {"4095 two-byte letters", times("\xC3\xA9", 4095), false},
+        {"4096 two-byte letters", times("\xC3\xA9", 4096), true},
+        {"2048 letters of two units", times("\xF0\x9F\x93\x96", 2048), true},
+        {"2047 letters of two units and a space", times("\xF0\x9F\x93\x96", 2047) + " ", false},
+        {"short lines adding up", shortLines, false},
+        {"the run after many short lines", shortLines + times("y", 5000), true},
+    };
+    for (const auto& c : cases) {
+        editor.setEntryText(c.text);
+        QApplication::processEvents();
+        EXPECT_EQ(editor.wordWrapMode() == QTextOption::WrapAnywhere, c.wrapsAnywhere) << c.name;
+        EXPECT_EQ(editor.entryText(), c.text) << c.name;
+    }
+}
+
 // Text pasted from web pages joins its words with no-break spaces: Qt may not
 // break a line there, so such a run counts as unbroken, while the other
 // blanks still let words wrap.
@@ -602,6 +638,7 @@ TEST_F(DiaryEditorTest, SnapshotEqualsEntryTextThroughRandomEdits)
         const std::string expected = editor.entryText();
         const pagewren::SharedText snapshot = editor.entrySnapshot();
         ASSERT_EQ(snapshot.join(), expected) << "step " << step << ", edit " << op;
+        ASSERT_EQ(editor.joinedText(), expected) << "step " << step << ", edit " << op;
         ASSERT_EQ(earlier.join(), earlierBytes) << "an earlier snapshot changed at step " << step;
         earlier = snapshot;
         earlierBytes = expected;
