@@ -303,6 +303,7 @@ bool SpellChecker::checkLine(QTextBlock block)
         if (span.start < typed && typed <= span.start + span.length) {
             typedBlock_ = block.blockNumber();
             typedWordStart_ = block.position() + span.start;
+            typedWordEnd_ = typedWordStart_ + span.length;
             skipped = true;
             return;
         }
@@ -338,9 +339,12 @@ void SpellChecker::cursorMoved()
     const int position = cursor.position();
     if (cursor.blockNumber() == typedBlock_ && position > typedWordStart_ &&
         position - typedWordStart_ <= 256) {
+        // The word's letters up to where it was last seen end are known:
+        // only what lies beyond is looked at, so a long word costs a key no
+        // more than a short one.
         const QTextDocument& document = *editor_.document();
         bool inWord = true;
-        for (int at = typedWordStart_; at < position && inWord; ++at) {
+        for (int at = std::max(typedWordEnd_, typedWordStart_); at < position && inWord; ++at) {
             const QChar c = document.characterAt(at);
             inWord = isWordCharacter(c) || isApostrophe(c);
         }

@@ -110,6 +110,7 @@ private:
     int editEnd_ = -1;       // document position where the last edit ended
     int typedBlock_ = -1;    // the line of a word left unjudged while typed
     int typedWordStart_ = 0; // and where that word starts in the document
+    int typedWordEnd_ = 0;   // and ended when its line was last judged
 };
 
 } // namespace pagewren
