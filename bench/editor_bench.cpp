@@ -456,6 +456,13 @@ int main(int argc, char** argv)
             }
         }
 
+        // Ctrl+S in the diary against the bare editor's save, the same text loaded in both.
+        const auto saves = [&](DiaryWindow& diaryWindow, BareWindow& bare, int count) {
+            return alternate(
+                count, [&] { return timeMs([&] { diaryWindow.window->Button3Click(); }); },
+                [&] { return timeMs([&] { bare.save(floorFile); }); });
+        };
+
         // Save and keystroke with the 10 MB entry loaded in both.
         Pair save;
         Pair key;
@@ -467,9 +474,7 @@ int main(int argc, char** argv)
             diaryWindow.pick(Diary::dayFor(kLarge, 0));
             bare.load(diary.path(Diary::dayFor(kLarge, 0)));
             QApplication::processEvents();
-            save = alternate(
-                rounds(9), [&] { return timeMs([&] { diaryWindow.window->Button3Click(); }); },
-                [&] { return timeMs([&] { bare.save(floorFile); }); });
+            save = saves(diaryWindow, bare, rounds(9));
 
             constexpr int kKeysPerRound = 10;
             DiaryEditor* memo = diaryWindow.editor();
@@ -531,9 +536,7 @@ int main(int argc, char** argv)
             diaryWindow.pick(Diary::dayFor(kHuge, 0));
             bare.load(diary.path(Diary::dayFor(kHuge, 0)));
             QApplication::processEvents();
-            hugeSave = alternate(
-                rounds(5), [&] { return timeMs([&] { diaryWindow.window->Button3Click(); }); },
-                [&] { return timeMs([&] { bare.save(floorFile); }); });
+            hugeSave = saves(diaryWindow, bare, rounds(5));
         }
 
         // The typing above left the 10 MB day a draft; the fresh processes

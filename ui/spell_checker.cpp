@@ -499,7 +499,6 @@ void SpellChecker::addToDictionary(const QString& word)
     ++generation_;
     forgetView();
     viewMoved();
-    editor_.viewport()->update();
 }
 
 void SpellChecker::replaceWordAt(int position, const QString& word)
