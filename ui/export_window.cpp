@@ -239,7 +239,7 @@ void ExportWindow::openFromMainWindow()
             toDate->setDate(anchor_);
         }
     }
-    pagewren::showInFront(*this);
+    pagewren::showInFrontOf(*this, mainWindow_);
     rangeChoice->setFocus();
     rangeChanged();
 }

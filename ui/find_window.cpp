@@ -304,7 +304,7 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event)
 
 void FindWindow::openFromMainWindow()
 {
-    pagewren::showInFront(*this);
+    pagewren::showInFrontOf(*this, mainWindow_);
     queryField->setFocus();
     queryField->selectAll();
     if (!queryField->text().isEmpty())

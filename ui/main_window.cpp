@@ -57,7 +57,7 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
 {
     pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
-    trayHostAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    trayHostAvailable_ = [this] { return pagewren_TrayIcon1->isShownByAHost(); };
     askChangedOnDisk_ = [this](const QString& fileName) { return askAboutChangeOnDisk(fileName); };
     createControls();
     applyDesignedGeometry();
@@ -143,7 +143,7 @@ void TForm1::createControls()
     // the next keys would land in its colour list.
     Memo1->setFocus();
 
-    pagewren_TrayIcon1 = new QSystemTrayIcon(this);
+    pagewren_TrayIcon1 = new pagewren::TrayIcon(this);
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
 
@@ -180,8 +180,14 @@ void TForm1::connectHandlers()
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
-    connect(pagewren_TrayIcon1, &QSystemTrayIcon::activated, this,
+    connect(pagewren_TrayIcon1, &pagewren::TrayIcon::activated, this,
             guarded(this, &TForm1::trayIconActivated));
+    connect(pagewren_TrayIcon1, &pagewren::TrayIcon::hostChanged, this,
+            guarded(this, &TForm1::trayHostChanged));
+    // Long enough for a panel to restart, short enough to be the way back.
+    trayLost_.setSingleShot(true);
+    trayLost_.setInterval(3000);
+    connect(&trayLost_, &QTimer::timeout, this, guarded(this, &TForm1::showWhenTrayStaysAway));
     connect(entryWatcher_, &QFileSystemWatcher::fileChanged, this,
             guarded(this, &TForm1::followChangeOnDisk));
     connect(entryWatcher_, &QFileSystemWatcher::directoryChanged, this,
@@ -380,7 +386,13 @@ void TForm1::HideToTray()
         return;
     }
     // Hidden with no tray icon to click, the window could never come back:
-    // the taskbar is the way back instead.
+    // the taskbar is the way back instead. A Wayland compositor may list no
+    // window that was minimised before it ever showed, and none can be asked
+    // to undo a minimise: a window not yet showing shows there instead.
+    if (!isVisible() && pagewren::compositorPlacesWindows()) {
+        ShowFromTray();
+        return;
+    }
     showMinimized();
 }
 
@@ -395,6 +407,23 @@ void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
     // Only the left click; the icon has no menu.
     if (reason == QSystemTrayIcon::Trigger)
         pagewren_TrayIcon1Click();
+}
+
+void TForm1::trayHostChanged()
+{
+    // A notification area that restarts is gone for a moment; one that stays
+    // away leaves a window hidden in it with no way back but a second start.
+    if (isVisible() || !pagewren_TrayIcon1->isVisible() || trayReachable())
+        trayLost_.stop();
+    else if (!trayLost_.isActive())
+        trayLost_.start();
+}
+
+void TForm1::showWhenTrayStaysAway()
+{
+    trayLost_.stop();
+    if (!isVisible() && !trayReachable())
+        ShowFromTray();
 }
 
 void TForm1::pagewren_TrayIcon1Click()

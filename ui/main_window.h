@@ -4,6 +4,7 @@
 #include "storage/entry_store.h"
 #include "storage/settings_file.h"
 #include "ui/diary_calendar.h"
+#include "ui/tray_icon.h"
 
 #include <QDate>
 #include <QIcon>
@@ -62,8 +63,8 @@ public:
     // How the process ends after the settings were written at close. The
     // application installs the real exit; the default asks the event loop to stop.
     void setProcessExit(std::function<void()> endProcess);
-    // Whether a tray host is there right now; the default asks Qt. Tests
-    // answer for themselves.
+    // Whether a tray host shows the icon right now; the default asks the
+    // icon. Tests answer for themselves.
     void setTrayHostProbe(std::function<bool()> probe);
 
     // What the user chose when a save found the entry file changed on disk
@@ -189,6 +190,9 @@ private:
     // What Qt's signals deliver, narrowed to the handlers above: the left
     // click on the tray icon, and a new day (paging takes the day along).
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    // The notification area took the icon or let it go.
+    void trayHostChanged();
+    void showWhenTrayStaysAway();
     void calendarSelectionChanged();
     void calendarPageChanged(int year, int month);
     void entrySaved();
@@ -205,7 +209,7 @@ private:
     QLabel* Label1 = nullptr;       // the save confirmation
     QPushButton* Button2 = nullptr; // ".": hide to the tray
     QPushButton* Button1 = nullptr; // "?": the settings window
-    QSystemTrayIcon* pagewren_TrayIcon1 = nullptr;
+    pagewren::TrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
     DraftKeeper* drafts_ = nullptr;      // unsaved text, kept aside per day
@@ -215,6 +219,9 @@ private:
     std::function<bool(const QString&)> confirmDelete_;
     std::function<void()> endProcess_;
     std::function<bool()> trayHostAvailable_;
+    // Runs while the window is hidden and no notification area shows its
+    // icon; at its end the window shows.
+    QTimer trayLost_;
     std::function<ChangedOnDiskAnswer(const QString&)> askChangedOnDisk_;
     // The entry file the editor's text was loaded from (or saved to), and the
     // version of it the user has seen: a save compares against it. A file

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace pagewren {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 void centreOnPrimaryScreen(QWidget& window, const QSize& extent)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen || compositorPlacesWindows())
         return;
     const QRect area = screen->geometry();
     window.move(area.x() + (area.width() - extent.width()) / 2,
@@ -45,6 +46,11 @@ private:
 
 } // namespace
 
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void centreEachShowFromHidden(QWidget& window, CentredBox box)
 {
     new CentreOnShow(window, box);
@@ -55,6 +61,19 @@ void showInFront(QWidget& window)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void showInFrontOf(QWidget& window, QWidget& owner)
+{
+    // On X11 the window is centred over its owner already, and the window
+    // manager stacks it; a compositor that places windows itself has only
+    // this relation to go by.
+    QWindow* ownerWindow = owner.windowHandle();
+    if (ownerWindow && compositorPlacesWindows()) {
+        window.winId();
+        window.windowHandle()->setTransientParent(ownerWindow);
+    }
+    showInFront(window);
 }
 
 } // namespace pagewren

@@ -8,18 +8,27 @@ namespace pagewren {
 // dialog its whole frame.
 enum class CentredBox { ClientArea, Frame };
 
+// Whether the desktop places the windows itself and ignores a position a
+// program asks for: true on Wayland, where nothing is centred by us.
+bool compositorPlacesWindows();
+
 // From now on, every show of `window` from hidden first moves it so that its
 // box sits in the middle of the primary screen: ((screen width - box width) /
 // 2, (screen height - box height) / 2), rounded toward zero, the box's
 // top-left corner at the window's position. The desktop mapping the window
 // again after a minimise is not such a show: it stays where it was. Without
-// a screen nothing moves. The watcher lives as the window's child. UI thread
-// only.
+// a screen, or where the compositor places windows, nothing moves. The watcher lives as the
+// window's child. UI thread only.
 void centreEachShowFromHidden(QWidget& window, CentredBox box);
 
 // Shows `window` (centred, when it was hidden and asked for that above),
 // raises it over the other windows and gives it the keyboard focus. The one
 // way the windows come to the front. UI thread only.
 void showInFront(QWidget& window);
+
+// showInFront(); where the compositor places windows, `window` is first made
+// a transient of `owner`, so that the compositor keeps it over its owner and
+// a tiling one floats it there instead of giving it half the screen.
+void showInFrontOf(QWidget& window, QWidget& owner);
 
 } // namespace pagewren

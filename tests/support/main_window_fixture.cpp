@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTest>
 
@@ -71,9 +70,9 @@ QLabel* MainWindowControls::confirmation() const
     return controlNamed<QLabel>(mainWindow(), "Label1");
 }
 
-QSystemTrayIcon* MainWindowControls::trayIcon() const
+TrayIcon* MainWindowControls::trayIcon() const
 {
-    return controlNamed<QSystemTrayIcon>(mainWindow(), "pagewren_TrayIcon1");
+    return controlNamed<TrayIcon>(mainWindow(), "pagewren_TrayIcon1");
 }
 
 void MainWindowFixture::SetUp()

@@ -20,7 +20,6 @@
 class DiaryEditor;
 class QLabel;
 class QPushButton;
-class QSystemTrayIcon;
 class QTableView;
 
 namespace pagewren::testing {
@@ -48,14 +47,14 @@ class MainWindowControls {
 public:
     virtual ~MainWindowControls() = default;
 
-    DiaryCalendar* calendar() const;     // Calendar1
-    QTableView* calendarDays() const;    // the calendar's day table, where its keys arrive
-    DiaryEditor* memo() const;           // Memo1
-    QPushButton* saveButton() const;     // Button3, "Save"
-    QPushButton* hideButton() const;     // Button2, "."
-    QPushButton* settingsButton() const; // Button1, "?"
-    QLabel* confirmation() const;        // Label1, the save confirmation
-    QSystemTrayIcon* trayIcon() const;   // pagewren_TrayIcon1
+    DiaryCalendar* calendar() const;      // Calendar1
+    QTableView* calendarDays() const;     // the calendar's day table, where its keys arrive
+    DiaryEditor* memo() const;            // Memo1
+    QPushButton* saveButton() const;      // Button3, "Save"
+    QPushButton* hideButton() const;      // Button2, "."
+    QPushButton* settingsButton() const;  // Button1, "?"
+    QLabel* confirmation() const;         // Label1, the save confirmation
+    pagewren::TrayIcon* trayIcon() const; // pagewren_TrayIcon1
 
 protected:
     virtual TForm1& mainWindow() const = 0;

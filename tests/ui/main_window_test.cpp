@@ -52,7 +52,6 @@ TEST_F(MainWindowTest, DesignedWindowBeforeStartUp)
     EXPECT_EQ(confirmation()->font().pixelSize(), 12);
     EXPECT_FALSE(confirmation()->isVisibleTo(window_.get()));
     EXPECT_EQ(trayIcon()->toolTip(), "pagewren");
-    EXPECT_EQ(trayIcon()->contextMenu(), nullptr);
     EXPECT_EQ(memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }

@@ -1,0 +1,285 @@
+#include "ui/status_notifier_item.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QImage>
+#include <QList>
+#include <QtEndian>
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kWatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kItemPath = QStringLiteral("/StatusNotifierItem");
+// Long enough for a busy desktop, short enough that a watcher that hangs
+// does not hold the window.
+constexpr int kAnswerWithinMs = 1000;
+
+// One picture of the icon as the protocol carries it: width, height and
+// 32-bit ARGB pixels in network byte order, row by row.
+struct IconPicture {
+    qint32 width = 0;
+    qint32 height = 0;
+    QByteArray pixels;
+};
+using IconPictures = QList<IconPicture>;
+
+// The tooltip: a themed icon name, pictures, a title and a longer text.
+struct ToolTip {
+    QString iconName;
+    IconPictures pictures;
+    QString title;
+    QString text;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const IconPicture& picture)
+{
+    out.beginStructure();
+    out << picture.width << picture.height << picture.pixels;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, IconPicture& picture)
+{
+    in.beginStructure();
+    in >> picture.width >> picture.height >> picture.pixels;
+    in.endStructure();
+    return in;
+}
+
+QDBusArgument& operator<<(QDBusArgument& out, const ToolTip& tip)
+{
+    out.beginStructure();
+    out << tip.iconName << tip.pictures << tip.title << tip.text;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ToolTip& tip)
+{
+    in.beginStructure();
+    in >> tip.iconName >> tip.pictures >> tip.title >> tip.text;
+    in.endStructure();
+    return in;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(IconPicture)
+Q_DECLARE_METATYPE(ToolTip)
+
+namespace {
+
+IconPictures picturesOf(const QIcon& icon)
+{
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(22, 22), QSize(48, 48)};
+    IconPictures pictures;
+    for (const QSize& size : sizes) {
+        const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            continue;
+        IconPicture picture{image.width(), image.height(), {}};
+        picture.pixels.resize(static_cast<qsizetype>(image.width()) * image.height() * 4);
+        auto* out = reinterpret_cast<uchar*>(picture.pixels.data());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x, out += 4)
+                qToBigEndian(row[x], out);
+        }
+        pictures.append(picture);
+    }
+    return pictures;
+}
+
+} // namespace
+
+namespace pagewren {
+
+// The item's interface on the bus: what a notification area reads and calls.
+class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
+    Q_PROPERTY(QString Category READ category)
+    Q_PROPERTY(QString Id READ id)
+    Q_PROPERTY(QString Title READ title)
+    Q_PROPERTY(QString Status READ status)
+    Q_PROPERTY(int WindowId READ windowId)
+    Q_PROPERTY(QString IconName READ noName)
+    Q_PROPERTY(IconPictures IconPixmap READ iconPixmap)
+    Q_PROPERTY(QString OverlayIconName READ noName)
+    Q_PROPERTY(IconPictures OverlayIconPixmap READ noPictures)
+    Q_PROPERTY(QString AttentionIconName READ noName)
+    Q_PROPERTY(IconPictures AttentionIconPixmap READ noPictures)
+    Q_PROPERTY(QString AttentionMovieName READ noName)
+    Q_PROPERTY(ToolTip ToolTip READ toolTip)
+    Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    Q_PROPERTY(QDBusObjectPath Menu READ menu)
+
+public:
+    explicit StatusNotifierItemAdaptor(StatusNotifierItem& item)
+        : QDBusAbstractAdaptor(&item), item_(item)
+    {
+    }
+
+    QString category() const { return QStringLiteral("ApplicationStatus"); }
+    QString id() const { return QCoreApplication::applicationName(); }
+    QString title() const { return item_.toolTip(); }
+    QString status() const { return QStringLiteral("Active"); }
+    int windowId() const { return 0; }
+    QString noName() const { return {}; }
+    IconPictures noPictures() const { return {}; }
+    IconPictures iconPixmap() const { return picturesOf(item_.icon()); }
+    ToolTip toolTip() const { return {QString(), {}, item_.toolTip(), QString()}; }
+    bool itemIsMenu() const { return false; }
+    // The protocol's way of saying that there is no menu.
+    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+
+public slots:
+    void Activate(int x, int y)
+    {
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+        emit item_.activated();
+    }
+    // Only the left click does anything: the icon has no menu, and the
+    // other buttons and the wheel are taken and dropped.
+    void SecondaryActivate(int, int) {}
+    void ContextMenu(int, int) {}
+    void Scroll(int, const QString&) {}
+
+signals:
+    void NewTitle();
+    void NewIcon();
+    void NewToolTip();
+    void NewStatus(const QString& status);
+
+private:
+    StatusNotifierItem& item_;
+};
+
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)),
+      serviceName_(
+          QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid()))
+{
+    static const bool typesKnown = [] {
+        qDBusRegisterMetaType<IconPicture>();
+        qDBusRegisterMetaType<IconPictures>();
+        qDBusRegisterMetaType<ToolTip>();
+        return true;
+    }();
+    Q_UNUSED(typesKnown);
+    new StatusNotifierItemAdaptor(*this);
+}
+
+StatusNotifierItem::~StatusNotifierItem()
+{
+    withdraw();
+    if (exported_)
+        bus_.unregisterObject(kItemPath);
+}
+
+void StatusNotifierItem::setIcon(const QIcon& icon)
+{
+    icon_ = icon;
+    if (onBus_)
+        emit findChild<StatusNotifierItemAdaptor*>()->NewIcon();
+}
+
+void StatusNotifierItem::setToolTip(const QString& text)
+{
+    toolTip_ = text;
+    if (onBus_) {
+        auto* adaptor = findChild<StatusNotifierItemAdaptor*>();
+        emit adaptor->NewTitle();
+        emit adaptor->NewToolTip();
+    }
+}
+
+bool StatusNotifierItem::putOnBus()
+{
+    if (!exported_)
+        exported_ = bus_.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors);
+    if (exported_ && !onBus_)
+        onBus_ = bus_.registerService(serviceName_);
+    if (!listening_) {
+        // KDE's watcher says when a notification area starts or stops
+        // showing items; both signals are read as "ask again".
+        listening_ = true;
+        for (const char* name : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            bus_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
+                         QString::fromLatin1(name), this, SLOT(watcherHostsChanged()));
+    }
+    return exported_ && onBus_;
+}
+
+bool StatusNotifierItem::registerWithWatcher()
+{
+    const bool hadHost = hostPresent();
+    registered_ = false;
+    if (putOnBus() && bus_.interface()->isServiceRegistered(kWatcherService)) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherInterface,
+                                           QStringLiteral("RegisterStatusNotifierItem"));
+        call << serviceName_;
+        registered_ =
+            bus_.call(call, QDBus::Block, kAnswerWithinMs).type() == QDBusMessage::ReplyMessage;
+        hostPresent_ = registered_ && readHostPresent();
+    }
+    if (hostPresent() != hadHost)
+        emit hostChanged();
+    return registered_;
+}
+
+void StatusNotifierItem::watcherGone()
+{
+    const bool hadHost = hostPresent();
+    registered_ = false;
+    hostPresent_ = false;
+    if (hadHost)
+        emit hostChanged();
+}
+
+void StatusNotifierItem::withdraw()
+{
+    watcherGone();
+    if (onBus_)
+        bus_.unregisterService(serviceName_);
+    onBus_ = false;
+}
+
+bool StatusNotifierItem::readHostPresent()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = bus_.call(get, QDBus::Block, kAnswerWithinMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+void StatusNotifierItem::watcherHostsChanged()
+{
+    if (!registered_)
+        return;
+    const bool hadHost = hostPresent();
+    hostPresent_ = readHostPresent();
+    if (hostPresent() != hadHost)
+        emit hostChanged();
+}
+
+} // namespace pagewren
+
+#include "status_notifier_item.moc"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+namespace pagewren {
+
+// The program's notification-area icon as a StatusNotifierItem: an object on
+// the session bus, /StatusNotifierItem under a name of its own, that the
+// desktop's org.kde.StatusNotifierWatcher is told about and the notification
+// area reads (icon, tooltip) and calls (Activate on a left click). The item
+// has no menu. Calls to the bus wait at most a second for an answer, so a
+// watcher that hangs cannot hold the window for long. UI thread only.
+class StatusNotifierItem final : public QObject {
+    Q_OBJECT
+public:
+    // `bus` must be connected.
+    explicit StatusNotifierItem(QDBusConnection bus, QObject* parent = nullptr);
+    // Gives up the item's name: watchers then drop the item.
+    ~StatusNotifierItem() override;
+    StatusNotifierItem(const StatusNotifierItem&) = delete;
+    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+    void setIcon(const QIcon& icon);
+    void setToolTip(const QString& text);
+
+    // Puts the item on the bus (first time only) and hands it to the
+    // watcher, if one is there; returns whether the watcher took it.
+    bool registerWithWatcher();
+    // The watcher went away: the item waits on the bus for the next one.
+    void watcherGone();
+    // Takes the item off the bus until the next registerWithWatcher().
+    void withdraw();
+
+    // Whether a watcher took the item and says a notification area (a
+    // "host") shows its items.
+    bool registered() const { return registered_; }
+    bool hostPresent() const { return registered_ && hostPresent_; }
+
+    // What the notification area reads; public for the bus adaptor.
+    const QIcon& icon() const { return icon_; }
+    const QString& toolTip() const { return toolTip_; }
+
+signals:
+    // The notification area's Activate: the left click.
+    void activated();
+    // Whether a host shows the item changed.
+    void hostChanged();
+
+private slots:
+    // The watcher's signal that a host came or went.
+    void watcherHostsChanged();
+
+private:
+    bool readHostPresent();
+    bool putOnBus();
+
+    QDBusConnection bus_;
+    QString serviceName_;
+    QIcon icon_;
+    QString toolTip_;
+    bool exported_ = false;
+    bool onBus_ = false;
+    bool registered_ = false;
+    bool hostPresent_ = false;
+    bool listening_ = false;
+};
+
+} // namespace pagewren
