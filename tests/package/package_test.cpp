@@ -206,8 +206,9 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
             << library << " missing in " << fields.output;
     // One diary per folder needs no network library: plain local sockets do.
     EXPECT_EQ(fields.output.find("libqt6network6"), std::string::npos) << fields.output;
-    // Spell checking underlines nothing without a dictionary: one is recommended.
-    EXPECT_NE(fields.output.find("Recommends: hunspell-en-us | hunspell-dictionary\n"),
+    // Spell checking underlines nothing without a dictionary, and a Wayland
+    // session needs Qt's plugin for it: both are recommended.
+    EXPECT_NE(fields.output.find("Recommends: hunspell-en-us | hunspell-dictionary, qt6-wayland\n"),
               std::string::npos)
         << fields.output;
     // The plugin carrier once, with the floor of the Qt the program was built with.

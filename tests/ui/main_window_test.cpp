@@ -457,6 +457,30 @@ TEST_F(MainWindowTest, HidingGoesToTheTrayOnlyWhenThereIsOne)
     EXPECT_TRUE(window_->windowState() & Qt::WindowMinimized);
 }
 
+TEST_F(MainWindowTest, AWindowHiddenInATrayThatGoesAwayShowsOnlyWhenTheTrayStaysAway)
+{
+    trayIcon()->show();
+    showWindow();
+    window_->HideToTray();
+    ASSERT_FALSE(window_->isVisible());
+
+    // A panel that restarts: gone, and back before the grace runs out.
+    trayHost_ = false;
+    emit trayIcon()->hostChanged();
+    trayHost_ = true;
+    emit trayIcon()->hostChanged();
+    QTest::qWait(3500);
+    EXPECT_FALSE(window_->isVisible()) << "a tray that came back lost the window to the desktop";
+
+    // A tray that stays away: the window comes back by itself.
+    trayHost_ = false;
+    emit trayIcon()->hostChanged();
+    EXPECT_FALSE(window_->isVisible()) << "shown before the tray had a moment to come back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_->isVisible(); }, 6000))
+        << "hidden in a tray that is gone, with no way back";
+    EXPECT_FALSE(window_->windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(MainWindowTest, TrayClickTogglesAndRestoresNormalSizeCentred)
 {
     trayIcon()->show();
