@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -173,6 +174,11 @@ private:
 };
 
 enum class Platform { X11, Wayland };
+
+void PrintTo(Platform platform, std::ostream* out)
+{
+    *out << (platform == Platform::X11 ? "X11" : "Wayland");
+}
 
 std::string platformName(const ::testing::TestParamInfo<Platform>& info)
 {
