@@ -2,6 +2,7 @@
 // manager (openbox) and, where a case needs one, a tray host (trayer). Results
 // are read back from the files on disk and from the X server.
 
+#include "tests/desktop/desktop_files.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/x_session.h"
 
@@ -26,59 +27,13 @@
 
 namespace fs = std::filesystem;
 using namespace desktop;
+using namespace pagewren::desktop_files;
+using pagewren::testing::readBytesIfPresent;
+using pagewren::testing::writeBytes;
 
 namespace {
 
 // ---- files ------------------------------------------------------------------
-
-using pagewren::testing::readBytesIfPresent;
-using pagewren::testing::writeBytes;
-
-// Shows CR and LF, so a failure message tells the break kinds apart.
-std::string visible(const std::optional<std::string>& bytes)
-{
-    if (!bytes)
-        return "(no file)";
-    std::string out = "\"";
-    for (char c : *bytes) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
-// A file the program has not touched since we wrote it carries this mtime,
-// so a later save is visible even when it writes the same bytes.
-constexpr std::time_t kOldTime = 946684800; // 2000-01-01
-
-void makeOld(const fs::path& path)
-{
-    timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
-    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-        throw std::runtime_error("cannot set the time of " + path.string());
-}
-
-bool rewrittenSince(const fs::path& path, std::time_t when)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && st.st_mtim.tv_sec != when;
-}
-
-std::vector<fs::path> filesUnder(const fs::path& dir)
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file())
-            files.push_back(it->path());
-    }
-    return files;
-}
 
 // Everything any process does to the files directly in one folder, opening
 // them for reading included, as "name:what" (the folder itself is "."), in
@@ -153,84 +108,6 @@ std::string joined(const std::vector<std::string>& lines)
     return text.empty() ? " (none)" : text;
 }
 
-// ---- the settings file --------------------------------------------------------
-
-// The twelve values in file order; the defaults are the designed ones.
-struct SettingsLines {
-    std::string startMode = "normal";
-    int width = 709;
-    int height = 344;
-    long formColor = 65280;
-    int formColorIndex = 10;
-    long memoColor = -2147483643; // clWindow
-    int memoColorIndex = 28;
-    long fontColor = -2147483640; // clWindowText
-    int fontColorIndex = 30;
-    int fontSize = 10;
-    int fontSizeIndex = 0;
-    std::string folder;
-
-    // Twelve CR LF lines and the final empty line, as the program writes them.
-    std::string bytes() const
-    {
-        std::ostringstream out;
-        out << startMode << "\r\n"
-            << width << "\r\n"
-            << height << "\r\n"
-            << formColor << "\r\n"
-            << formColorIndex << "\r\n"
-            << memoColor << "\r\n"
-            << memoColorIndex << "\r\n"
-            << fontColor << "\r\n"
-            << fontColorIndex << "\r\n"
-            << fontSize << "\r\n"
-            << fontSizeIndex << "\r\n"
-            << folder << "\r\n"
-            << "\r\n";
-        return out.str();
-    }
-};
-
-// ---- dates and entry paths ------------------------------------------------------
-
-struct Day {
-    int year = 0, month = 0, day = 0;
-    auto operator<=>(const Day&) const = default;
-};
-
-// The local date, as the program's calendar takes it at start-up.
-Day localToday()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
-}
-
-int daysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
-std::string twoDigits(int n)
-{
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
-// Written out here rather than taken from the storage code, so that a wrong
-// folder name in the program shows up as a missing file.
-fs::path entryFile(const std::string& folder, Day d)
-{
-    static const char* const months[] = {
-        "01-january", "02-february", "03-march",     "04-april",   "05-may",      "06-june",
-        "07-july",    "08-august",   "09-september", "10-octobar", "11-november", "12-december"};
-    const std::string year = std::to_string(d.year);
-    return folder + year + "/" + months[d.month - 1] + "/" + year + "-" + twoDigits(d.month) + "-" +
-           twoDigits(d.day) + ".txt";
-}
-
 // ---- layout of the main window ----------------------------------------------------
 
 // Client-area points of the main window's controls for a client size W x H,
@@ -265,13 +142,6 @@ std::pair<int, int> calendarCell(const MainLayout& layout, int week, int column)
     int y =
         layout.calendarY() + kCalendarNavigationBar + static_cast<int>((week + 1.5) * rowHeight);
     return {x, y};
-}
-
-const char* programPath()
-{
-    if (const char* override = std::getenv("PAGEWREN_DESKTOP_PROGRAM"))
-        return override;
-    return PAGEWREN_PROGRAM;
 }
 
 constexpr Rgb kLime{0, 255, 0};
@@ -428,35 +298,6 @@ protected:
         if (waitFor([&] { return x().activeWindow() == id; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "window " << id << " never became active";
-    }
-
-    // Waits until the file holds exactly `expected`.
-    ::testing::AssertionResult waitForBytes(const fs::path& file, const std::string& expected)
-    {
-        if (waitFor([&] { return readBytesIfPresent(file) == expected; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << file << " holds " << visible(readBytesIfPresent(file)) << ", expected "
-               << visible(expected);
-    }
-
-    // Waits until one of `files` holds exactly `expected`.
-    ::testing::AssertionResult waitForBytesInOneOf(const std::set<fs::path>& files,
-                                                   const std::string& expected)
-    {
-        bool ok = waitFor([&] {
-            for (const auto& f : files)
-                if (readBytesIfPresent(f) == expected)
-                    return true;
-            return false;
-        });
-        if (ok)
-            return ::testing::AssertionSuccess();
-        auto failure = ::testing::AssertionFailure()
-                       << "expected " << visible(expected) << " in one of:";
-        for (const auto& f : files)
-            failure << "\n  " << f << " holding " << visible(readBytesIfPresent(f));
-        return failure;
     }
 
     // The client size as given, and the window centred on the 1280x1024 screen:

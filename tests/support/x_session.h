@@ -5,66 +5,14 @@
 // started on it, and the helpers that drive and inspect it through the usual
 // command-line tools (xdotool, xwininfo, xprop, wmctrl, ImageMagick).
 
-#include <sys/types.h>
+#include "tests/support/process.h"
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace desktop {
-
-using namespace std::chrono_literals;
-using Millis = std::chrono::milliseconds;
-
-// Polls `condition` every `step` until it holds or `timeout` has passed.
-// Returns whether it held. The condition is checked once more at the deadline.
-bool waitFor(const std::function<bool()>& condition, Millis timeout = 30s, Millis step = 75ms);
-
-// One child process we started and therefore must stop.
-class Process {
-public:
-    Process() = default;
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    ~Process();
-
-    // Starts argv[0] (searched in PATH) with exactly `env`, in `cwd`, stdout and
-    // stderr appended to `log`. `inheritFd` stays open in the child (for
-    // Xvfb's -displayfd). Throws std::runtime_error when fork or exec fails.
-    void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::filesystem::path& cwd, const std::filesystem::path& log,
-               int inheritFd = -1);
-
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-
-    // True while the child has not exited (reaps it when it has).
-    bool running();
-
-    // Waits up to `timeout` for the child to exit; true when it has.
-    bool waitExit(Millis timeout);
-
-    // After the child exited: its exit code, or nullopt when a signal ended it.
-    std::optional<int> exitCode() const;
-    // "exit code N" / "killed by signal N" / "still running" / "never started".
-    std::string describe() const;
-
-    // SIGTERM, up to `grace` to exit, then SIGKILL; always reaps. Idempotent.
-    void stop(Millis grace = 5s);
-
-private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    int status_ = 0;
-};
-
-struct CommandResult {
-    int exitCode = -1; // -1 when the command could not run, timed out or was killed
-    std::string out;   // stdout; stderr goes to the session's log
-};
 
 struct WindowGeometry {
     int x = 0; // client area's top-left corner on the screen
@@ -108,6 +56,8 @@ public:
     // A clean environment for programs on this desktop: no inherited desktop,
     // session bus or Qt platform settings that could change what is tested.
     std::vector<std::string> environment() const;
+    // Programs started from now on talk to the session bus at `address`.
+    void useSessionBus(std::string address) { sessionBus_ = std::move(address); }
     // Where the session's own processes write their output.
     std::filesystem::path logFile() const { return dir_ / "session.log"; }
 
@@ -149,6 +99,7 @@ private:
     void startTrayHost();
     std::filesystem::path dir_;
     std::string display_;
+    std::string sessionBus_;
     Process xvfb_;
     Process windowManager_;
     Process trayHost_;

@@ -1,0 +1,153 @@
+// Stand-ins for what a desktop brings, for the end-to-end tests:
+//   desktop_helper watch         a StatusNotifierWatcher on the session bus
+//                                that prints "item SERVICE PATH" for each
+//                                registered item and "gone SERVICE PATH" when
+//                                its program leaves the bus
+//   desktop_helper cover TITLE   another program's plain window
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusServiceWatcher>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kDefaultItemPath = QStringLiteral("/StatusNotifierItem");
+
+void say(const char* what, const QString& service, const QString& path)
+{
+    std::printf("%s %s %s\n", what, qPrintable(service), qPrintable(path));
+    std::fflush(stdout);
+}
+
+class Watcher final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+public:
+    explicit Watcher(const QDBusConnection& bus) : bus_(bus)
+    {
+        owners_.setConnection(bus_);
+        owners_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&owners_, &QDBusServiceWatcher::serviceUnregistered, this, &Watcher::ownerLeft);
+    }
+
+    QStringList registeredItems() const
+    {
+        QStringList names;
+        for (const Item& item : items_)
+            names << item.service + item.path;
+        return names;
+    }
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    // A service name (its item at the usual path), or an object path on the
+    // caller's own connection.
+    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString& serviceOrPath)
+    {
+        Item item{serviceOrPath, kDefaultItemPath};
+        if (serviceOrPath.startsWith(QLatin1Char('/')))
+            item = Item{message().service(), serviceOrPath};
+        for (const Item& known : items_)
+            if (known.service == item.service && known.path == item.path)
+                return;
+        items_.push_back(item);
+        owners_.addWatchedService(item.service);
+        say("item", item.service, item.path);
+        Q_EMIT StatusNotifierItemRegistered(item.service + item.path);
+    }
+    Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString& service)
+    {
+        Q_UNUSED(service);
+        Q_EMIT StatusNotifierHostRegistered();
+    }
+
+Q_SIGNALS:
+    Q_SCRIPTABLE void StatusNotifierItemRegistered(const QString& item);
+    Q_SCRIPTABLE void StatusNotifierItemUnregistered(const QString& item);
+    Q_SCRIPTABLE void StatusNotifierHostRegistered();
+
+private:
+    struct Item {
+        QString service;
+        QString path;
+    };
+
+    void ownerLeft(const QString& service)
+    {
+        for (auto it = items_.begin(); it != items_.end();) {
+            if (it->service != service) {
+                ++it;
+                continue;
+            }
+            say("gone", it->service, it->path);
+            Q_EMIT StatusNotifierItemUnregistered(it->service + it->path);
+            it = items_.erase(it);
+        }
+        owners_.removeWatchedService(service);
+    }
+
+    QDBusConnection bus_;
+    QDBusServiceWatcher owners_;
+    QList<Item> items_;
+};
+
+int watch(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "no session bus: %s\n", qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    Watcher watcher(bus);
+    const auto exported = QDBusConnection::ExportScriptableSlots |
+                          QDBusConnection::ExportScriptableSignals |
+                          QDBusConnection::ExportAllProperties;
+    if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher, exported) ||
+        !bus.registerService(kWatcherService)) {
+        std::fprintf(stderr, "cannot own %s: %s\n", qPrintable(kWatcherService),
+                     qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    std::printf("watching\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+int cover(int argc, char** argv, const char* title)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QString::fromUtf8(title));
+    window.resize(400, 300);
+    window.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "watch") == 0)
+        return watch(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "cover") == 0)
+        return cover(argc, argv, argv[2]);
+    std::fprintf(stderr, "usage: %s watch | cover TITLE\n", argv[0]);
+    return 2;
+}
+
+#include "desktop_helper.moc"
