@@ -477,9 +477,14 @@ void FindWindow::chooseResult(int row)
                                                        static_cast<std::uint16_t>(date.month()),
                                                        static_cast<std::uint16_t>(date.day())})
         mainWindow_.selectFirstMatch(resultsQuery_);
-    // The entry is what the user wants to see now.
-    if (mainWindow_.isVisible())
+    // The entry is what the user wants to see now. A compositor that places
+    // windows keeps this window over the diary and may only mark the diary
+    // as asking for attention; closing this window hands it the keys.
+    if (mainWindow_.isVisible()) {
         pagewren::showInFront(mainWindow_);
-    else
+        if (pagewren::compositorPlacesWindows())
+            hide();
+    } else {
         mainWindow_.ShowFromTray();
+    }
 }

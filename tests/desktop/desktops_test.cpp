@@ -551,20 +551,19 @@ TEST_P(Sway, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
     ASSERT_TRUE(waitShowing("Find", true)) << "Ctrl+F opened no window titled \"Find\"";
     ASSERT_TRUE(waitFocused("Find"));
     screen().type("LIGHTHOUSE");
-    // Enter picks the first day once the results are in and asks for the
-    // main window: without an activation token sway marks it urgent instead
-    // of focusing it, and the user clicks it.
+    // Enter picks the first day once the results are in, and the keys go to
+    // the diary: sway only marks a window that asks for the focus as urgent,
+    // so the Find window steps aside for it.
     bool picked = waitFor([&] {
         screen().key({"Return"});
         return waitFor(
             [&] {
                 auto main = sway().window("Pagewren");
-                return main && (main->focused || main->urgent);
+                return main && main->focused;
             },
             1s);
     });
-    ASSERT_TRUE(picked) << "Enter in the Find window never asked for the main window";
-    ASSERT_TRUE(focusMain());
+    ASSERT_TRUE(picked) << "Enter in the Find window never gave the main window the keys";
     screen().key({"ctrl+s"});
     EXPECT_TRUE(waitFor([&] { return rewrittenSince(foundFile, kOldTime); }))
         << "Ctrl+S did not save " << foundFile;
