@@ -453,6 +453,24 @@ TEST_P(SniTray, AWatcherStartingAfterTheDiaryGetsTheItemAndDotHidesToIt)
     EXPECT_TRUE(waitShowing("Pagewren", true)) << "Activate did not bring the window back";
 }
 
+// A notification area that goes away for good (its panel quit): the window
+// hidden in it comes back by itself, and keeps its text.
+TEST_P(SniTray, AWindowHiddenInATrayThatGoesAwayComesBack)
+{
+    ASSERT_TRUE(startAndShow(Tray::Watcher, diarySettings()));
+    ASSERT_TRUE(watcher_->waitForItem(kItemTimeout)) << "no StatusNotifierItem registered";
+    ASSERT_TRUE(focusMain());
+    screen().type("kept while the tray went away");
+    pressDot();
+    ASSERT_TRUE(waitShowing("Pagewren", false)) << "\".\" did not hide the window to the tray";
+
+    watcher_->stop();
+    EXPECT_TRUE(waitShowing("Pagewren", true)) << "the window stayed hidden in a tray that is gone";
+    ASSERT_TRUE(focusMain());
+    screen().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "kept while the tray went away\r\n"));
+}
+
 // A normal run: start, type, save, close from the window's close button,
 // with a tray and without any (no session bus at all). Anything on the
 // program's output would be a warning to a user who started it from a
