@@ -2,7 +2,7 @@
 // manager (openbox) and, where a case needs one, a tray host (trayer). Results
 // are read back from the files on disk and from the X server.
 
-#include "tests/desktop/desktop_files.h"
+#include "tests/desktop/diary_case.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/x_session.h"
 
@@ -149,94 +149,51 @@ constexpr Rgb kRed{255, 0, 0};
 
 // ---- fixture ------------------------------------------------------------------
 
-class Desktop : public ::testing::Test {
+class Desktop : public ::testing::Test, protected DiaryCase {
 protected:
     void SetUp() override
     {
-        work_ = dir_.path();
-        fs::create_directories(work_ / "session");
+        setUpCase();
         session_.emplace(work_ / "session");
-        programLog_ = work_ / "session" / "pagewren.log";
-        folder_ = (work_ / "diary").string() + "/";
-
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const fs::path artifacts = PAGEWREN_DESKTOP_ARTIFACTS;
-        fs::create_directories(artifacts);
-        screenshotArtifact_ = artifacts / (name + ".png");
-        logArtifact_ = artifacts / (name + ".log");
-        fs::remove(screenshotArtifact_);
-        fs::remove(logArtifact_);
-        trace_.emplace(__FILE__, __LINE__,
-                       "on failure see " + screenshotArtifact_.string() + " and " +
-                           logArtifact_.string());
     }
 
     void TearDown() override
     {
-        // PAGEWREN_DESKTOP_KEEP=1 keeps them for passing cases too, to look at.
-        const char* keep = std::getenv("PAGEWREN_DESKTOP_KEEP");
-        if (HasFailure() || (keep && std::string(keep) == "1"))
-            keepArtifacts();
+        keepArtifactsIfWanted(
+            HasFailure(),
+            [this](const fs::path& png) {
+                return session_ && !session_->display().empty() && session_->screenshot(png);
+            },
+            [this](std::ostream& log) {
+                log << "== X session (Xvfb, openbox, trayer, tools) ==\n"
+                    << (session_ ? readBytesIfPresent(session_->logFile()).value_or("") : "");
+            });
         program_.stop();
         if (session_)
             session_->stop();
         session_.reset();
-        trace_.reset();
-    }
-
-    void keepArtifacts()
-    {
-        if (session_ && !session_->display().empty())
-            session_->screenshot(screenshotArtifact_);
-        std::ofstream log(logArtifact_, std::ios::binary);
-        log << "== pagewren (" << program_.describe() << ") ==\n"
-            << readBytesIfPresent(programLog_).value_or("(no output)\n")
-            << "\n== X session (Xvfb, openbox, trayer, tools) ==\n"
-            << (session_ ? readBytesIfPresent(session_->logFile()).value_or("") : "");
     }
 
     XSession& x() { return *session_; }
 
-    fs::path settingsFile() const { return work_ / "PagewrenSettings.txt"; }
-
-    // The designed settings, with this case's diary folder.
-    SettingsLines diarySettings() const
-    {
-        SettingsLines settings;
-        settings.folder = folder_;
-        return settings;
-    }
-
     // The desktop (with a tray host when asked), `settings` in the working
-    // folder and the program started there. The settings file carries the old
-    // time, so that a write by the program shows even when the bytes stay the
-    // same. Entries a case needs are written before.
+    // folder and the program started there. Entries a case needs are written
+    // before.
     void startDiary(bool withTrayHost, const SettingsLines& settings)
     {
         x().start(withTrayHost);
-        writeBytes(settingsFile(), settings.bytes());
-        makeOld(settingsFile());
+        writeSettings(settings);
         startProgram();
     }
 
     // The program (again) in the working folder of a desktop already up.
-    void startProgram()
-    {
-        todayAtStart_ = localToday();
-        program_.start({programPath()}, x().environment(), work_, programLog_);
-    }
+    void startProgram() { DiaryCase::startProgram(x().environment()); }
 
     // startDiary(), then the main window once it shows; 0 when it never does.
     WindowId startAndWaitForMainWindow(bool withTrayHost, const SettingsLines& settings)
     {
         startDiary(withTrayHost, settings);
         return waitForMainWindow();
-    }
-
-    // The entry file of today, or of tomorrow when the run crossed midnight.
-    std::set<fs::path> todaysEntryFiles() const
-    {
-        return {entryFile(folder_, todayAtStart_), entryFile(folder_, localToday())};
     }
 
     // The viewable window titled exactly `title` (case included; xdotool's
@@ -351,28 +308,7 @@ protected:
         return ::testing::AssertionFailure() << "expected " << toString(colour) << ", saw" << seen;
     }
 
-    ::testing::AssertionResult exitsWithZero()
-    {
-        if (!program_.waitExit(30s))
-            return ::testing::AssertionFailure() << "the program did not end";
-        if (program_.exitCode() != 0)
-            return ::testing::AssertionFailure()
-                   << "the program ended with " << program_.describe();
-        return ::testing::AssertionSuccess();
-    }
-
-    pagewren::testing::TempDir dir_;
-    fs::path work_;
-    std::string folder_;
     std::optional<XSession> session_;
-    Process program_;
-    fs::path programLog_;
-    Day todayAtStart_;
-
-private:
-    fs::path screenshotArtifact_;
-    fs::path logArtifact_;
-    std::optional<::testing::ScopedTrace> trace_;
 };
 
 // ---- cases ------------------------------------------------------------------------

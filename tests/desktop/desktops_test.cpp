@@ -4,7 +4,7 @@
 // X11. Each case starts its compositor or X server, its private session bus
 // and its tray watcher, and stops them, also when it fails.
 
-#include "tests/desktop/desktop_files.h"
+#include "tests/desktop/diary_case.h"
 #include "tests/support/session_bus.h"
 #include "tests/support/wayland_session.h"
 #include "tests/support/x_session.h"
@@ -185,12 +185,11 @@ std::string platformName(const ::testing::TestParamInfo<Platform>& info)
     return info.param == Platform::X11 ? "X11" : "Wayland";
 }
 
-class OnDesktop : public ::testing::TestWithParam<Platform> {
+class OnDesktop : public ::testing::TestWithParam<Platform>, protected DiaryCase {
 protected:
     void SetUp() override
     {
-        work_ = dir_.path();
-        fs::create_directories(work_ / "session");
+        setUpCase();
         fs::create_directories(work_ / "bus");
         if (GetParam() == Platform::X11)
             screen_ = std::make_unique<X11Screen>(work_ / "session");
@@ -198,61 +197,32 @@ protected:
             screen_ = std::make_unique<WaylandScreen>(work_ / "session");
         bus_.emplace(work_ / "bus");
         watcher_.emplace(*bus_, PAGEWREN_DESKTOP_HELPER, work_ / "bus" / "watcher.log");
-        programLog_ = work_ / "session" / "pagewren.log";
-        folder_ = (work_ / "diary").string() + "/";
-
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        const fs::path artifacts = PAGEWREN_DESKTOP_ARTIFACTS;
-        fs::create_directories(artifacts);
-        screenshotArtifact_ = artifacts / (name + ".png");
-        logArtifact_ = artifacts / (name + ".log");
-        fs::remove(screenshotArtifact_);
-        fs::remove(logArtifact_);
-        trace_.emplace(__FILE__, __LINE__,
-                       "on failure see " + screenshotArtifact_.string() + " and " +
-                           logArtifact_.string());
     }
 
     void TearDown() override
     {
-        const char* keep = std::getenv("PAGEWREN_DESKTOP_KEEP");
-        if (HasFailure() || (keep && std::string(keep) == "1"))
-            keepArtifacts();
+        keepArtifactsIfWanted(
+            HasFailure(), [this](const fs::path& png) { return screen_->screenshot(png); },
+            [this](std::ostream& log) {
+                auto section = [&](const std::string& title, const fs::path& file) {
+                    log << "== " << title << " ==\n"
+                        << readBytesIfPresent(file).value_or("(none)\n") << "\n";
+                };
+                section("session (compositor or X server, window manager, tools)",
+                        screen_->logFile());
+                section("session bus", bus_->logFile());
+                section("tray watcher", watcher_->logFile());
+            });
         second_.stop();
         cover_.stop();
         program_.stop();
         watcher_->stop();
         bus_->stop();
         screen_->stop();
-        trace_.reset();
-    }
-
-    void keepArtifacts()
-    {
-        screen_->screenshot(screenshotArtifact_);
-        std::ofstream log(logArtifact_, std::ios::binary);
-        auto section = [&](const std::string& title, const fs::path& file) {
-            log << "== " << title << " ==\n"
-                << readBytesIfPresent(file).value_or("(none)\n") << "\n";
-        };
-        section("pagewren (" + program_.describe() + ")", programLog_);
-        section("session (compositor or X server, window manager, tools)", screen_->logFile());
-        section("session bus", bus_->logFile());
-        section("tray watcher", watcher_->logFile());
     }
 
     Screen& screen() { return *screen_; }
     WaylandSession& sway() { return dynamic_cast<WaylandScreen&>(*screen_).sway(); }
-    fs::path settingsFile() const { return work_ / "PagewrenSettings.txt"; }
-    SettingsLines diarySettings() const
-    {
-        SettingsLines settings;
-        settings.folder = folder_;
-        return settings;
-    }
 
     enum class Tray { None, BusOnly, Watcher };
 
@@ -267,10 +237,8 @@ protected:
         if (tray == Tray::Watcher)
             watcher_->start();
         screen().start();
-        writeBytes(settingsFile(), settings.bytes());
-        makeOld(settingsFile());
-        todayAtStart_ = localToday();
-        program_.start({programPath()}, screen().environment(), work_, programLog_);
+        writeSettings(settings);
+        startProgram(screen().environment());
     }
 
     // startDiary(), then whether the main window shows.
@@ -325,21 +293,6 @@ protected:
         return ::testing::AssertionFailure() << "expected " << toString(colour) << ", saw" << seen;
     }
 
-    ::testing::AssertionResult exitsWithZero()
-    {
-        if (!program_.waitExit(30s))
-            return ::testing::AssertionFailure() << "the program did not end";
-        if (program_.exitCode() != 0)
-            return ::testing::AssertionFailure()
-                   << "the program ended with " << program_.describe();
-        return ::testing::AssertionSuccess();
-    }
-
-    std::set<fs::path> todaysEntryFiles() const
-    {
-        return {entryFile(folder_, todayAtStart_), entryFile(folder_, localToday())};
-    }
-
     // Closes the main window as its close button does; the settings are
     // then `settings` at the size the window had (a tiling compositor gives
     // it one of its own).
@@ -355,22 +308,11 @@ protected:
     // Wayland desktop, which has no pointer device).
     void pressDot() { screen().key({"shift+Tab", "space"}); }
 
-    pagewren::testing::TempDir dir_;
-    fs::path work_;
-    std::string folder_;
     std::unique_ptr<Screen> screen_;
     std::optional<SessionBus> bus_;
     std::optional<TrayWatcher> watcher_;
-    Process program_;
     Process second_;
     Process cover_;
-    fs::path programLog_;
-    Day todayAtStart_;
-
-private:
-    fs::path screenshotArtifact_;
-    fs::path logArtifact_;
-    std::optional<::testing::ScopedTrace> trace_;
 };
 
 // ---- the D-Bus tray, on both platforms -------------------------------------------
@@ -433,7 +375,7 @@ TEST_P(SniTray, StartingInTheTrayShowsOnlyTheItemAndWithoutATrayTheWindow)
 
     // Again on a session bus without any watcher.
     watcher_->stop();
-    program_.start({programPath()}, screen().environment(), work_, programLog_);
+    startProgram(screen().environment());
     EXPECT_TRUE(waitShowing("Pagewren", true)) << "nothing to see without a tray";
 }
 
@@ -497,8 +439,7 @@ TEST_P(SniTray, ANormalRunWritesNothingToTheProgramsOutput)
         fs::remove(programLog_);
         for (const fs::path& today : todaysEntryFiles())
             fs::remove(today);
-        todayAtStart_ = localToday();
-        program_.start({programPath()}, screen().environment(), work_, programLog_);
+        startProgram(screen().environment());
         ASSERT_TRUE(waitShowing("Pagewren", true));
     }
 }
