@@ -300,6 +300,12 @@ void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QS
 TForm1::StartDecision TForm1::FormCreate()
 {
     readSettingsAtStart();
+    // The editor takes its final size and font before the entry loads, so
+    // that the text is laid out once, at the width it shows at: laid out at
+    // the designed size when the window shows, it would be again for the
+    // size the layout rule gives it right after.
+    layOutIfSizeChanged();
+    Memo1->ensurePolished();
     setCalendarDate(drafts_->today());
     // Marked first: the marks show even when today's entry cannot be read.
     Calendar1->refreshEntryMarks();
