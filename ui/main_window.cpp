@@ -85,7 +85,7 @@ TForm1::~TForm1()
 void TForm1::createControls()
 {
     setWindowTitle(QStringLiteral("Pagewren"));
-    setWindowIcon(pagewren::builtInIcon());
+    // The icon is the application's, set once the window has painted.
     setAutoFillBackground(true);
 
     Calendar1 = new DiaryCalendar(this);
@@ -310,7 +310,6 @@ TForm1::StartDecision TForm1::FormCreate()
     // Marked first: the marks show even when today's entry cannot be read.
     Calendar1->refreshEntryMarks();
     Calendar1Change();
-    loadTrayPicture();
     if (settings_.StartMode == pagewren::kStartMinimizedInTray)
         return StartDecision::StayInTray;
     settings_.StartMode = pagewren::kStartNormal;
@@ -370,6 +369,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::showTrayIcon()
 {
+    // Decoded only now: when the window shows, after its first paint.
+    loadTrayPicture();
     pagewren_TrayIcon1->show();
 }
 

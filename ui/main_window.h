@@ -146,7 +146,9 @@ public:
     // days of the new folder.
     void diaryFolderChanged();
 
-    // Puts the icon into the notification area, the way back to a hidden window.
+    // Puts the icon into the notification area, the way back to a hidden window:
+    // the picture file beside the settings, else the built-in one (a file that
+    // cannot be used is reported).
     void showTrayIcon();
 
     // Ctrl+P: the selected day, as the editor shows it, through the print
