@@ -212,12 +212,6 @@ void TForm1::createDraftKeeper()
 // editor's context menu.
 void TForm1::createVersionActions()
 {
-    VersionsWindow::MainWindow mainWindow;
-    mainWindow.diaryFolder = [this] { return settings_.DiaryFolder; };
-    mainWindow.restore = [this](pagewren::EntryDate day, const std::string& text) {
-        restoreVersion(day, text);
-    };
-    versions_ = new VersionsWindow(std::move(mainWindow), this);
     confirmDelete_ = [this](const QString& question) {
         return QMessageBox::question(this, QStringLiteral("Delete entry"), question,
                                      QMessageBox::Yes | QMessageBox::Cancel,
@@ -641,6 +635,16 @@ void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
 
 void TForm1::EarlierVersionsClick()
 {
+    // Made when first asked for: start-up does not wait for a window that
+    // most sessions never open.
+    if (!versions_) {
+        VersionsWindow::MainWindow mainWindow;
+        mainWindow.diaryFolder = [this] { return settings_.DiaryFolder; };
+        mainWindow.restore = [this](pagewren::EntryDate day, const std::string& text) {
+            restoreVersion(day, text);
+        };
+        versions_ = new VersionsWindow(std::move(mainWindow), this);
+    }
     versions_->openForDay(entryDate());
 }
 

@@ -211,7 +211,7 @@ private:
 
     pagewren::AppSettings& settings_;
     DraftKeeper* drafts_ = nullptr;      // unsaved text, kept aside per day
-    VersionsWindow* versions_ = nullptr; // a window of its own, made with this one
+    VersionsWindow* versions_ = nullptr; // a window of its own, made when first opened
     QAction* earlierVersionsAction_ = nullptr;
     QAction* deleteEntryAction_ = nullptr;
     std::function<bool(const QString&)> confirmDelete_;
