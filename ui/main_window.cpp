@@ -30,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -320,7 +321,15 @@ void TForm1::readSettingsAtStart()
     setWindowColor(settings_.FormColor);
     setEditorColor(settings_.MemoColor);
     setEditorFontColor(settings_.FontColor);
-    setEditorFontSize(settings_.FontSize);
+    // The editor's font size is set once: the file's, or the designed one
+    // when there is no file or it could not be read that far. Set first and
+    // then again, a size of the user's would load a second font and lay the
+    // editor out twice.
+    editorFontSizeSet_ = false;
+    const auto designedFontSizeUnlessRead = qScopeGuard([this] {
+        if (!editorFontSizeSet_)
+            setEditorFontSize(settings_.FontSize);
+    });
     if (pagewren::readSettings(settings_, *this) == pagewren::SettingsFileState::Read) {
         fitSizeToScreen();
         // The record follows the size the window really took, as a resize
@@ -514,6 +523,7 @@ void TForm1::setEditorFontColor(pagewren::ColorValue color)
 
 void TForm1::setEditorFontSize(std::int32_t points)
 {
+    editorFontSizeSet_ = true;
     QFont font = Memo1->font();
     if (points > 0) {
         font.setPointSize(points);

@@ -228,6 +228,7 @@ private:
     QFileSystemWatcher* entryWatcher_ = nullptr;
     QDate calendarDate_;
     QSize laidOutSize_;
+    bool editorFontSizeSet_ = false; // by the settings file, while it is read at start
     QTimer wordCountPause_;
     pagewren::SpellChecker* spelling_ = nullptr; // the editor's child
 };
