@@ -90,7 +90,6 @@ DiaryApplication::~DiaryApplication()
 
 void DiaryApplication::start()
 {
-    QApplication::setWindowIcon(builtInIcon());
     // Closing the settings or about window must not end the program; only
     // the main window's close does, after the settings are written.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -123,6 +122,10 @@ void DiaryApplication::start()
 
 void DiaryApplication::finishStart()
 {
+    // The icon's pictures are decoded and sent to the display server only
+    // after the first paint: window managers take the icon of a window that
+    // already shows as well.
+    QApplication::setWindowIcon(builtInIcon());
     if (startDecision_ == TForm1::StartDecision::ShowWindow)
         form1_->showTrayIcon();
     // The one place the windows are wired to each other: each is reachable

@@ -4,7 +4,11 @@
 //   date switch   picking a day whose entry is loaded, until the events are
 //                 handled (repaints included); floor: the bare window's
 //                 calendar set to the day, then read the file, decode it,
-//                 setPlainText into its QPlainTextEdit of the same size
+//                 setPlainText into its QPlainTextEdit of the same size. Wall
+//                 and CPU time; where valgrind is installed, also the
+//                 instructions of one switch of 1 KB, 1 MB and 10 MB, counted
+//                 under callgrind in a process of each (a count is the same on
+//                 a loaded machine)
 //   save          Save with a 10 MB and a 50 MB entry; floor: toPlainText,
 //                 encode, write and fsync the bytes
 //   keystroke     one typed letter in the middle of a 10 MB entry, with the
@@ -24,7 +28,7 @@
 // Prints a human-readable table, then one "row|..." line per figure and one
 // "growth|..." line per entry size for bench/run-all.
 //
-// Usage: pagewren_editor_bench [--smoke] [--rounds-scale X]
+// Usage: pagewren_editor_bench [--smoke] [--rounds-scale X] [--no-instructions]
 //        (--smoke: one round at small sizes, to check that it runs)
 #include "bench/measure.h"
 #include "bench/read_floor.h"
@@ -43,6 +47,11 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QWidget>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PAGEWREN_COUNTS_INSTRUCTIONS 1
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +78,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using pagewren::bench::median;
+using pagewren::bench::processCpuMs;
 using pagewren::bench::statusKb;
 using pagewren::bench::timeMs;
 
@@ -76,6 +86,8 @@ constexpr double kRatioBudget = 1.2;
 constexpr double kSaveBudget = 1.5;
 constexpr double kMemoryBudget = 1.1;
 constexpr double kSmallSwitchBudgetMs = 1.0;
+constexpr double kLargeSwitchBudget = 1.1;
+constexpr int kIdleAfterSwitchMs = 1000;
 
 // ---- entries ---------------------------------------------------------------------
 
@@ -268,6 +280,19 @@ struct Pair {
     double floor = 0;  // median of the floor, ms
 };
 
+// Wall and CPU time of some work with the events it posted, in milliseconds.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing timeWallAndCpu(const std::function<void()>& work)
+{
+    const double cpuBefore = processCpuMs();
+    const double wall = timeMs(work);
+    return {wall, processCpuMs() - cpuBefore};
+}
+
 // Rounds alternate which of the two goes first, so both see the same machine.
 Pair alternate(int rounds, const std::function<double()>& operation,
                const std::function<double()>& floor)
@@ -286,6 +311,32 @@ Pair alternate(int rounds, const std::function<double()>& operation,
     return {median(ops), median(floors)};
 }
 
+// The same for work timed in wall and CPU time: the wall times' medians, then the CPU times'.
+std::pair<Pair, Pair> alternateTimed(int rounds, const std::function<void()>& operation,
+                                     const std::function<void()>& floor)
+{
+    std::vector<Timing> ops;
+    std::vector<Timing> floors;
+    alternate(
+        rounds,
+        [&] {
+            ops.push_back(timeWallAndCpu(operation));
+            return 0.0;
+        },
+        [&] {
+            floors.push_back(timeWallAndCpu(floor));
+            return 0.0;
+        });
+    const auto medianOf = [](const std::vector<Timing>& list, double Timing::*part) {
+        std::vector<double> values;
+        for (const Timing& t : list)
+            values.push_back(t.*part);
+        return median(values);
+    };
+    return {{medianOf(ops, &Timing::wall), medianOf(floors, &Timing::wall)},
+            {medianOf(ops, &Timing::cpu), medianOf(floors, &Timing::cpu)}};
+}
+
 std::string sizeLabel(std::size_t bytes)
 {
     if (bytes >= (1u << 20))
@@ -297,7 +348,8 @@ std::string sizeLabel(std::size_t bytes)
 
 // In the child: show the window, load the entry, print "before peak after":
 // resident kB before loading, the peak, and resident after switching to a day
-// without an entry.
+// without an entry and leaving the window idle for a second (as a user
+// reading the next day would), the floor the same.
 int memoryChild(bool diary, const std::string& folder, std::size_t index)
 {
     const std::string path = pagewren::entryPath(folder, Diary::dayFor(index, 0));
@@ -310,7 +362,7 @@ int memoryChild(bool diary, const std::string& folder, std::size_t index)
         QApplication::processEvents();
         const long peak = statusKb("VmHWM");
         window.pick(Diary::emptyDay());
-        QApplication::processEvents();
+        QTest::qWait(kIdleAfterSwitchMs);
         std::printf("%ld %ld %ld\n", before, peak, statusKb("VmRSS"));
     } else {
         BareWindow window;
@@ -320,7 +372,7 @@ int memoryChild(bool diary, const std::string& folder, std::size_t index)
         QApplication::processEvents();
         const long peak = statusKb("VmHWM");
         window.editor->setPlainText(QString());
-        QApplication::processEvents();
+        QTest::qWait(kIdleAfterSwitchMs);
         std::printf("%ld %ld %ld\n", before, peak, statusKb("VmRSS"));
     }
     return 0;
@@ -366,6 +418,112 @@ Memory runMemoryChild(bool diary, const std::string& folder, std::size_t index)
     return memory;
 }
 
+// ---- instructions of a date switch, one process under callgrind per window ----------
+
+// The only code callgrind counts (it is told to by name): one switch with the
+// events it posted.
+__attribute__((noinline)) void countedSwitch(const std::function<void()>& pick)
+{
+    timeMs(pick);
+}
+
+// In the child: for each of the first `count` sizes, day 1 is loaded
+// uncounted, then the switch to day 0 is counted.
+int countChild(bool diary, const std::string& folder, std::size_t count)
+{
+    std::unique_ptr<DiaryWindow> diaryWindow;
+    std::unique_ptr<BareWindow> bare;
+    if (diary)
+        diaryWindow = std::make_unique<DiaryWindow>(folder);
+    else
+        bare = std::make_unique<BareWindow>();
+    const auto pick = [&](pagewren::EntryDate date) {
+        if (diary)
+            diaryWindow->pick(date);
+        else
+            bare->pick(dateOf(date), pagewren::entryPath(folder, date));
+        QApplication::processEvents();
+    };
+    // Whatever the first switch of all sets up once is not counted.
+    pick(Diary::dayFor(0, 0));
+    for (std::size_t i = 0; i < count; ++i) {
+        pick(Diary::dayFor(i, 1));
+        countedSwitch([&] { pick(Diary::dayFor(i, 0)); });
+#ifdef PAGEWREN_COUNTS_INSTRUCTIONS
+        // This switch's count into a file of its own, numbered from 1.
+        CALLGRIND_DUMP_STATS;
+#endif
+    }
+    return 0;
+}
+
+// Starts the count of one window's switches; counts() reads them once it ended.
+class SwitchCount {
+public:
+    SwitchCount(bool diary, const std::string& folder, const fs::path& output, std::size_t count)
+        : output_(output), count_(count)
+    {
+        char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0)
+            throw std::runtime_error("cannot find the benchmark program itself");
+        self[length] = '\0';
+        const std::string outFile = "--callgrind-out-file=" + output_.string();
+        const std::string countText = std::to_string(count);
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            const char* args[] = {"valgrind",
+                                  "--tool=callgrind",
+                                  "--collect-atstart=no",
+                                  "--toggle-collect=*countedSwitch*",
+                                  outFile.c_str(),
+                                  self,
+                                  "--count-child",
+                                  diary ? "diary" : "bare",
+                                  folder.c_str(),
+                                  countText.c_str(),
+                                  nullptr};
+            ::execvp("valgrind", const_cast<char* const*>(args));
+            ::_exit(127);
+        }
+    }
+    SwitchCount(const SwitchCount&) = delete;
+    SwitchCount& operator=(const SwitchCount&) = delete;
+
+    // Millions of instructions of each size's switch.
+    std::vector<double> counts()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("the instruction count under callgrind failed");
+        std::vector<double> result;
+        for (std::size_t i = 1; i <= count_; ++i) {
+            const std::string dump = output_.string() + "." + std::to_string(i);
+            std::ifstream in(dump);
+            double total = -1;
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("totals:", 0) == 0)
+                    total = std::atof(line.c_str() + 7) / 1e6;
+            }
+            if (total < 0)
+                throw std::runtime_error("callgrind wrote no count in " + dump);
+            result.push_back(total);
+        }
+        return result;
+    }
+
+private:
+    fs::path output_;
+    std::size_t count_;
+    pid_t pid_ = -1;
+};
+
 // ---- output ----------------------------------------------------------------------
 
 // One line per figure for bench/run-all: name, figure, floor, unit, ratio, budget
@@ -397,8 +555,12 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--memory-child") == 0)
         return memoryChild(std::strcmp(argv[2], "diary") == 0, argv[3],
                            static_cast<std::size_t>(std::atol(argv[4])));
+    if (argc == 5 && std::strcmp(argv[1], "--count-child") == 0)
+        return countChild(std::strcmp(argv[2], "diary") == 0, argv[3],
+                          static_cast<std::size_t>(std::atol(argv[4])));
 
     bool smoke = false;
+    bool instructions = true;
     double roundsScale = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -406,8 +568,11 @@ int main(int argc, char** argv)
             smoke = true;
         } else if (arg == "--rounds-scale" && i + 1 < argc) {
             roundsScale = std::max(0.1, std::atof(argv[++i]));
+        } else if (arg == "--no-instructions") {
+            instructions = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--smoke] [--rounds-scale X]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--smoke] [--rounds-scale X] [--no-instructions]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -431,6 +596,7 @@ int main(int argc, char** argv)
 
         // Date switches and the growth with size.
         std::vector<Pair> switches;
+        std::vector<Pair> switchCpu;
         {
             DiaryWindow diaryWindow(diary.folder());
             BareWindow bare;
@@ -440,14 +606,15 @@ int main(int argc, char** argv)
                 diaryWindow.pick(Diary::dayFor(i, 1));
                 bare.load(diary.path(Diary::dayFor(i, 1)));
                 QApplication::processEvents();
-                switches.push_back(alternate(
-                    rounds(switchRounds[i]),
-                    [&] { return timeMs([&] { diaryWindow.pick(Diary::dayFor(i, day ^= 1)); }); },
+                const auto [wall, cpu] = alternateTimed(
+                    rounds(switchRounds[i]), [&] { diaryWindow.pick(Diary::dayFor(i, day ^= 1)); },
                     [&] {
                         bareDay ^= 1;
                         const pagewren::EntryDate date = Diary::dayFor(i, bareDay);
-                        return timeMs([&] { bare.pick(dateOf(date), diary.path(date)); });
-                    }));
+                        bare.pick(dateOf(date), diary.path(date));
+                    });
+                switches.push_back(wall);
+                switchCpu.push_back(cpu);
                 const auto shown =
                     static_cast<std::size_t>(diaryWindow.editor()->document()->characterCount());
                 if (shown < sizes[i] / 2)
@@ -569,6 +736,26 @@ int main(int argc, char** argv)
             memory.emplace_back(medianOf(ours), medianOf(floors));
         }
 
+        // After the timings, which the two counting processes would disturb;
+        // they run side by side, as neither's count depends on the other. The
+        // 50 MB switch would take minutes under callgrind.
+        constexpr std::size_t kCountedSizes = 3;
+        std::vector<double> diaryCounts;
+        std::vector<double> floorCounts;
+        bool counting = false;
+#ifdef PAGEWREN_COUNTS_INSTRUCTIONS
+        counting =
+            instructions && !smoke && std::system("command -v valgrind >/dev/null 2>&1") == 0;
+#endif
+        if (counting) {
+            SwitchCount diaryCount(true, diary.folder(), diary.root() / "count-diary",
+                                   kCountedSizes);
+            SwitchCount floorCount(false, diary.folder(), diary.root() / "count-floor",
+                                   kCountedSizes);
+            diaryCounts = diaryCount.counts();
+            floorCounts = floorCount.counts();
+        }
+
         // The human-readable table.
         std::printf("editor work against its floor (offscreen, medians of alternating rounds%s)\n",
                     smoke ? "; smoke run, one round, small sizes" : "");
@@ -577,6 +764,15 @@ int main(int argc, char** argv)
             std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
                         ("date switch " + sizeLabel(sizes[i])).c_str(), switches[i].figure,
                         switches[i].floor, switches[i].figure / switches[i].floor);
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
+                        ("date switch " + sizeLabel(sizes[i]) + ", CPU time").c_str(),
+                        switchCpu[i].figure, switchCpu[i].floor,
+                        switchCpu[i].figure / switchCpu[i].floor);
+        for (std::size_t i = 0; i < diaryCounts.size(); ++i)
+            std::printf("  %-42s %10.1f M %10.1f M %7.3f\n",
+                        ("date switch " + sizeLabel(sizes[i]) + ", instructions").c_str(),
+                        diaryCounts[i], floorCounts[i], diaryCounts[i] / floorCounts[i]);
         std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
                     ("save " + sizeLabel(sizes[kLarge])).c_str(), save.figure, save.floor,
                     save.figure / save.floor);
@@ -603,7 +799,7 @@ int main(int argc, char** argv)
                         "  of it for the entry (peak - before)", (ours.peak - ours.before) / 1024,
                         (floor.peak - floor.before) / 1024,
                         (ours.peak - ours.before) / (floor.peak - floor.before));
-            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  resident after switching away",
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  resident 1 s after switching away",
                         ours.after / 1024, floor.after / 1024, ours.after / floor.after);
         }
 
@@ -614,6 +810,17 @@ int main(int argc, char** argv)
                 budget(kRatioBudget));
         row("date switch " + sizeLabel(sizes[0]) + ", time", switches[0].figure, 0, "ms",
             budget(kSmallSwitchBudgetMs), false);
+        // CPU time and instructions judge the large entry closer than wall
+        // time can on a shared machine.
+        const auto switchBudget = [&](std::size_t i) {
+            return budget(i == kLarge ? kLargeSwitchBudget : kRatioBudget);
+        };
+        for (std::size_t i = 0; i < 3; ++i)
+            row("date switch " + sizeLabel(sizes[i]) + ", CPU time", switchCpu[i].figure,
+                switchCpu[i].floor, "ms", switchBudget(i));
+        for (std::size_t i = 0; i < diaryCounts.size(); ++i)
+            row("date switch " + sizeLabel(sizes[i]) + ", instructions", diaryCounts[i],
+                floorCounts[i], "M", switchBudget(i));
         row("save " + sizeLabel(sizes[kLarge]), save.figure, save.floor, "ms", budget(kSaveBudget));
         row("save " + sizeLabel(sizes[kHuge]), hugeSave.figure, hugeSave.floor, "ms",
             budget(kSaveBudget));

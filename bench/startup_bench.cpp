@@ -2,13 +2,19 @@
 // window ("Pagewren") is mapped and viewable on the X server, for the diary
 // and for its floor (a bare Qt window with the same controls), measured in
 // the same run on a private Xvfb with openbox and a tray host, rounds
-// alternating between the two. Prints both medians and their ratio.
+// alternating between the two. Prints both medians and their ratio, and the
+// same for the CPU time each process had used when its window became
+// viewable (all its threads; steadier than wall time on a busy machine).
 //
-// Also measures each program's resident and private memory 2 s after its
+// Where valgrind is installed, each program also starts --instruction-rounds
+// times under callgrind, and the instructions it ran until its window became
+// viewable are counted: the same on any machine, loaded or not.
+//
+// Also measures each program's resident and anonymous memory 2 s after its
 // window showed, in the first --memory-rounds recorded rounds.
 //
-// Usage: pagewren_startup_bench [--rounds N] [--memory-rounds N] [--program PATH]
-//                               [--bare PATH] [--keep]
+// Usage: pagewren_startup_bench [--rounds N] [--memory-rounds N] [--instruction-rounds N]
+//                               [--program PATH] [--bare PATH] [--keep]
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
 #include "storage/settings_file.h"
@@ -19,6 +25,8 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,9 +52,13 @@ namespace {
 
 constexpr const char* kWindowTitle = "Pagewren";
 constexpr double kBudget = 1.10;
-// Memory 2 s after the window showed, resident and private, against the bare window's.
+// Memory 2 s after the window showed, resident and anonymous, against the bare window's.
 constexpr double kMemoryBudget = 1.10;
+// Start-up's CPU time and instructions until the window is viewable.
+constexpr double kCpuBudget = 1.05;
 constexpr auto kWindowTimeout = 30s;
+// Under callgrind a program runs some fifty times slower.
+constexpr auto kCountedWindowTimeout = 180s;
 
 // ---- the main window appearing ---------------------------------------------------
 
@@ -98,16 +110,21 @@ public:
     WindowWatch& operator=(const WindowWatch&) = delete;
     ~WindowWatch() { XCloseDisplay(display_); }
 
-    // Starts `program` in `cwd` and returns the time until a top-level window
-    // titled "Pagewren" is viewable. The program is left running.
-    Clock::duration timeToWindow(desktop::Process& child, const std::string& program,
-                                 const desktop::XSession& session, const fs::path& cwd)
+    // Starts `argv` in `cwd` and returns the time until a top-level window
+    // titled "Pagewren" is viewable, and the CPU time the process had used by
+    // then. The program is left running.
+    std::pair<Clock::duration, double> timeToWindow(desktop::Process& child,
+                                                    const std::vector<std::string>& argv,
+                                                    const desktop::XSession& session,
+                                                    const fs::path& cwd,
+                                                    Clock::duration timeout = kWindowTimeout)
     {
         drainEvents();
         std::set<Window> titled; // top-level windows titled "Pagewren"
+        const std::string& program = argv.back();
         const auto started = Clock::now();
-        child.start({program}, session.environment(), cwd, session.logFile());
-        const auto deadline = started + kWindowTimeout;
+        child.start(argv, session.environment(), cwd, session.logFile());
+        const auto deadline = started + timeout;
         for (;;) {
             // Only the few windows with the title are asked about, and only
             // when something may have changed, so the X server stays free
@@ -137,8 +154,10 @@ public:
             }
             if (look) {
                 for (const Window window : titled) {
-                    if (isViewable(window))
-                        return Clock::now() - started;
+                    if (isViewable(window)) {
+                        const auto wall = Clock::now() - started;
+                        return {wall, cpuMillisOf(child.pid())};
+                    }
                 }
             }
             if (!child.running())
@@ -163,6 +182,16 @@ public:
     }
 
 private:
+    // The CPU time of all the process's threads so far, ended ones included.
+    static double cpuMillisOf(pid_t pid)
+    {
+        clockid_t clock;
+        timespec used{};
+        if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+            return -1;
+        return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+    }
+
     bool isViewable(Window window)
     {
         XWindowAttributes attributes;
@@ -235,18 +264,23 @@ struct Program {
     std::string path;
     fs::path cwd;
     std::vector<double> times;
-    std::vector<double> residentMb; // 2 s after the window showed
-    std::vector<double> privateMb;
+    std::vector<double> cpuMs;        // used when the window became viewable
+    std::vector<double> instructions; // the same moment, counted under callgrind
+    std::vector<double> residentMb;   // 2 s after the window showed
+    std::vector<double> anonymousMb;
 };
 
-// Resident and private memory of a running process, in MB, from the
-// kernel's rollup of its mappings; nothing when it cannot be read.
+// Resident and anonymous memory of a running process, in MB, from the
+// kernel's rollup of its mappings; nothing when it cannot be read. The
+// anonymous part (heap, stacks, copied-on-write pages) is the process's own:
+// its share of the libraries' pages, counted in "private" memory, moves with
+// whatever other processes map at that moment.
 std::optional<std::pair<double, double>> memoryOf(pid_t pid)
 {
     // The first line names the range the rollup covers; then "Key: value kB".
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
     double resident = -1;
-    double privateKb = 0;
+    double anonymousKb = -1;
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         std::string key;
@@ -255,12 +289,47 @@ std::optional<std::pair<double, double>> memoryOf(pid_t pid)
             continue;
         if (key == "Rss:")
             resident = kb;
-        else if (key == "Private_Clean:" || key == "Private_Dirty:")
-            privateKb += kb;
+        else if (key == "Pss_Anon:")
+            anonymousKb = kb;
     }
-    if (resident < 0)
+    if (resident < 0 || anonymousKb < 0)
         return std::nullopt;
-    return std::pair{resident / 1024, privateKb / 1024};
+    return std::pair{resident / 1024, anonymousKb / 1024};
+}
+
+// Whether `name` is a program in PATH.
+bool inPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((fs::path(folder) / name).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The instruction total of a callgrind dump; -1 when the file has none.
+double callgrindTotal(const fs::path& file)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("totals:", 0) == 0)
+            return std::atof(line.c_str() + 7);
+    }
+    return -1;
+}
+
+void printSpread(const char* name, const std::vector<double>& values, const char* format)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::printf("  %-12s median ", name);
+    std::printf(format, median(values));
+    std::printf("   min ");
+    std::printf(format, *low);
+    std::printf("   max ");
+    std::printf(format, *high);
+    std::printf("\n");
 }
 
 } // namespace
@@ -268,7 +337,8 @@ std::optional<std::pair<double, double>> memoryOf(pid_t pid)
 int main(int argc, char** argv)
 {
     int rounds = 15;
-    int memoryRounds = 5; // recorded rounds per program that also measure memory
+    int memoryRounds = 5;      // recorded rounds per program that also measure memory
+    int instructionRounds = 1; // starts per program under callgrind (a count does not vary)
     std::string program = PAGEWREN_PROGRAM;
     std::string bare = BARE_WINDOW_PROGRAM;
     bool keep = false;
@@ -278,6 +348,8 @@ int main(int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--memory-rounds" && i + 1 < argc)
             memoryRounds = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--instruction-rounds" && i + 1 < argc)
+            instructionRounds = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--program" && i + 1 < argc)
             program = argv[++i];
         else if (arg == "--bare" && i + 1 < argc)
@@ -285,11 +357,10 @@ int main(int argc, char** argv)
         else if (arg == "--keep")
             keep = true;
         else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--rounds N] [--memory-rounds N] [--program PATH] [--bare PATH] "
-                "[--keep]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--rounds N] [--memory-rounds N] [--instruction-rounds N] "
+                         "[--program PATH] [--bare PATH] [--keep]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -308,8 +379,8 @@ int main(int argc, char** argv)
     const fs::path dir = pattern;
     int result = 0;
     try {
-        Program diary{"pagewren", program, dir / "diary-work", {}, {}, {}};
-        Program floor{"bare window", bare, dir / "bare-work", {}, {}, {}};
+        Program diary{"pagewren", program, dir / "diary-work", {}, {}, {}, {}, {}};
+        Program floor{"bare window", bare, dir / "bare-work", {}, {}, {}, {}, {}};
         writeTypicalDiary(diary.cwd);
         fs::create_directories(floor.cwd);
 
@@ -319,20 +390,45 @@ int main(int argc, char** argv)
 
         const auto measure = [&](Program& p, bool record) {
             desktop::Process child;
-            const double ms = millis(watch.timeToWindow(child, p.path, session, p.cwd));
+            const auto [wall, cpu] = watch.timeToWindow(child, {p.path}, session, p.cwd);
+            const double ms = millis(wall);
             if (record && memoryRounds > 0 &&
                 static_cast<int>(p.residentMb.size()) < memoryRounds) {
                 // Memory once the start-up work that follows the first paint is done.
                 std::this_thread::sleep_for(2s);
                 if (const auto memory = memoryOf(child.pid())) {
                     p.residentMb.push_back(memory->first);
-                    p.privateMb.push_back(memory->second);
+                    p.anonymousMb.push_back(memory->second);
                 }
             }
             child.stop();
             watch.settle();
-            if (record)
+            if (record) {
                 p.times.push_back(ms);
+                p.cpuMs.push_back(cpu);
+            }
+        };
+        // Counted from the start of valgrind itself, whose own set-up is the
+        // same for both programs; callgrind dumps its count when asked.
+        const auto count = [&](Program& p) {
+            desktop::Process child;
+            const fs::path out = dir / "callgrind.out";
+            watch.timeToWindow(
+                child,
+                {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string(), p.path},
+                session, p.cwd, kCountedWindowTimeout);
+            const std::string dump =
+                "callgrind_control -d " + std::to_string(child.pid()) + " >/dev/null 2>&1";
+            const bool dumped = std::system(dump.c_str()) == 0;
+            const double total = callgrindTotal(out.string() + ".1");
+            child.stop();
+            watch.settle();
+            std::error_code ignored;
+            fs::remove(out.string() + ".1", ignored);
+            fs::remove(out, ignored);
+            if (!dumped || total < 0)
+                throw std::runtime_error("callgrind counted nothing for " + p.path);
+            p.instructions.push_back(total);
         };
         // One unrecorded start each fills the page cache for both.
         measure(diary, false);
@@ -344,25 +440,49 @@ int main(int argc, char** argv)
             measure(first, true);
             measure(second, true);
         }
+        if (instructionRounds > 0 && !inPath("valgrind"))
+            std::printf("no valgrind: start-up instructions not counted\n");
+        else {
+            for (int round = 0; round < instructionRounds; ++round) {
+                count(diary);
+                count(floor);
+            }
+        }
 
         std::printf("start-up until the main window is viewable (%d rounds, ms)\n", rounds);
-        for (const Program* p : {&floor, &diary}) {
-            const auto [low, high] = std::minmax_element(p->times.begin(), p->times.end());
-            std::printf("  %-12s median %7.1f   min %7.1f   max %7.1f\n", p->name.c_str(),
-                        median(p->times), *low, *high);
-        }
+        for (const Program* p : {&floor, &diary})
+            printSpread(p->name.c_str(), p->times, "%7.1f");
         const double ratio = median(diary.times) / median(floor.times);
         std::printf("startup ratio: %.2f (budget %.2f)\n", ratio, kBudget);
+        std::printf("CPU time used until the main window is viewable (ms)\n");
+        for (const Program* p : {&floor, &diary})
+            printSpread(p->name.c_str(), p->cpuMs, "%7.1f");
+        const double cpu = median(diary.cpuMs);
+        const double cpuFloor = median(floor.cpuMs);
+        std::printf("row|start-up CPU time to a viewable window|%.1f|%.1f|ms|%.3f|%.2f\n", cpu,
+                    cpuFloor, cpu / cpuFloor, kCpuBudget);
+        if (!diary.instructions.empty() && !floor.instructions.empty()) {
+            std::printf("instructions until the main window is viewable (callgrind, millions)\n");
+            for (Program* p : {&floor, &diary}) {
+                for (double& millions : p->instructions)
+                    millions /= 1e6;
+                printSpread(p->name.c_str(), p->instructions, "%7.1f");
+            }
+            const double counted = median(diary.instructions);
+            const double countedFloor = median(floor.instructions);
+            std::printf("row|start-up instructions to a viewable window|%.1f|%.1f|M|%.3f|%.2f\n",
+                        counted, countedFloor, counted / countedFloor, kCpuBudget);
+        }
         if (!diary.residentMb.empty() && !floor.residentMb.empty()) {
             // The same figures for bench/run-all: name, figure, floor, unit, ratio, budget.
             const double resident = median(diary.residentMb);
             const double residentFloor = median(floor.residentMb);
-            const double privateMb = median(diary.privateMb);
-            const double privateFloor = median(floor.privateMb);
+            const double anonymous = median(diary.anonymousMb);
+            const double anonymousFloor = median(floor.anonymousMb);
             std::printf("row|memory 2 s after showing, resident|%.1f|%.1f|MB|%.2f|%.2f\n", resident,
                         residentFloor, resident / residentFloor, kMemoryBudget);
-            std::printf("row|memory 2 s after showing, private|%.1f|%.1f|MB|%.2f|%.2f\n", privateMb,
-                        privateFloor, privateMb / privateFloor, kMemoryBudget);
+            std::printf("row|memory 2 s after showing, anonymous|%.1f|%.1f|MB|%.2f|%.2f\n",
+                        anonymous, anonymousFloor, anonymous / anonymousFloor, kMemoryBudget);
         }
         // Judged as printed, so the verdict never contradicts the figure.
         if (std::round(ratio * 100) / 100 > kBudget)

@@ -167,6 +167,19 @@ std::optional<std::string> DraftStore::fileOf(const std::string& entryPath) cons
 
 void DraftStore::write(const std::string& entryPath, std::string_view text) const
 {
+    writePieces(entryPath, {text});
+}
+
+// The text's runs go to the file as they are: joined first, a 10 MB draft
+// would be copied once more, on a thread beside the one the user types on.
+void DraftStore::write(const std::string& entryPath, const SharedText& text) const
+{
+    writePieces(entryPath, text.runs());
+}
+
+void DraftStore::writePieces(const std::string& entryPath,
+                             std::vector<std::string_view> pieces) const
+{
     if (!fileio::isUsablePath(folder_))
         throw FileError("Invalid filename");
     prepareFolder(folder_);
@@ -184,8 +197,10 @@ void DraftStore::write(const std::string& entryPath, std::string_view text) cons
             }
         }
     }
-    fileio::replaceFile(folder_ + *name, {headerOf(entryPath), text},
-                        fileio::TemporaryKind::Unnamed, kDraftFilePermissions);
+    const std::string header = headerOf(entryPath);
+    pieces.insert(pieces.begin(), header);
+    fileio::replaceFile(folder_ + *name, pieces, fileio::TemporaryKind::Unnamed,
+                        kDraftFilePermissions);
 }
 
 std::optional<Draft> DraftStore::read(const std::string& entryPath) const
@@ -319,7 +334,7 @@ void DraftWriter::run()
         lock.unlock();
         std::optional<std::string> failure;
         try {
-            store_.write(job.entryPath, job.text.join());
+            store_.write(job.entryPath, job.text);
         } catch (const std::exception& error) {
             failure = error.what();
         }

@@ -68,6 +68,8 @@ public:
     // On failure throws FileError ("Access denied", "Disk Full", ...) and the
     // earlier draft, if any, stays byte for byte as it was.
     void write(const std::string& entryPath, std::string_view text) const;
+    // The same for a text in pieces, written without joining them.
+    void write(const std::string& entryPath, const SharedText& text) const;
 
     // The draft of `entryPath`, or nothing when it has none. Throws
     // FileError("Unable to open file \"path\"") when its file is there but
@@ -84,6 +86,7 @@ public:
 
 private:
     std::optional<std::string> fileOf(const std::string& entryPath) const;
+    void writePieces(const std::string& entryPath, std::vector<std::string_view> pieces) const;
 
     std::string folder_;
 };

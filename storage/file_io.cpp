@@ -338,7 +338,7 @@ int createTemporary(const std::string& target, TemporaryKind preferred, Temporar
     }
 }
 
-std::vector<iovec> chunksOf(std::initializer_list<std::string_view> pieces)
+std::vector<iovec> chunksOf(std::span<const std::string_view> pieces)
 {
     std::vector<iovec> chunks;
     chunks.reserve(pieces.size());
@@ -350,8 +350,7 @@ std::vector<iovec> chunksOf(std::initializer_list<std::string_view> pieces)
 // Step 4: the temporary file gets the old file's permission bits (and, where
 // allowed, its owner) or the ones asked for, all the new bytes, and an fsync.
 void writeTemporary(const Temporary& temporary, const Target& target,
-                    std::initializer_list<std::string_view> pieces,
-                    std::optional<unsigned> permissions)
+                    std::span<const std::string_view> pieces, std::optional<unsigned> permissions)
 {
     const int fd = temporary.fd.get();
     if (permissions) {
@@ -423,7 +422,7 @@ void syncFolderOf(const std::string& target)
 }
 
 // The new bytes from `from` up to `to`, as iovecs into `pieces`.
-std::vector<iovec> chunksBetween(std::initializer_list<std::string_view> pieces, std::size_t from,
+std::vector<iovec> chunksBetween(std::span<const std::string_view> pieces, std::size_t from,
                                  std::size_t to)
 {
     std::vector<iovec> chunks;
@@ -447,8 +446,7 @@ std::vector<iovec> chunksBetween(std::initializer_list<std::string_view> pieces,
 // first: they take the room, and the old text still stands whole in front of
 // them. Either way a failure cuts the file back to its old length and returns
 // the errno.
-int reserveGrowth(int fd, std::initializer_list<std::string_view> pieces, off_t oldSize,
-                  off_t newSize)
+int reserveGrowth(int fd, std::span<const std::string_view> pieces, off_t oldSize, off_t newSize)
 {
     if (::fallocate(fd, 0, 0, newSize) == 0)
         return 0;
@@ -474,7 +472,7 @@ int reserveGrowth(int fd, std::initializer_list<std::string_view> pieces, off_t 
 // reserveGrowth), so a full disk stops the save before a byte of the old text
 // has changed; only a crash or a failing disk during the overwrite that
 // follows can leave the file part old, part new.
-FileStamp writeInPlace(const Target& target, std::initializer_list<std::string_view> pieces,
+FileStamp writeInPlace(const Target& target, std::span<const std::string_view> pieces,
                        std::optional<unsigned> permissions)
 {
     const int fd = target.existing.get();
@@ -598,7 +596,7 @@ FileStamp stampOfOpenFile(int fd)
     return stampFrom(info);
 }
 
-FileStamp replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+FileStamp replaceFile(const std::string& path, std::span<const std::string_view> pieces,
                       TemporaryKind temporaryKind, std::optional<unsigned> permissions,
                       const std::optional<FileStamp>& expected, const KeepReplaced& keepReplaced)
 {

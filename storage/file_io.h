@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -181,11 +182,21 @@ struct ReplacedFile {
 };
 using KeepReplaced = std::function<void(const ReplacedFile&)>;
 
-FileStamp replaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+FileStamp replaceFile(const std::string& path, std::span<const std::string_view> pieces,
                       TemporaryKind temporaryKind = TemporaryKind::Unnamed,
                       std::optional<unsigned> permissions = std::nullopt,
                       const std::optional<FileStamp>& expected = std::nullopt,
                       const KeepReplaced& keepReplaced = {});
+inline FileStamp replaceFile(const std::string& path,
+                             std::initializer_list<std::string_view> pieces,
+                             TemporaryKind temporaryKind = TemporaryKind::Unnamed,
+                             std::optional<unsigned> permissions = std::nullopt,
+                             const std::optional<FileStamp>& expected = std::nullopt,
+                             const KeepReplaced& keepReplaced = {})
+{
+    return replaceFile(path, std::span(pieces.begin(), pieces.size()), temporaryKind, permissions,
+                       expected, keepReplaced);
+}
 
 // What a file created for the user gets: read and write for its owner only.
 inline constexpr unsigned kPrivateFilePermissions = 0600;

@@ -25,12 +25,11 @@ std::size_t SharedText::size() const
     return total;
 }
 
-std::string SharedText::join() const
+std::vector<std::string_view> SharedText::runs() const
 {
-    std::string text;
-    text.reserve(size());
+    std::vector<std::string_view> result;
     // Neighbouring spans of one buffer are usually contiguous (the lines of
-    // a loaded text): each such run is copied at once.
+    // a loaded text): each such run is one view.
     std::size_t at = 0;
     while (at < spans.size()) {
         const Span& first = spans[at];
@@ -41,10 +40,20 @@ std::string SharedText::join() const
             end += spans[next].length;
             ++next;
         }
-        text.append(*buffers[first.buffer], static_cast<std::size_t>(first.offset),
-                    static_cast<std::size_t>(end - first.offset));
+        result.emplace_back(std::string_view(*buffers[first.buffer])
+                                .substr(static_cast<std::size_t>(first.offset),
+                                        static_cast<std::size_t>(end - first.offset)));
         at = next;
     }
+    return result;
+}
+
+std::string SharedText::join() const
+{
+    std::string text;
+    text.reserve(size());
+    for (const std::string_view run : runs())
+        text.append(run);
     return text;
 }
 

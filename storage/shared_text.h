@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pagewren {
@@ -33,6 +34,11 @@ struct SharedText {
     std::size_t size() const;
     // The spans' bytes in order, in one string.
     std::string join() const;
+    // The same bytes as views into the buffers, neighbouring spans of one
+    // buffer taken as one: a text loaded whole and then edited in a few lines
+    // is a few runs, which can be written out without joining them first.
+    // Valid while this text (or a copy of it) lives.
+    std::vector<std::string_view> runs() const;
 };
 
 } // namespace pagewren

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +18,10 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -218,6 +223,20 @@ bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines, con
     return false;
 }
 
+// A text of this many characters leaves, once it is gone, tens of megabytes
+// of free heap behind (its lines' layouts, the decoded copy, the kept bytes),
+// most of it below glibc's top chunk or in a thread's arena, which free()
+// alone never hands back.
+constexpr int kLargeTextChars = 1 << 20;
+constexpr int kFreedMemoryReturnDelayMs = 500;
+
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
@@ -227,7 +246,25 @@ DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
     document()->firstBlock().setUserState(EndOfText);
     connect(document(), &QTextDocument::contentsChange, this,
             &DiaryEditor::recordBreaksOfNewBlocks);
+    freedMemoryReturn_ = new QTimer(this);
+    freedMemoryReturn_->setSingleShot(true);
+    freedMemoryReturn_->setInterval(kFreedMemoryReturnDelayMs);
+    connect(freedMemoryReturn_, &QTimer::timeout, this, &returnFreedMemory);
+    connect(document(), &QTextDocument::contentsChange, this, &DiaryEditor::returnFreedMemorySoon);
     forgetLineBytes();
+}
+
+void DiaryEditor::returnFreedMemorySoon(int /*position*/, int charsRemoved, int /*charsAdded*/)
+{
+    // Restarted by each large change: paging through large entries one after
+    // the other reuses what the last one freed, and gives it back at the end.
+    if (charsRemoved >= kLargeTextChars)
+        freedMemoryReturn_->start();
+}
+
+bool DiaryEditor::freedMemoryReturnPending() const
+{
+    return freedMemoryReturn_->isActive();
 }
 
 void DiaryEditor::setEntryText(std::string utf8)

@@ -5,6 +5,8 @@
 
 #include <QPlainTextEdit>
 
+class QTimer;
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +80,13 @@ public:
     // the cursor left alone, when there is none.
     bool selectFirstMatch(const pagewren::TextQuery& query);
 
+    // After a large text left the editor (another entry loaded over it, or
+    // the user deleted it), the memory it freed is handed back to the system
+    // once the editor has been left alone for a moment: the C library would
+    // keep most of it for the rest of the session. True from such a change
+    // until that happened.
+    bool freedMemoryReturnPending() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -95,11 +104,13 @@ private:
     bool encodeChangedLines();
     void forgetLineBytes();
     void compactLineBytes();
+    void returnFreedMemorySoon(int position, int charsRemoved, int charsAdded);
 
     bool loading_ = false;
     // One span per block, in order: the block's bytes with the break that
     // ends it, or a stale span for a block changed since the last snapshot.
     pagewren::SharedText lines_;
+    QTimer* freedMemoryReturn_ = nullptr;
     QWidget* footer_ = nullptr;
     QList<QAction*> contextActions_;
     std::function<void(QMenu&, const QPoint&)> contextMenuHook_;

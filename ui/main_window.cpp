@@ -30,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -85,7 +86,7 @@ TForm1::~TForm1()
 void TForm1::createControls()
 {
     setWindowTitle(QStringLiteral("Pagewren"));
-    setWindowIcon(pagewren::builtInIcon());
+    // The icon is the application's, set once the window has painted.
     setAutoFillBackground(true);
 
     Calendar1 = new DiaryCalendar(this);
@@ -218,12 +219,6 @@ void TForm1::createDraftKeeper()
 // editor's context menu.
 void TForm1::createVersionActions()
 {
-    VersionsWindow::MainWindow mainWindow;
-    mainWindow.diaryFolder = [this] { return settings_.DiaryFolder; };
-    mainWindow.restore = [this](pagewren::EntryDate day, const std::string& text) {
-        restoreVersion(day, text);
-    };
-    versions_ = new VersionsWindow(std::move(mainWindow), this);
     confirmDelete_ = [this](const QString& question) {
         return QMessageBox::question(this, QStringLiteral("Delete entry"), question,
                                      QMessageBox::Yes | QMessageBox::Cancel,
@@ -306,11 +301,16 @@ void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QS
 TForm1::StartDecision TForm1::FormCreate()
 {
     readSettingsAtStart();
+    // The editor takes its final size and font before the entry loads, so
+    // that the text is laid out once, at the width it shows at: laid out at
+    // the designed size when the window shows, it would be again for the
+    // size the layout rule gives it right after.
+    layOutIfSizeChanged();
+    Memo1->ensurePolished();
     setCalendarDate(drafts_->today());
     // Marked first: the marks show even when today's entry cannot be read.
     Calendar1->refreshEntryMarks();
     Calendar1Change();
-    loadTrayPicture();
     if (settings_.StartMode == pagewren::kStartMinimizedInTray)
         return StartDecision::StayInTray;
     settings_.StartMode = pagewren::kStartNormal;
@@ -327,7 +327,15 @@ void TForm1::readSettingsAtStart()
     setWindowColor(settings_.FormColor);
     setEditorColor(settings_.MemoColor);
     setEditorFontColor(settings_.FontColor);
-    setEditorFontSize(settings_.FontSize);
+    // The editor's font size is set once: the file's, or the designed one
+    // when there is no file or it could not be read that far. Set first and
+    // then again, a size of the user's would load a second font and lay the
+    // editor out twice.
+    editorFontSizeSet_ = false;
+    const auto designedFontSizeUnlessRead = qScopeGuard([this] {
+        if (!editorFontSizeSet_)
+            setEditorFontSize(settings_.FontSize);
+    });
     if (pagewren::readSettings(settings_, *this) == pagewren::SettingsFileState::Read) {
         fitSizeToScreen();
         // The record follows the size the window really took, as a resize
@@ -370,6 +378,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::showTrayIcon()
 {
+    // Decoded only now: when the window shows, after its first paint.
+    loadTrayPicture();
     pagewren_TrayIcon1->show();
 }
 
@@ -542,6 +552,7 @@ void TForm1::setEditorFontColor(pagewren::ColorValue color)
 
 void TForm1::setEditorFontSize(std::int32_t points)
 {
+    editorFontSizeSet_ = true;
     QFont font = Memo1->font();
     if (points > 0) {
         font.setPointSize(points);
@@ -663,6 +674,16 @@ void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
 
 void TForm1::EarlierVersionsClick()
 {
+    // Made when first asked for: start-up does not wait for a window that
+    // most sessions never open.
+    if (!versions_) {
+        VersionsWindow::MainWindow mainWindow;
+        mainWindow.diaryFolder = [this] { return settings_.DiaryFolder; };
+        mainWindow.restore = [this](pagewren::EntryDate day, const std::string& text) {
+            restoreVersion(day, text);
+        };
+        versions_ = new VersionsWindow(std::move(mainWindow), this);
+    }
     versions_->openForDay(entryDate());
 }
 

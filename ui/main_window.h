@@ -147,7 +147,9 @@ public:
     // days of the new folder.
     void diaryFolderChanged();
 
-    // Puts the icon into the notification area, the way back to a hidden window.
+    // Puts the icon into the notification area, the way back to a hidden window:
+    // the picture file beside the settings, else the built-in one (a file that
+    // cannot be used is reported).
     void showTrayIcon();
 
     // Ctrl+P: the selected day, as the editor shows it, through the print
@@ -213,7 +215,7 @@ private:
 
     pagewren::AppSettings& settings_;
     DraftKeeper* drafts_ = nullptr;      // unsaved text, kept aside per day
-    VersionsWindow* versions_ = nullptr; // a window of its own, made with this one
+    VersionsWindow* versions_ = nullptr; // a window of its own, made when first opened
     QAction* earlierVersionsAction_ = nullptr;
     QAction* deleteEntryAction_ = nullptr;
     std::function<bool(const QString&)> confirmDelete_;
@@ -233,6 +235,7 @@ private:
     QFileSystemWatcher* entryWatcher_ = nullptr;
     QDate calendarDate_;
     QSize laidOutSize_;
+    bool editorFontSizeSet_ = false; // by the settings file, while it is read at start
     QTimer wordCountPause_;
     pagewren::SpellChecker* spelling_ = nullptr; // the editor's child
 };

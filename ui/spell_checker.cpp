@@ -214,7 +214,7 @@ SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
             });
     connect(&editor_, &QPlainTextEdit::cursorPositionChanged, this,
             guarded(this, &SpellChecker::cursorMoved));
-    setLanguage(language.isEmpty() ? systemSpellingLanguage() : language);
+    language_ = language.isEmpty() ? systemSpellingLanguage() : language;
     editor_.setContextMenuHook(
         [this](QMenu& menu, const QPoint& position) { extendMenu(menu, position); });
     editor_.setPaintHook([this](QPainter& painter, const QRect& area, const QTextBlock& first,
@@ -222,6 +222,19 @@ SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
 }
 
 SpellChecker::~SpellChecker() = default;
+
+SpellDictionary& SpellChecker::dictionary() const
+{
+    if (!dictionary_)
+        dictionary_ = enchantDictionary(language_);
+    return *dictionary_;
+}
+
+void SpellChecker::openDictionaryAfterPaint()
+{
+    if (dictionary().available())
+        viewCheck_.start();
+}
 
 void SpellChecker::setLanguage(const QString& language)
 {
@@ -241,7 +254,7 @@ QStringList SpellChecker::misspelledWordsIn(const QTextBlock& block) const
 {
     QStringList words;
     const LineMarks* marks = marksOf(block);
-    if (!marks || marks->generation != generation_ || !dictionary_->available())
+    if (!marks || marks->generation != generation_ || !dictionary().available())
         return words;
     const QString text = block.text();
     for (const WordSpan& word : marks->words)
@@ -255,7 +268,7 @@ void SpellChecker::contentsChanged(int from, int removed, int added)
     // load or a restore is judged at once.
     constexpr int kTyped = 8;
     editEnd_ = removed <= kTyped && added <= kTyped ? from + added : -1;
-    if (!dictionary_->available())
+    if (!checking())
         return;
     // Of the lines an edit touches, only the first and the last can be older
     // than the edit; the lines between are new and have no marks yet.
@@ -355,8 +368,7 @@ void SpellChecker::cursorMoved()
     const QTextBlock block = editor_.document()->findBlockByNumber(typedBlock_);
     typedBlock_ = -1;
     editEnd_ = -1;
-    if (block.isValid() && inView(block.blockNumber()) && dictionary_->available() &&
-        checkLine(block))
+    if (block.isValid() && inView(block.blockNumber()) && checking() && checkLine(block))
         editor_.viewport()->update();
 }
 
@@ -367,7 +379,7 @@ bool SpellChecker::isCorrect(const QString& word) const
     const auto known = verdicts_.constFind(word);
     if (known != verdicts_.constEnd())
         return *known;
-    const bool correct = dictionary_->isCorrect(word);
+    const bool correct = dictionary().isCorrect(word);
     if (verdicts_.size() > 20000)
         verdicts_.clear();
     verdicts_.insert(word, correct);
@@ -376,6 +388,7 @@ bool SpellChecker::isCorrect(const QString& word) const
 
 void SpellChecker::checkVisibleNow()
 {
+    dictionary();
     viewMoved();
 }
 
@@ -383,7 +396,7 @@ void SpellChecker::viewMoved()
 {
     viewCheck_.stop();
     editEnd_ = -1;
-    if (!dictionary_->available())
+    if (!checking())
         return;
     const QWidget* viewport = editor_.viewport();
     const QTextCursor top = editor_.cursorForPosition(QPoint(0, 0));
@@ -438,7 +451,12 @@ void SpellChecker::forgetView()
 void SpellChecker::paintMarks(QPainter& painter, const QRect& area, const QTextBlock& first,
                               QPointF offset)
 {
-    if (!dictionary_->available())
+    if (!dictionary_ && !openingScheduled_) {
+        // The words are judged once this paint is on the screen.
+        openingScheduled_ = true;
+        QTimer::singleShot(0, this, guarded(this, &SpellChecker::openDictionaryAfterPaint));
+    }
+    if (!checking())
         return;
     const QAbstractTextDocumentLayout& layoutOfText = *editor_.document()->documentLayout();
     painter.setPen(QPen(QColor(Qt::red), 1.0));
@@ -476,7 +494,7 @@ void SpellChecker::paintMarks(QPainter& painter, const QRect& area, const QTextB
 QString SpellChecker::misspelledWordAt(int position) const
 {
     const QTextBlock block = editor_.document()->findBlock(position);
-    if (!block.isValid() || !dictionary_->available())
+    if (!block.isValid() || !dictionary().available())
         return {};
     const QString text = block.text();
     const WordSpan span = wordAround(text, position - block.position());
@@ -488,12 +506,12 @@ QString SpellChecker::misspelledWordAt(int position) const
 
 QStringList SpellChecker::suggestionsFor(const QString& word) const
 {
-    return dictionary_->suggestions(word);
+    return dictionary().suggestions(word);
 }
 
 void SpellChecker::addToDictionary(const QString& word)
 {
-    dictionary_->addToPersonalList(word);
+    dictionary().addToPersonalList(word);
     verdicts_.remove(word);
     // The word may stand in any line: every line is judged again.
     ++generation_;

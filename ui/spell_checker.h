@@ -51,7 +51,9 @@ class SpellChecker final : public QObject {
     Q_OBJECT
 public:
     // Checks `editor`'s text in `language` (the system's when empty). The
-    // checker is the editor's child and must not outlive it.
+    // checker is the editor's child and must not outlive it. The dictionary
+    // opens right after the editor's first paint, or when a query needs it
+    // first: a window does not wait for its dictionary to show.
     explicit SpellChecker(DiaryEditor& editor, const QString& language = {});
     ~SpellChecker() override;
 
@@ -71,7 +73,7 @@ public:
 
     // Whether a word is spelt right (the dictionary's answers are kept).
     bool isCorrect(const QString& word) const;
-    bool dictionaryAvailable() const { return dictionary_->available(); }
+    bool dictionaryAvailable() const { return dictionary().available(); }
     // The words marked in `block`, as judged last; none in a line not yet
     // judged (out of view).
     QStringList misspelledWordsIn(const QTextBlock& block) const;
@@ -80,6 +82,11 @@ public:
 
 private:
     static constexpr int kEdge = 200; // checked beyond the view in a long line
+
+    SpellDictionary& dictionary() const; // opened on the first call
+    // Whether lines are being judged: the dictionary is open and has words.
+    bool checking() const { return dictionary_ && dictionary_->available(); }
+    void openDictionaryAfterPaint();
 
     void contentsChanged(int from, int removed, int added);
     // Judges the line's words; true when its marks changed.
@@ -98,7 +105,8 @@ private:
     void replaceWordAt(int position, const QString& word);
 
     DiaryEditor& editor_;
-    std::unique_ptr<SpellDictionary> dictionary_;
+    mutable std::unique_ptr<SpellDictionary> dictionary_;
+    bool openingScheduled_ = false;
     QString language_;
     mutable QHash<QString, bool> verdicts_; // the dictionary's answers so far
     QTimer viewCheck_;

@@ -61,13 +61,27 @@ TEST_F(DraftStoreTest, TextRoundTripsByteForByte)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store_.write(kEntry, c.text);
-        const std::optional<Draft> draft = store_.read(kEntry);
-        ASSERT_TRUE(draft.has_value());
-        EXPECT_EQ(draft->text, c.text);
-        EXPECT_EQ(draft->entryPath, kEntry);
-        // One file per entry, however often it is rewritten.
-        EXPECT_EQ(folderEntries(store_.folder()), std::vector<std::string>{"2026-12-15.txt"});
+        // Whole, and in pieces of two buffers (as the editor hands a draft
+        // over), the middle third from the second one.
+        const std::size_t third = c.text.size() / 3;
+        SharedText pieces;
+        pieces.buffers = {std::make_shared<const std::string>(c.text),
+                          std::make_shared<const std::string>("xx" + c.text.substr(third, third))};
+        pieces.spans = {{0, std::uint32_t(third), 0},
+                        {2, std::uint32_t(third), 1},
+                        {2 * third, std::uint32_t(c.text.size() - 2 * third), 0}};
+        for (int inPieces = 0; inPieces < 2; ++inPieces) {
+            if (inPieces)
+                store_.write(kEntry, pieces);
+            else
+                store_.write(kEntry, c.text);
+            const std::optional<Draft> draft = store_.read(kEntry);
+            ASSERT_TRUE(draft.has_value());
+            EXPECT_EQ(draft->text, c.text);
+            EXPECT_EQ(draft->entryPath, kEntry);
+            // One file per entry, however often it is rewritten.
+            EXPECT_EQ(folderEntries(store_.folder()), std::vector<std::string>{"2026-12-15.txt"});
+        }
     }
 }
 

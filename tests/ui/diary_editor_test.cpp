@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -153,6 +154,51 @@ TEST_F(DiaryEditorTest, LoadingReplacesTheWholePreviousEntry)
     editor.setEntryText("new\ntext");
     EXPECT_EQ(editor.entryText(), "new\ntext");
     EXPECT_EQ(editor.document()->blockCount(), 2);
+}
+
+// A large text leaving the editor hands the memory it freed back to the
+// system a moment later, whichever way it left; what the editor holds then,
+// and a snapshot taken of the large text before, are whole. A small text
+// leaving costs nothing of the kind.
+TEST_F(DiaryEditorTest, MemoryFreedByALargeTextGoesBackWithEveryTextLeftWhole)
+{
+    std::string large;
+    for (int line = 0; large.size() < (3u << 20); ++line)
+        large += "Line " + std::to_string(line) + " of a long entry, caf\xC3\xA9 and all.\r\n";
+    const std::string small = "a short\rday\n";
+    const auto deleteAll = [&] {
+        editor.selectAll();
+        QTest::keyClick(&editor, Qt::Key_Delete);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+        std::string left; // the editor's text afterwards
+    } cases[] = {
+        {"another entry loaded", [&] { editor.setEntryText(small); }, small},
+        {"deleted by the user", deleteAll, ""},
+        {"the editor cleared", [&] { editor.clear(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        editor.setEntryText(large);
+        const pagewren::SharedText before = editor.entrySnapshot();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.freedMemoryReturnPending(); }));
+        c.leave();
+        EXPECT_TRUE(editor.freedMemoryReturnPending());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.freedMemoryReturnPending(); }));
+        EXPECT_EQ(before.join(), large);
+        EXPECT_EQ(editor.entryText(), c.left);
+        EXPECT_EQ(editor.joinedText(), c.left);
+        editor.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&editor, "x");
+        EXPECT_EQ(editor.joinedText(), c.left + "x");
+    }
+    // Only after each large text: a small one replaced gives nothing back.
+    editor.setEntryText(small);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.freedMemoryReturnPending(); }));
+    editor.setEntryText(kMixed);
+    EXPECT_FALSE(editor.freedMemoryReturnPending());
 }
 
 // Enter splits a line: the first part ends with the typed CR LF, the second

@@ -26,8 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -132,6 +135,45 @@ TEST_F(MainWindowTest, AppliesTheSettingsFileWhileReadingIt)
     EXPECT_EQ(memo()->font().pointSize(), 14);
     EXPECT_EQ(settings_.DiaryFolder, "notes/");
     EXPECT_EQ(settings_.FontSizeIndex, 4);
+}
+
+// The editor's font size is set once at start: the file's when the file
+// holds one, the designed one without a file or when the file cannot be read.
+TEST_F(MainWindowTest, TheEditorFontSizeAtStartIsTheFilesOrTheDesignedOne)
+{
+    const int designed = pagewren::designedSettings().FontSize;
+    ASSERT_NE(QApplication::font(memo()).pointSize(), designed)
+        << "the designed size must differ from Qt's default for the cases to tell";
+    const std::string withFourteen = "normal\r\n700\r\n400\r\n255\r\n9\r\n16711680\r\n12\r\n"
+                                     "65535\r\n11\r\n14\r\n4\r\nnotes/\r\n\r\n";
+    const struct {
+        const char* name;
+        bool file;
+        bool locked; // by another process, so that reading it fails
+        int points;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"a file of 14 points", true, false, 14, {}},
+        {"no file", false, false, designed, {}},
+        {"a file of 14 points again", true, false, 14, {}},
+        {"a file that cannot be read", true, true, designed, {"Access denied"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("PagewrenSettings.txt");
+        if (c.file)
+            writeBytes("PagewrenSettings.txt", withFourteen);
+        std::optional<pagewren::testing::LockHolder> lock;
+        if (c.locked) {
+            lock.emplace("PagewrenSettings.txt", LOCK_EX);
+            ASSERT_TRUE(lock->holding());
+        }
+        settings_ = pagewren::designedSettings();
+        report_.messages.clear();
+        pagewren::guarded([&] { window_->FormCreate(); });
+        EXPECT_EQ(memo()->font().pointSize(), c.points);
+        EXPECT_EQ(report_.messages, c.reports);
+    }
 }
 
 TEST_F(MainWindowTest, SystemColoursAndTheDefaultFontSize)
