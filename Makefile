@@ -1,5 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
-# The test build also builds the benchmarks: `make test` runs each briefly.
+# `make test` is three builds, each with its tests: the normal one in build/
+# (the ctest suite; it also builds the benchmarks and runs each briefly), then
+# test-sanitize and test-fuzz below. README's Tests section gives their times.
 BUILD_DIR   ?= build
 RUN_DIR     ?= build-run
 PACKAGE_DIR ?= build-package
@@ -72,8 +74,9 @@ test: build
 	$(MAKE) test-sanitize test-fuzz
 
 # The storage, window and start-up suites again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (undefined behaviour stops the test), at -O1 (see
-# the asan preset). The fault-injection sweep runs its saver under strace,
+# UndefinedBehaviorSanitizer (undefined behaviour stops the test), at -O1 and
+# the test programs' own code at -O0 (see the asan preset and
+# tests/CMakeLists.txt). The fault-injection sweep runs its saver under strace,
 # where the leak check at exit cannot attach to the process: it runs in the
 # plain build only, as does the crash test; the sanitizer build does not even
 # build them.
