@@ -1,5 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
-# The test build also builds the benchmarks: `make test` runs each briefly.
+# `make test` is three builds, each with its tests: the normal one in build/
+# (the ctest suite; it also builds the benchmarks and runs each briefly), then
+# test-sanitize and test-fuzz below. README's Tests section gives their times.
 BUILD_DIR   ?= build
 RUN_DIR     ?= build-run
 PACKAGE_DIR ?= build-package
@@ -65,23 +67,29 @@ run:
 	cmake --build $(RUN_DIR) --target pagewren
 	"$(RUN_DIR)/app/pagewren-launcher" "$(DIARY_HOME)"
 
+# Tests run side by side, one per core (ctest -j); the desktop cases, which
+# start X servers and drive them with xdotool, are marked to run alone.
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600 -j $$(nproc)
 	$(MAKE) test-sanitize test-fuzz
 
 # The storage, window and start-up suites again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (undefined behaviour stops the test). The
-# fault-injection sweep runs its saver under strace, where the leak check at
-# exit cannot attach to the process: it runs in the plain build only.
+# UndefinedBehaviorSanitizer (undefined behaviour stops the test), at -O1 and
+# the test programs' own code at -O0 (see the asan preset and
+# tests/CMakeLists.txt). The fault-injection sweep runs its saver under strace,
+# where the leak check at exit cannot attach to the process: it runs in the
+# plain build only, as does the crash test; the sanitizer build does not even
+# build them.
 test-sanitize: deps
 	cmake --preset asan -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
 	env $(SANITIZER_ENV) cmake --build $(SANITIZE_DIR)
 	env $(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 600 \
-	  -LE 'desktop|crash|faults' -E '^($(QT_LEAKING_TEST)|$(OUT_OF_DESCRIPTORS_TEST))$$'
+	  -j $$(nproc) -LE 'desktop|crash|faults' -E '^($(QT_LEAKING_TEST)|$(OUT_OF_DESCRIPTORS_TEST))$$'
 	env $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) \
 	  --output-on-failure --timeout 600 -R '^$(QT_LEAKING_TEST)$$'
 
-# The fuzzers (clang, libFuzzer) on their seeds and regression inputs.
+# The fuzzers (clang, libFuzzer) on their seeds and regression inputs, one per
+# core at a time.
 test-fuzz: deps
 	cmake --preset fuzz -B $(FUZZ_DIR) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) --target fuzzers
