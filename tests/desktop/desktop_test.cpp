@@ -448,6 +448,25 @@ TEST_F(Desktop, DotHidesToTrayAndTrayClickBringsItBackCentredWithItsText)
     EXPECT_TRUE(program_.running()) << program_.describe();
 }
 
+TEST_F(Desktop, ATrayHostStartingAfterTheDiaryGetsTheIconAndDotHidesToIt)
+{
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
+    ASSERT_NE(main, 0u) << noMainWindow();
+    x().startTrayHost();
+    std::optional<WindowId> icon = waitForTrayIcon();
+    ASSERT_TRUE(icon) << "no tray icon of the program inside a trayer started after it";
+
+    MainLayout layout{709, 344};
+    ASSERT_TRUE(activateAndWait(main));
+    x().click(main, layout.dotX(), layout.dotY());
+    ASSERT_TRUE(waitViewable(main, false)) << "\".\" did not hide the window";
+    EXPECT_NE(x().wmState(main), "Iconic") << "\".\" minimised the window beside a tray";
+    auto iconGeometry = x().geometry(*icon);
+    ASSERT_TRUE(iconGeometry && iconGeometry->viewable);
+    x().click(*icon, iconGeometry->width / 2, iconGeometry->height / 2);
+    EXPECT_TRUE(waitViewable(main, true)) << "a tray click did not bring the window back";
+}
+
 TEST_F(Desktop, StartMinimizedInTrayShowsOnlyTheIconUntilItIsClicked)
 {
     SettingsLines settings = diarySettings();

@@ -49,6 +49,9 @@ public:
     // each only once the previous one is ready. Throws std::runtime_error with
     // the reason when one does not come up in time.
     void start(bool withTrayHost);
+    // A tray host (trayer) on a desktop started without one, as a panel
+    // that starts after the programs on it.
+    void startTrayHost();
     // Stops what start() started, the last started first.
     void stop();
 
@@ -96,7 +99,6 @@ public:
 
 private:
     void startXvfb();
-    void startTrayHost();
     std::filesystem::path dir_;
     std::string display_;
     std::string sessionBus_;
