@@ -184,6 +184,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
 
 StatusNotifierItem::~StatusNotifierItem()
 {
+    // Whoever listens may be going away too: leaving says nothing.
+    blockSignals(true);
     withdraw();
     if (exported_)
         bus_.unregisterObject(kItemPath);
