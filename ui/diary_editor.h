@@ -5,11 +5,11 @@
 
 #include <QPlainTextEdit>
 
-class QTimer;
-
 #include <functional>
 #include <string>
 #include <string_view>
+
+class QTimer;
 
 // The entry editor. Qt's document forgets which line break ended each line;
 // this editor remembers it, so a loaded entry is saved back with its own

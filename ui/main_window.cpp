@@ -431,7 +431,6 @@ void TForm1::trayHostChanged()
 
 void TForm1::showWhenTrayStaysAway()
 {
-    trayLost_.stop();
     if (!isVisible() && !trayReachable())
         ShowFromTray();
 }
