@@ -35,7 +35,6 @@
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
 #include "ui/diary_editor.h"
-#include "ui/draft_keeper.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
@@ -659,7 +658,7 @@ int main(int argc, char** argv)
             key = alternate(
                 rounds(21), [&] { return typing(memo); }, [&] { return typing(bare.editor); });
 
-            auto* keeper = diaryWindow.window->findChild<DraftKeeper*>("drafts");
+            auto* keeper = diaryWindow.window->findChild<pagewren::ShownDay*>("shownDay");
             if (!keeper)
                 throw std::runtime_error("the diary window keeps no drafts");
             draftPause = alternate(

@@ -15,7 +15,8 @@
 namespace pagewren {
 namespace {
 
-constexpr std::string_view kHeader = "Pagewren unsaved text of: ";
+constexpr std::string_view kHeaderStart = "Pagewren unsaved text";
+constexpr std::string_view kHeaderPathMark = " of: ";
 // A header longer than this is no draft's: paths are far shorter.
 constexpr std::size_t kLongestHeader = 64 * 1024;
 
@@ -64,19 +65,99 @@ std::optional<std::string> unescapedPath(std::string_view text)
     return path;
 }
 
-std::string headerOf(std::string_view entryPath)
+std::string headerOf(std::string_view entryPath, const DraftOrigin& origin)
 {
-    return std::string(kHeader) + escapedPath(entryPath) + "\n";
+    std::string header(kHeaderStart);
+    if (const std::optional<fileio::FileStamp>& stamp = origin.typedAgainst) {
+        header += " against";
+        for (const std::int64_t number :
+             {std::int64_t{stamp->exists}, static_cast<std::int64_t>(stamp->device),
+              static_cast<std::int64_t>(stamp->inode), stamp->size, stamp->modifiedSeconds,
+              stamp->modifiedNanoseconds, stamp->changedSeconds, stamp->changedNanoseconds})
+            header += " " + std::to_string(number);
+    }
+    if (origin.cursor)
+        header += " at " + std::to_string(*origin.cursor);
+    return header + std::string(kHeaderPathMark) + escapedPath(entryPath) + "\n";
 }
 
-// The entry path a draft's first line names, or nothing for a file that is
-// no draft.
+struct Header {
+    std::string entryPath;
+    DraftOrigin origin;
+};
+
+// The next number of `words` (separated by single spaces), or nothing.
+std::optional<std::int64_t> nextNumber(std::string_view& words)
+{
+    if (!words.starts_with(' '))
+        return std::nullopt;
+    words.remove_prefix(1);
+    const bool negative = words.starts_with('-');
+    if (negative)
+        words.remove_prefix(1);
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; digits < words.size() && words[digits] >= '0' && words[digits] <= '9'; ++digits)
+        value = value * 10 + static_cast<std::uint64_t>(words[digits] - '0');
+    if (digits == 0 || digits > 19)
+        return std::nullopt;
+    words.remove_prefix(digits);
+    const auto number = static_cast<std::int64_t>(value);
+    return negative ? -number : number;
+}
+
+// The entry path and origin a draft's first line names, or nothing for a
+// file that is no draft.
+std::optional<Header> headerIn(std::string_view firstLine)
+{
+    if (!firstLine.starts_with(kHeaderStart))
+        return std::nullopt;
+    firstLine.remove_prefix(kHeaderStart.size());
+    const std::size_t pathMark = firstLine.find(kHeaderPathMark);
+    if (pathMark == std::string_view::npos)
+        return std::nullopt;
+    std::string_view words = firstLine.substr(0, pathMark);
+    Header header;
+    if (words.starts_with(" against")) {
+        words.remove_prefix(8);
+        std::int64_t numbers[8] = {};
+        for (std::int64_t& number : numbers) {
+            const std::optional<std::int64_t> read = nextNumber(words);
+            if (!read)
+                return std::nullopt;
+            number = *read;
+        }
+        header.origin.typedAgainst = fileio::FileStamp{numbers[0] != 0,
+                                                       static_cast<std::uint64_t>(numbers[1]),
+                                                       static_cast<std::uint64_t>(numbers[2]),
+                                                       numbers[3],
+                                                       numbers[4],
+                                                       numbers[5],
+                                                       numbers[6],
+                                                       numbers[7]};
+    }
+    if (words.starts_with(" at")) {
+        words.remove_prefix(3);
+        header.origin.cursor = nextNumber(words);
+        if (!header.origin.cursor)
+            return std::nullopt;
+    }
+    if (!words.empty())
+        return std::nullopt;
+    std::optional<std::string> path =
+        unescapedPath(firstLine.substr(pathMark + kHeaderPathMark.size()));
+    if (!path)
+        return std::nullopt;
+    header.entryPath = std::move(*path);
+    return header;
+}
+
 std::optional<std::string> entryPathIn(std::string_view firstLine)
 {
-    if (!firstLine.starts_with(kHeader))
+    std::optional<Header> header = headerIn(firstLine);
+    if (!header)
         return std::nullopt;
-    firstLine.remove_prefix(kHeader.size());
-    return unescapedPath(firstLine);
+    return std::move(header->entryPath);
 }
 
 // The first line of the file without its LF, read in small pieces: drafts
@@ -165,20 +246,22 @@ std::optional<std::string> DraftStore::fileOf(const std::string& entryPath) cons
     return std::nullopt;
 }
 
-void DraftStore::write(const std::string& entryPath, std::string_view text) const
+void DraftStore::write(const std::string& entryPath, std::string_view text,
+                       const DraftOrigin& origin) const
 {
-    writePieces(entryPath, {text});
+    writePieces(entryPath, {text}, origin);
 }
 
 // The text's runs go to the file as they are: joined first, a 10 MB draft
 // would be copied once more, on a thread beside the one the user types on.
-void DraftStore::write(const std::string& entryPath, const SharedText& text) const
+void DraftStore::write(const std::string& entryPath, const SharedText& text,
+                       const DraftOrigin& origin) const
 {
-    writePieces(entryPath, text.runs());
+    writePieces(entryPath, text.runs(), origin);
 }
 
-void DraftStore::writePieces(const std::string& entryPath,
-                             std::vector<std::string_view> pieces) const
+void DraftStore::writePieces(const std::string& entryPath, std::vector<std::string_view> pieces,
+                             const DraftOrigin& origin) const
 {
     if (!fileio::isUsablePath(folder_))
         throw FileError("Invalid filename");
@@ -197,7 +280,7 @@ void DraftStore::writePieces(const std::string& entryPath,
             }
         }
     }
-    const std::string header = headerOf(entryPath);
+    const std::string header = headerOf(entryPath, origin);
     pieces.insert(pieces.begin(), header);
     fileio::replaceFile(folder_ + *name, pieces, fileio::TemporaryKind::Unnamed,
                         kDraftFilePermissions);
@@ -224,12 +307,15 @@ std::optional<Draft> DraftStore::read(const std::string& entryPath) const
     file.fd.close();
 
     const std::size_t lineEnd = bytes.find('\n');
-    if (lineEnd == std::string::npos ||
-        entryPathIn(std::string_view(bytes).substr(0, lineEnd)) != entryPath)
+    std::optional<Header> header;
+    if (lineEnd != std::string::npos)
+        header = headerIn(std::string_view(bytes).substr(0, lineEnd));
+    if (!header || header->entryPath != entryPath)
         return std::nullopt; // replaced by something else since it was found
     bytes.erase(0, lineEnd + 1);
     utf8::repairInPlace(bytes);
-    return Draft{entryPath, std::move(bytes), static_cast<std::int64_t>(info.st_mtim.tv_sec)};
+    return Draft{entryPath, std::move(bytes), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                 header->origin};
 }
 
 void DraftStore::remove(const std::string& entryPath) const
@@ -283,12 +369,12 @@ DraftWriter::~DraftWriter()
     thread_.join();
 }
 
-void DraftWriter::post(std::string entryPath, std::string text)
+void DraftWriter::post(std::string entryPath, std::string text, DraftOrigin origin)
 {
-    post(std::move(entryPath), SharedText::of(std::move(text)));
+    post(std::move(entryPath), SharedText::of(std::move(text)), std::move(origin));
 }
 
-void DraftWriter::post(std::string entryPath, SharedText text)
+void DraftWriter::post(std::string entryPath, SharedText text, DraftOrigin origin)
 {
     {
         const std::lock_guard lock(mutex_);
@@ -296,12 +382,13 @@ void DraftWriter::post(std::string entryPath, SharedText text)
         for (Job& job : waiting_) {
             if (job.entryPath == entryPath) {
                 job.text = std::move(text);
+                job.origin = std::move(origin);
                 replaced = true;
                 break;
             }
         }
         if (!replaced)
-            waiting_.push_back({std::move(entryPath), std::move(text)});
+            waiting_.push_back({std::move(entryPath), std::move(text), std::move(origin)});
     }
     changed_.notify_all();
 }
@@ -334,7 +421,7 @@ void DraftWriter::run()
         lock.unlock();
         std::optional<std::string> failure;
         try {
-            store_.write(job.entryPath, job.text);
+            store_.write(job.entryPath, job.text, job.origin);
         } catch (const std::exception& error) {
             failure = error.what();
         }

@@ -13,6 +13,11 @@
 //   Pagewren unsaved text of: /home/me/diary/2026/12-december/2026-12-15.txt
 //   <the editor's text, byte for byte, line breaks as the editor held them>
 //
+// Where its origin is known, the first line says it between "text" and "of":
+// " against" and the eight numbers of the entry file's stamp the text was
+// typed over (exists, device, inode, size, modified s and ns, changed s and
+// ns), then " at" and the editor's cursor. Drafts without them still load.
+//
 // In the path, "\" is written "\\", LF "\n" and CR "\r", so the first line
 // always ends at the first LF. The file is named after the entry
 // ("2026-12-15.txt"); when another diary's draft of the same day has that
@@ -23,6 +28,7 @@
 // may come from any thread, but calls for the same entry must not overlap
 // (DraftWriter below keeps its own writes apart from the caller's).
 
+#include "storage/file_io.h"
 #include "storage/shared_text.h"
 
 #include <condition_variable>
@@ -42,10 +48,19 @@ inline constexpr const char* kDraftFolder = "drafts/";
 inline constexpr unsigned kDraftFilePermissions = 0600;
 inline constexpr unsigned kDraftFolderPermissions = 0700;
 
+// Where a draft's text came from; nothing for what is not known (drafts
+// written before these were recorded).
+struct DraftOrigin {
+    std::optional<fileio::FileStamp> typedAgainst; // the entry file's version under the text
+    std::optional<std::int64_t> cursor;            // the editor's cursor, in characters
+    bool operator==(const DraftOrigin&) const = default;
+};
+
 struct Draft {
     std::string entryPath;  // the entry the text belongs to
     std::string text;       // valid UTF-8 (invalid bytes of a hand-edited file read as "?")
     std::int64_t writtenAt; // last write, seconds since the epoch
+    DraftOrigin origin = {};
 };
 
 // One draft as listed: which entry, which file, when.
@@ -67,9 +82,11 @@ public:
     // Creates the drafts folder when missing and makes it the owner's alone.
     // On failure throws FileError ("Access denied", "Disk Full", ...) and the
     // earlier draft, if any, stays byte for byte as it was.
-    void write(const std::string& entryPath, std::string_view text) const;
+    void write(const std::string& entryPath, std::string_view text,
+               const DraftOrigin& origin = {}) const;
     // The same for a text in pieces, written without joining them.
-    void write(const std::string& entryPath, const SharedText& text) const;
+    void write(const std::string& entryPath, const SharedText& text,
+               const DraftOrigin& origin = {}) const;
 
     // The draft of `entryPath`, or nothing when it has none. Throws
     // FileError("Unable to open file \"path\"") when its file is there but
@@ -86,7 +103,8 @@ public:
 
 private:
     std::optional<std::string> fileOf(const std::string& entryPath) const;
-    void writePieces(const std::string& entryPath, std::vector<std::string_view> pieces) const;
+    void writePieces(const std::string& entryPath, std::vector<std::string_view> pieces,
+                     const DraftOrigin& origin) const;
 
     std::string folder_;
 };
@@ -110,10 +128,10 @@ public:
     DraftWriter(const DraftWriter&) = delete;
     DraftWriter& operator=(const DraftWriter&) = delete;
 
-    void post(std::string entryPath, std::string text);
+    void post(std::string entryPath, std::string text, DraftOrigin origin = {});
     // The same for a text in shared pieces; they are joined on the writer's
     // thread, so the caller only copies the list of pieces.
-    void post(std::string entryPath, SharedText text);
+    void post(std::string entryPath, SharedText text, DraftOrigin origin = {});
     // Drops a waiting write of `entryPath` and returns once no write of it is
     // under way, so that the caller may read, write or remove it itself.
     void cancel(const std::string& entryPath);
@@ -124,6 +142,7 @@ private:
     struct Job {
         std::string entryPath;
         SharedText text;
+        DraftOrigin origin;
     };
     void run();
 

@@ -5,6 +5,7 @@
 #include "ui/window_roles.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -117,4 +118,13 @@ void TForm3::Button2Click()
 void TForm3::Button1Click()
 {
     QDesktopServices::openUrl(QUrl(donationPageAddress()));
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -30,6 +30,10 @@ public:
     static constexpr int kFirstLeft = 395;
     static constexpr int kFirstTop = 197;
 
+protected:
+    // Escape closes the window, as it does the Find window.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void createControls();
     void applyDesignedGeometry();

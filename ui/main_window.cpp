@@ -2,10 +2,10 @@
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
+#include "ui/day_view.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_document.h"
 #include "ui/diary_editor.h"
-#include "ui/draft_keeper.h"
 #include "ui/export_window.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
@@ -20,13 +20,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -59,11 +56,10 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
     trayHostAvailable_ = [this] { return pagewren_TrayIcon1->isShownByAHost(); };
-    askChangedOnDisk_ = [this](const QString& fileName) { return askAboutChangeOnDisk(fileName); };
     createControls();
     applyDesignedGeometry();
     connectHandlers();
-    createDraftKeeper();
+    createDayView();
     // The context menu's own groups, each set apart.
     Memo1->addContextSeparator();
     createNavigationActions();
@@ -73,14 +69,14 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     addWritingActions();
 }
 
-// The keeper goes while the window is whole: QWidget's own destructor hides
-// the window, and the keeper's reaction to that would reach into the parts of
+// The day goes while the window is whole: QWidget's own destructor hides
+// the window, and the day's reaction to that would reach into the parts of
 // this window that are already gone.
 TForm1::~TForm1()
 {
-    pagewren::guarded([this] { drafts_->keepSoon(); });
-    delete drafts_;
-    drafts_ = nullptr;
+    pagewren::guarded([this] { shownDay().keepSoon(); });
+    delete day_;
+    day_ = nullptr;
 }
 
 void TForm1::createControls()
@@ -136,6 +132,10 @@ void TForm1::createControls()
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
     }
+    // A click on "?" leaves the focus where it was (the editor, as a rule):
+    // when the settings window closes, typing goes on in the diary instead of
+    // reaching "?", where a space would open the settings again.
+    Button1->setFocusPolicy(Qt::TabFocus);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo1);
     setTabOrder(Memo1, Button3);
@@ -147,9 +147,6 @@ void TForm1::createControls()
     pagewren_TrayIcon1 = new pagewren::TrayIcon(this);
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
-
-    // Another program may change the shown entry (a sync tool, an editor).
-    entryWatcher_ = new QFileSystemWatcher(this);
 
     // Last: the save confirmation's text colour follows the window colour.
     paintWindowColor(pagewren::kDesignedFormColor);
@@ -189,10 +186,6 @@ void TForm1::connectHandlers()
     trayLost_.setSingleShot(true);
     trayLost_.setInterval(3000);
     connect(&trayLost_, &QTimer::timeout, this, guarded(this, &TForm1::showWhenTrayStaysAway));
-    connect(entryWatcher_, &QFileSystemWatcher::fileChanged, this,
-            guarded(this, &TForm1::followChangeOnDisk));
-    connect(entryWatcher_, &QFileSystemWatcher::directoryChanged, this,
-            guarded(this, &TForm1::followChangeOnDisk));
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -201,30 +194,31 @@ void TForm1::connectHandlers()
         watchKeysOf(control);
 }
 
-void TForm1::createDraftKeeper()
+void TForm1::createDayView()
 {
-    DraftKeeper::Window window;
-    window.window = this;
-    window.editor = Memo1;
-    window.calendar = Calendar1;
-    window.diaryFolder = [this] { return settings_.DiaryFolder; };
-    window.loadSelectedDay = [this] { loadSelectedEntry(); };
-    window.putCalendarBack = [this](const QDate& date) { setCalendarDate(date); };
-    window.pickDay = [this](const QDate& date) { pickCalendarDate(date); };
-    drafts_ = new DraftKeeper(std::move(window), pagewren::kDraftFolder, this);
-    drafts_->setObjectName(QStringLiteral("drafts"));
+    DayView::Parts parts;
+    parts.window = this;
+    parts.editor = Memo1;
+    parts.calendar = Calendar1;
+    parts.confirmation = Label1;
+    parts.diaryFolder = [this] { return settings_.DiaryFolder; };
+    parts.showDate = [this](const QDate& date) { setCalendarDate(date); };
+    parts.textReplaced = [this] {
+        showUnsavedText();
+        updateWordCount();
+    };
+    day_ = new DayView(std::move(parts), this);
+}
+
+pagewren::ShownDay& TForm1::shownDay()
+{
+    return day_->day();
 }
 
 // Earlier versions and Delete entry: the window, and their place in the
 // editor's context menu.
 void TForm1::createVersionActions()
 {
-    confirmDelete_ = [this](const QString& question) {
-        return QMessageBox::question(this, QStringLiteral("Delete entry"), question,
-                                     QMessageBox::Yes | QMessageBox::Cancel,
-                                     QMessageBox::Cancel) == QMessageBox::Yes;
-    };
-
     earlierVersionsAction_ = new QAction(QStringLiteral("Earlier versions..."), this);
     earlierVersionsAction_->setObjectName(QStringLiteral("EarlierVersions"));
     earlierVersionsAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
@@ -293,7 +287,12 @@ void TForm1::setTrayHostProbe(std::function<bool()> probe)
 
 void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
 {
-    askChangedOnDisk_ = std::move(ask);
+    day_->setChangedOnDiskQuestion(std::move(ask));
+}
+
+void TForm1::setDeletedOnDiskQuestion(std::function<DeletedOnDiskAnswer(const QString&)> ask)
+{
+    day_->setDeletedOnDiskQuestion(std::move(ask));
 }
 
 // ---- start-up and shut-down ----
@@ -307,7 +306,7 @@ TForm1::StartDecision TForm1::FormCreate()
     // size the layout rule gives it right after.
     layOutIfSizeChanged();
     Memo1->ensurePolished();
-    setCalendarDate(drafts_->today());
+    setCalendarDate(shownDay().today());
     // Marked first: the marks show even when today's entry cannot be read.
     Calendar1->refreshEntryMarks();
     Calendar1Change();
@@ -361,7 +360,7 @@ void TForm1::FormClose()
 {
     // Nothing is saved into the entry; the unsaved text stays as the day's
     // draft and comes back at the next start.
-    drafts_->keepNow();
+    shownDay().keepNow();
     pagewren::writeSettings(settings_);
     endProcess_();
 }
@@ -565,40 +564,11 @@ void TForm1::setEditorFontSize(std::int32_t points)
     Memo1->setFont(font);
 }
 
-// ---- entry view ----
-
-void TForm1::clearText()
-{
-    Memo1->clear();
-    markTextAsSaved();
-    updateWordCount();
-}
-
-void TForm1::setLoadedText(std::string text)
-{
-    Memo1->setEntryText(std::move(text));
-    markTextAsSaved();
-    updateWordCount();
-}
-
 // Collected from the lines' bytes the editor keeps (as loaded, or as encoded
-// for the last draft): only the lines changed since are encoded, and the rest
-// is one copy, instead of the whole document in UTF-16 and again in UTF-8.
+// for the last draft): only the lines changed since are encoded.
 std::string TForm1::text() const
 {
     return Memo1->joinedText();
-}
-
-void TForm1::hideSaveConfirmation()
-{
-    Label1->hide();
-}
-
-void TForm1::showSaveConfirmation(const std::string& message)
-{
-    Label1->setText(QString::fromStdString(message));
-    Label1->adjustSize();
-    Label1->show();
 }
 
 // ---- calendar ----
@@ -615,6 +585,8 @@ void TForm1::setCalendarDate(const QDate& date)
     const QSignalBlocker quiet(Calendar1);
     Calendar1->setSelectedDate(date);
     calendarDate_ = Calendar1->selectedDate();
+    if (day_)
+        shownDay().setDayByCode(calendarDate_);
 }
 
 void TForm1::pickCalendarDate(const QDate& date)
@@ -651,7 +623,7 @@ void TForm1::Calendar1Change()
 {
     // The day left keeps its unsaved text as a draft; the new day's draft,
     // if any, comes back instead of its file.
-    drafts_->switchDay();
+    shownDay().show(Calendar1->selectedDate());
 }
 
 void TForm1::Button1Click()
@@ -663,12 +635,12 @@ void TForm1::Button1Click()
 void TForm1::diaryFolderChanged()
 {
     Calendar1->refreshEntryMarks();
-    drafts_->diaryFolderChanged();
+    shownDay().diaryFolderChanged();
 }
 
 void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
 {
-    confirmDelete_ = std::move(confirm);
+    day_->setDeleteConfirmation(std::move(confirm));
 }
 
 void TForm1::EarlierVersionsClick()
@@ -688,25 +660,7 @@ void TForm1::EarlierVersionsClick()
 
 void TForm1::DeleteEntryClick()
 {
-    const pagewren::EntryDate day = entryDate();
-    const QString name = QString::fromStdString(pagewren::entryFileName(day));
-    const QFileInfo file(QString::fromStdString(pagewren::entryPath(settings_.DiaryFolder, day)));
-    if (!file.isFile() && !Memo1->document()->isModified()) {
-        showSaveConfirmation("No saved entry to delete");
-        return; // nothing to ask about
-    }
-    QString question = QStringLiteral("Delete %1?").arg(name);
-    if (Memo1->document()->isModified())
-        question += QStringLiteral(" The unsaved text in the editor goes with it.");
-    question += QStringLiteral("\n\nThe saved entry is kept as an earlier version "
-                               "(Earlier versions, Ctrl+H).");
-    if (!confirmDelete_(question))
-        return;
-    const bool deleted = pagewren::deleteEntry(settings_.DiaryFolder, day);
-    // The editor now shows the day as it is on disk: empty.
-    drafts_->discard();
-    Calendar1->refreshEntryMarks();
-    showSaveConfirmation(deleted ? name.toStdString() + " deleted" : "No saved entry to delete");
+    shownDay().deleteEntry();
 }
 
 void TForm1::restoreVersion(pagewren::EntryDate day, const std::string& text)
@@ -716,16 +670,7 @@ void TForm1::restoreVersion(pagewren::EntryDate day, const std::string& text)
         pickCalendarDate(date); // the day shown keeps its own unsaved text
     if (Calendar1->selectedDate() != date)
         return; // the day could not be left; that was reported
-    // One edit the user can undo, like a paste: every line break becomes the
-    // editor's typed one.
-    QString restored = QString::fromStdString(text);
-    restored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    restored.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(restored);
-    Memo1->setTextCursor(cursor);
-    drafts_->keepSoon();
+    shownDay().restore(text);
     ShowFromTray();
     Memo1->setFocus();
 }
@@ -737,130 +682,7 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    const std::string path = pagewren::entryPath(settings_.DiaryFolder, entryDate());
-    // A file the editor's text did not come from (another diary folder's day,
-    // since the folder changed) has not been seen either.
-    std::optional<pagewren::fileio::FileStamp> seen =
-        path == shownPath_ ? seenStamp_ : pagewren::fileio::FileStamp{};
-    for (;;) {
-        try {
-            seenStamp_ = pagewren::saveEntry(settings_.DiaryFolder, entryDate(), *this, seen);
-            break;
-        } catch (const pagewren::fileio::ChangedOnDisk& changed) {
-            // The text is safe on disk before the question: whatever the
-            // answer, and even if the program ends meanwhile, it is not lost.
-            pagewren::guarded([this] { drafts_->keepNow(); });
-            const QString fileName = QString::fromStdString(pagewren::entryFileName(entryDate()));
-            switch (askChangedOnDisk_(fileName)) {
-            case ChangedOnDiskAnswer::Overwrite:
-                seen = changed.current(); // asked again if it changes once more
-                continue;
-            case ChangedOnDiskAnswer::LoadFileText:
-                drafts_->showSavedEntryKeepingDraft();
-                return;
-            case ChangedOnDiskAnswer::Cancel:
-                return;
-            }
-            return;
-        }
-    }
-    shownPath_ = path;
-    lookedAtStamp_ = seenStamp_;
-    watchShownEntry();
-    entrySaved();
-}
-
-TForm1::ChangedOnDiskAnswer TForm1::askAboutChangeOnDisk(const QString& fileName)
-{
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"),
-                    QStringLiteral("%1 was changed on disk after it was loaded, by another "
-                                   "program or another diary.\n\nOverwrite it with the text in "
-                                   "the editor, or load the file's text? Your text is kept as "
-                                   "unsaved text either way.")
-                        .arg(fileName),
-                    QMessageBox::NoButton, this);
-    QPushButton* overwrite =
-        box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton* load =
-        box.addButton(QStringLiteral("&Load the file's text"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == overwrite)
-        return ChangedOnDiskAnswer::Overwrite;
-    if (box.clickedButton() == load)
-        return ChangedOnDiskAnswer::LoadFileText;
-    return ChangedOnDiskAnswer::Cancel;
-}
-
-// ---- the shown entry on disk ----
-
-void TForm1::loadSelectedEntry()
-{
-    shownPath_ = pagewren::entryPath(settings_.DiaryFolder, entryDate());
-    // Until the read succeeds the editor holds none of the file's text.
-    seenStamp_ = {};
-    lookedAtStamp_ = pagewren::fileio::stampOf(shownPath_);
-    watchShownEntry();
-    seenStamp_ = pagewren::loadEntry(settings_.DiaryFolder, entryDate(), *this);
-    lookedAtStamp_ = seenStamp_;
-}
-
-// The entry file and its month folder: a sync tool that renames its copy over
-// the file, or creates it, shows only as a change of the folder.
-void TForm1::watchShownEntry()
-{
-    const QStringList watched = entryWatcher_->files() + entryWatcher_->directories();
-    if (!watched.isEmpty())
-        entryWatcher_->removePaths(watched);
-    const QString file = QFile::decodeName(QByteArray::fromStdString(shownPath_));
-    QStringList paths;
-    for (const QString& path : {file, QFileInfo(file).path()}) {
-        if (QFileInfo::exists(path))
-            paths << path;
-    }
-    if (!paths.isEmpty())
-        entryWatcher_->addPaths(paths);
-}
-
-// An editor without unsaved text follows what another program wrote; unsaved
-// text stays, and its save asks first.
-void TForm1::followChangeOnDisk()
-{
-    watchShownEntry();
-    if (shownPath_.empty())
-        return;
-    const pagewren::fileio::FileStamp now = pagewren::fileio::stampOf(shownPath_);
-    if (now == lookedAtStamp_ || Memo1->document()->isModified())
-        return;
-    lookedAtStamp_ = now;
-    drafts_->reloadSavedEntry();
-}
-
-// A watcher can miss a change (a network mount, a folder made meanwhile):
-// coming back to the window looks again.
-void TForm1::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        pagewren::guarded([this] { followChangeOnDisk(); });
-}
-
-// Reached only when the file was written: a failed save leaves the text
-// marked as unsaved and the day as it was.
-void TForm1::entrySaved()
-{
-    markTextAsSaved();
-    Calendar1->refreshEntryMarks();
-}
-
-// The editor now holds what the selected day's file holds (or its absence).
-// Replacing the whole text can leave the document unmodified without a
-// signal, so the caption is brought in line here as well.
-void TForm1::markTextAsSaved()
-{
-    Memo1->document()->setModified(false);
-    showUnsavedText();
+    shownDay().save();
 }
 
 // While the editor holds text that the selected day's file does not, the
@@ -880,7 +702,7 @@ void TForm1::Memo1Change()
 
 void TForm1::goToToday()
 {
-    pickCalendarDate(drafts_->today());
+    pickCalendarDate(shownDay().today());
 }
 
 void TForm1::stepDays(int days)

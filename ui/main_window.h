@@ -1,7 +1,8 @@
 #pragma once
 
+#include "day/shown_day.h"
 #include "storage/app_settings.h"
-#include "storage/entry_store.h"
+#include "storage/entry_path.h"
 #include "storage/settings_file.h"
 #include "ui/diary_calendar.h"
 #include "ui/tray_icon.h"
@@ -16,10 +17,9 @@
 #include <functional>
 #include <memory>
 
+class DayView;
 class DiaryEditor;
-class DraftKeeper;
 class QCloseEvent;
-class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QAction;
@@ -30,9 +30,11 @@ class SpellChecker;
 }
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
-// the tray icon. It is the target the settings are applied to and the view the
-// entry store loads into and saves from. Every call runs on the UI thread.
-class TForm1 final : public QWidget, public pagewren::SettingsTarget, public pagewren::EntryView {
+// the tray icon. It is the target the settings are applied to; the shown
+// day's life (load, save, drafts, following the disk) is the model's, which
+// this window shows through DayView and forwards the user's actions to.
+// Every call runs on the UI thread.
+class TForm1 final : public QWidget, public pagewren::SettingsTarget {
     Q_OBJECT
 public:
     inline static constexpr const char* kTrayPictureFileName = "pagewren.ico";
@@ -67,16 +69,15 @@ public:
     // icon. Tests answer for themselves.
     void setTrayHostProbe(std::function<bool()> probe);
 
-    // What the user chose when a save found the entry file changed on disk
-    // since it was loaded.
-    enum class ChangedOnDiskAnswer {
-        Overwrite,    // the editor's text replaces the file
-        LoadFileText, // the file's text is shown; the editor's is kept as the draft
-        Cancel,       // nothing changes; the editor's text is kept as the draft
-    };
-    // Asks that question about the entry file named `fileName`; the default
-    // shows a message box. Tests answer for themselves.
+    // The questions a save asks about the entry file named `fileName` when
+    // it changed or went on disk since it was loaded; the defaults show
+    // message boxes. Tests answer for themselves.
+    using ChangedOnDiskAnswer = pagewren::ShownDay::ChangedOnDiskAnswer;
+    using DeletedOnDiskAnswer = pagewren::ShownDay::DeletedOnDiskAnswer;
     void setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask);
+    void setDeletedOnDiskQuestion(std::function<DeletedOnDiskAnswer(const QString&)> ask);
+    // The shown day's model.
+    pagewren::ShownDay& shownDay();
 
     // SettingsTarget: each applies at once. A width or height below 1 is
     // applied as the designed one.
@@ -87,12 +88,8 @@ public:
     void setEditorFontColor(pagewren::ColorValue color) override;
     void setEditorFontSize(std::int32_t points) override;
 
-    // EntryView
-    void clearText() override;
-    void setLoadedText(std::string text) override;
-    std::string text() const override;
-    void hideSaveConfirmation() override;
-    void showSaveConfirmation(const std::string& message) override;
+    // The editor's whole text, as a save writes it.
+    std::string text() const;
 
     // The calendar's date as the entry store sees it.
     pagewren::EntryDate entryDate() const;
@@ -167,23 +164,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void createDraftKeeper();
+    void createDayView();
     void createVersionActions();
     void createNavigationActions();
     bool navigationKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void fitSizeToScreen();
     void watchKeysOf(QWidget* control);
-
-    void loadSelectedEntry();
-    void watchShownEntry();
-    void followChangeOnDisk();
-    ChangedOnDiskAnswer askAboutChangeOnDisk(const QString& fileName);
 
     void readSettingsAtStart();
     void loadTrayPicture();
@@ -197,8 +188,6 @@ private:
     void showWhenTrayStaysAway();
     void calendarSelectionChanged();
     void calendarPageChanged(int year, int month);
-    void entrySaved();
-    void markTextAsSaved();
     void showUnsavedText();
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
@@ -214,25 +203,15 @@ private:
     pagewren::TrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
-    DraftKeeper* drafts_ = nullptr;      // unsaved text, kept aside per day
+    DayView* day_ = nullptr;             // the shown day, shown in the controls above
     VersionsWindow* versions_ = nullptr; // a window of its own, made when first opened
     QAction* earlierVersionsAction_ = nullptr;
     QAction* deleteEntryAction_ = nullptr;
-    std::function<bool(const QString&)> confirmDelete_;
     std::function<void()> endProcess_;
     std::function<bool()> trayHostAvailable_;
     // Runs while the window is hidden and no notification area shows its
     // icon; at its end the window shows.
     QTimer trayLost_;
-    std::function<ChangedOnDiskAnswer(const QString&)> askChangedOnDisk_;
-    // The entry file the editor's text was loaded from (or saved to), and the
-    // version of it the user has seen: a save compares against it. A file
-    // that could not be read counts as unseen.
-    std::string shownPath_;
-    pagewren::fileio::FileStamp seenStamp_;
-    // The version last looked at, so that one change on disk is followed once.
-    pagewren::fileio::FileStamp lookedAtStamp_;
-    QFileSystemWatcher* entryWatcher_ = nullptr;
     QDate calendarDate_;
     QSize laidOutSize_;
     bool editorFontSizeSet_ = false; // by the settings file, while it is read at start

@@ -66,6 +66,10 @@ public:
     static constexpr int kSmallestTypedFontSize = 1;
     static constexpr int kLargestTypedFontSize = 200;
 
+protected:
+    // Escape closes the window, as it does the Find window.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void createControls();
     void applyDesignedGeometry();

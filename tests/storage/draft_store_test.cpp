@@ -99,6 +99,44 @@ TEST_F(DraftStoreTest, FileIsPlainTextNamingItsEntry)
     EXPECT_EQ(store_.read(kEntry)->text, "Dear diary,\r\ntoday");
 }
 
+// The entry version a text was typed over and the cursor ride in the first
+// line; a draft written without them (as every older one was) reads back
+// with neither, and a damaged origin makes the file no draft.
+TEST_F(DraftStoreTest, OriginRoundTripsAndOlderDraftsStillLoad)
+{
+    const fileio::FileStamp stamp{true,          2049,        1234567,       42,
+                                  1'765'000'000, 999'999'999, 1'765'000'001, 5};
+    const struct {
+        const char* name;
+        DraftOrigin origin;
+    } cases[] = {
+        {"none", {}},
+        {"stamp and cursor", {stamp, 17}},
+        {"no file under the text", {fileio::FileStamp{}, std::nullopt}},
+        {"cursor only", {std::nullopt, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.write(kEntry, "text\nof: not the path", c.origin);
+        const std::optional<Draft> draft = store_.read(kEntry);
+        ASSERT_TRUE(draft.has_value());
+        EXPECT_EQ(draft->text, "text\nof: not the path");
+        EXPECT_EQ(draft->origin, c.origin);
+        ASSERT_EQ(store_.list().size(), 1u);
+        EXPECT_EQ(store_.list()[0].entryPath, kEntry);
+    }
+
+    writeBytes(store_.folder() + "2026-12-15.txt",
+               "Pagewren unsaved text of: " + kEntry + "\nwritten before origins");
+    ASSERT_TRUE(store_.read(kEntry).has_value());
+    EXPECT_EQ(store_.read(kEntry)->text, "written before origins");
+    EXPECT_EQ(store_.read(kEntry)->origin, DraftOrigin{});
+
+    writeBytes(store_.folder() + "2026-12-15.txt",
+               "Pagewren unsaved text against 1 2 of: " + kEntry + "\ncut short");
+    EXPECT_FALSE(store_.read(kEntry).has_value());
+}
+
 TEST_F(DraftStoreTest, DraftBelongsToItsEntryPathOnly)
 {
     store_.write(kOtherDiaryEntry, "old diary's words");

@@ -100,6 +100,16 @@ TEST(AboutWindow, FirstShownAtItsDesignedPlaceThenWhereItWasLeft)
     EXPECT_EQ(about.pos(), QPoint(120, 80));
 }
 
+// Escape closes the about window, as it closes the settings and Find windows.
+TEST(AboutWindow, EscapeClosesTheWindow)
+{
+    TForm3 about;
+    about.showAbout();
+    ASSERT_TRUE(about.isVisible());
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
 } // namespace
 
 #include "about_window_test.moc"

@@ -76,6 +76,19 @@ TEST_F(MainWindowTest, FocusStartsInTheEditorAndTabSkipsCalendar)
     EXPECT_EQ(visited, expected);
 }
 
+// A click on "?" leaves the focus in the editor: once the settings window
+// closes, typing goes on into the diary, and a space does not open it again.
+TEST_F(MainWindowTest, AClickOnSettingsLeavesTheFocusInTheEditor)
+{
+    showWindow();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTest::mouseClick(settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), memo());
+    QTest::keyClicks(QApplication::focusWidget(), "Saturday walk");
+    EXPECT_EQ(memo()->entryText(), "Saturday walk");
+}
+
 TEST_F(MainWindowTest, ResizeLaysOutTheControlsAndRecordsTheSize)
 {
     struct Case {
@@ -203,6 +216,9 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
                                                                  {"Button3", saveButton()},
                                                                  {"Calendar1", calendarTable}};
     const std::string file = pathOf(date);
+    // Each round removes the file its save wrote: the next save writes it again.
+    window_->setDeletedOnDiskQuestion(
+        [](const QString&) { return TForm1::DeletedOnDiskAnswer::SaveAgain; });
 
     for (const auto& [name, control] : controls) {
         SCOPED_TRACE(name);

@@ -619,4 +619,17 @@ TEST_F(SettingsWindowTest, AboutButtonShowsTheAboutWindow)
     EXPECT_TRUE(form.isVisible());
 }
 
+// Escape closes the settings window from any of its controls that leaves the
+// key alone, as it closes the Find window.
+TEST_F(SettingsWindowTest, EscapeClosesTheWindow)
+{
+    form.openFromMainWindow();
+    ASSERT_TRUE(form.isVisible());
+    QTest::keyClick(folderField(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    form.openFromMainWindow();
+    QTest::keyClick(aboutButton(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
 } // namespace

@@ -6,7 +6,6 @@
 #include "storage/entry_store.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
-#include "ui/draft_keeper.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
@@ -62,12 +61,11 @@ protected:
     void start()
     {
         makeWindow();
-        keeper()->setClock([this] { return today_; });
+        window_->shownDay().setClock([this] { return today_; });
         window_->FormCreate();
         showWindow();
     }
 
-    DraftKeeper* keeper() const { return window_->findChild<DraftKeeper*>("drafts"); }
     QFrame* notice() const { return window_->findChild<QFrame*>("DraftNotice"); }
     QString noticeText() const { return window_->findChild<QLabel*>("DraftNoticeText")->text(); }
     QPushButton* noticeButton() const
@@ -105,7 +103,8 @@ void replaceFromOutside(const std::string& path, const std::string& bytes)
 
 // A save never replaces text the user has not seen: when the entry changed on
 // disk since it was loaded, Save asks first, and each answer keeps both texts
-// where the user can reach them.
+// where the user can reach them (the loaded file's text sets the editor's
+// aside, in a place of its own: see below).
 TEST_F(UnsavedTextTest, SavingAnEntryChangedOnDiskAsksFirst)
 {
     using Answer = TForm1::ChangedOnDiskAnswer;
@@ -118,7 +117,7 @@ TEST_F(UnsavedTextTest, SavingAnEntryChangedOnDiskAsksFirst)
     } cases[] = {
         {"Cancel", Answer::Cancel, "loaded mine", "theirs\r\n", true},
         {"Overwrite", Answer::Overwrite, "loaded mine", "loaded mine\r\n", false},
-        {"Load the file's text", Answer::LoadFileText, "theirs", "theirs\r\n", true},
+        {"Load the file's text", Answer::LoadFileText, "theirs", "theirs\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +157,8 @@ TEST_F(UnsavedTextTest, SavingAnEntryChangedOnDiskAsksFirst)
     }
 }
 
-// Loading the file's text keeps the editor's text as the day's draft, and the
-// notice brings it back.
+// Loading the file's text sets the editor's text aside, where typing into the
+// file's text does not replace it, and the notice brings it back.
 TEST_F(UnsavedTextTest, TextKeptAsideForTheFilesTextComesBack)
 {
     writeBytes(pathOf(kToday), "loaded\r\n");
@@ -172,10 +171,17 @@ TEST_F(UnsavedTextTest, TextKeptAsideForTheFilesTextComesBack)
     ASSERT_EQ(text(), "theirs");
     ASSERT_TRUE(noticeShown());
     EXPECT_TRUE(calendar()->draftDates().contains(kToday));
+    typeAtEnd("!");
+    window_->shownDay().keepSoon();
+    ASSERT_TRUE(noticeShown());
+    EXPECT_EQ(noticeButton()->text(), "Show it");
 
     noticeButton()->click();
     EXPECT_EQ(text(), "loaded mine");
     EXPECT_TRUE(saveBold());
+    // What it replaced comes back with Undo.
+    QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "theirs!");
     EXPECT_EQ(readBytes(pathOf(kToday)), "theirs\r\n");
     EXPECT_TRUE(report_.messages.empty());
 }
@@ -407,11 +413,31 @@ TEST_F(UnsavedTextTest, AtStartTheNoticePointsToOtherDaysWithUnsavedText)
     EXPECT_EQ(calendar()->draftDates(), (QSet<QDate>{kYesterday, older}))
         << "not another diary's day";
 
+    // A double click meant for Show does not discard what it showed with
+    // its second click, though Discard then stands where Show was.
+    noticeButton()->click();
     noticeButton()->click();
     EXPECT_EQ(calendar()->selectedDate(), older);
     EXPECT_EQ(text(), "older words");
     EXPECT_TRUE(saveBold());
     EXPECT_EQ(noticeButton()->text(), "Discard");
+    EXPECT_TRUE(draftOf(older).has_value());
+}
+
+// Discard takes the text away as one edit: Ctrl+Z brings it back, unsaved.
+TEST_F(UnsavedTextTest, DiscardedTextComesBackWithUndo)
+{
+    writeBytes(pathOf(kToday), "saved\r\n");
+    start();
+    typeAtEnd(" and typed");
+    window_->findChild<QAction*>("DiscardUnsavedText")->trigger();
+    ASSERT_EQ(text(), "saved");
+    ASSERT_FALSE(saveBold());
+    QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "saved and typed");
+    EXPECT_TRUE(saveBold());
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(pathOf(kToday)), "saved and typed\r\n");
 }
 
 TEST_F(UnsavedTextTest, TextThatCannotBeKeptStaysInTheEditorWithItsDay)

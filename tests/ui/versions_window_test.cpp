@@ -6,7 +6,6 @@
 #include "storage/entry_versions.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
-#include "ui/draft_keeper.h"
 #include "ui/main_window.h"
 #include "ui/versions_window.h"
 
@@ -43,7 +42,7 @@ protected:
     void start()
     {
         makeWindow();
-        window_->findChild<DraftKeeper*>("drafts")->setClock([] { return kToday; });
+        window_->shownDay().setClock([] { return kToday; });
         window_->FormCreate();
         showWindow();
     }

@@ -1,0 +1,436 @@
+// The shown day's transitions without a window: a recording view stands in
+// for the editor, the calendar and the notice; the clock and the disk events
+// are the test's.
+#include "day/shown_day.h"
+
+#include "storage/draft_store.h"
+#include "storage/entry_path.h"
+#include "storage/entry_versions.h"
+#include "tests/support/file_fixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pagewren::ShownDay;
+using pagewren::testing::LockHolder;
+using pagewren::testing::readBytes;
+using pagewren::testing::readBytesIfPresent;
+using pagewren::testing::TempDir;
+using pagewren::testing::writeBytes;
+using Action = ShownDay::NoticeAction;
+using Changed = ShownDay::ChangedOnDiskAnswer;
+using Deleted = ShownDay::DeletedOnDiskAnswer;
+
+const QDate kToday(2026, 12, 15);
+const QDate kYesterday(2026, 12, 14);
+
+// The editor as the model sees it: a text, its unsaved mark, a cursor and an
+// undo list; the rest records what was shown and asked.
+class RecordingView final : public ShownDay::View {
+public:
+    ShownDay* day = nullptr;
+    std::string shown;
+    bool isUnsaved = false;
+    std::int64_t cursorAt = 0;
+    std::vector<std::string> undoList;
+    QDate calendar;
+    QSet<QDate> draftDays;
+    ShownDay::Notice notice;
+    std::string confirmation;
+    std::vector<std::string> asked;
+    Changed changedAnswer = Changed::Cancel;
+    Deleted deletedAnswer = Deleted::KeepDeleted;
+
+    std::string text() override { return shown; }
+    pagewren::SharedText snapshot() override { return pagewren::SharedText::of(shown); }
+    std::int64_t cursor() const override { return cursorAt; }
+    void showText(std::string text, bool unsaved, std::optional<std::int64_t> cursor) override
+    {
+        shown = std::move(text);
+        cursorAt = cursor.value_or(static_cast<std::int64_t>(shown.size()));
+        undoList.clear();
+        setUnsaved(unsaved);
+    }
+    void replaceText(const std::string& text) override
+    {
+        undoList.push_back(shown);
+        shown = text;
+        edited();
+    }
+    bool unsaved() const override { return isUnsaved; }
+    void markSaved() override { setUnsaved(false); }
+    void showDate(const QDate& date) override { calendar = date; }
+    void markDraftDays(QSet<QDate> dates) override { draftDays = std::move(dates); }
+    void markEntryDays() override {}
+    void showNotice(const ShownDay::Notice& shownNotice) override { notice = shownNotice; }
+    void showConfirmation(const std::string& message) override { confirmation = message; }
+    Changed askChangedOnDisk(const QString& fileName) override
+    {
+        asked.push_back("changed " + fileName.toStdString());
+        return changedAnswer;
+    }
+    Deleted askDeletedOnDisk(const QString& fileName) override
+    {
+        asked.push_back("deleted " + fileName.toStdString());
+        return deletedAnswer;
+    }
+    bool confirmDelete(const QString&) override
+    {
+        asked.push_back("delete");
+        return true;
+    }
+
+    // What the user does.
+    void type(const std::string& more)
+    {
+        shown += more;
+        cursorAt = static_cast<std::int64_t>(shown.size());
+        edited();
+    }
+    void undo()
+    {
+        shown = undoList.back();
+        undoList.pop_back();
+        edited();
+    }
+
+private:
+    void edited()
+    {
+        if (day)
+            day->textEdited();
+        setUnsaved(true);
+    }
+    void setUnsaved(bool unsaved)
+    {
+        if (unsaved == isUnsaved)
+            return;
+        isUnsaved = unsaved;
+        if (day)
+            day->unsavedChanged(unsaved);
+    }
+};
+
+class ShownDayTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    // A model over the diary folder, as at a program start, in place of the
+    // last one (which writes only what was handed to its draft writer).
+    void start()
+    {
+        view_.day = nullptr;
+        day_.reset();
+        view_ = RecordingView();
+        day_ = std::make_unique<ShownDay>(
+            view_, [this] { return folder_; }, dir_ / "drafts/");
+        day_->setClock([this] { return today_; });
+        view_.day = day_.get();
+        open(kToday);
+    }
+    void open(const QDate& date)
+    {
+        view_.calendar = date;
+        day_->show(date);
+    }
+    std::string pathOf(const QDate& date) const
+    {
+        return pagewren::entryPath(folder_, {static_cast<std::uint16_t>(date.year()),
+                                             static_cast<std::uint16_t>(date.month()),
+                                             static_cast<std::uint16_t>(date.day())});
+    }
+    std::optional<pagewren::Draft> draftOf(const QDate& date) const
+    {
+        return pagewren::DraftStore(dir_ / "drafts/").read(pathOf(date));
+    }
+    // Runs the event loop until `condition` holds or ten seconds pass.
+    static bool eventually(const std::function<bool()>& condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition()) {
+            if (waited.elapsed() > 10000)
+                return false;
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+    TempDir dir_;
+    std::string folder_ = dir_ / "diary/";
+    QDate today_ = kToday;
+    RecordingView view_;
+    std::unique_ptr<ShownDay> day_;
+};
+
+// Another program puts its own text in place of the entry file in one step.
+void replaceFromOutside(const std::string& path, const std::string& bytes)
+{
+    writeBytes(path + ".synced", bytes);
+    std::filesystem::rename(path + ".synced", path);
+}
+
+// Each answer to the changed-on-disk question: what the editor, the file and
+// the drafts hold afterwards, and whether the next save asks again.
+TEST_F(ShownDayTest, SavingOverAChangedFileAsksAndEachAnswerKeepsBothTexts)
+{
+    const struct {
+        const char* name;
+        Changed answer;
+        std::string editorAfter;
+        std::string fileAfter;
+        bool draftAfter;
+        bool setAsideAfter;
+        bool unsavedAfter;
+    } cases[] = {
+        {"Cancel", Changed::Cancel, "loaded mine", "theirs\r\n", true, false, true},
+        {"Overwrite", Changed::Overwrite, "loaded mine", "loaded mine\r\n", false, false, false},
+        {"Load the file's text", Changed::LoadFileText, "theirs", "theirs\r\n", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.path() + "/drafts");
+        writeBytes(pathOf(kToday), "loaded\r\n");
+        start();
+        view_.changedAnswer = c.answer;
+        view_.type(" mine");
+        replaceFromOutside(pathOf(kToday), "theirs\r\n");
+
+        day_->save();
+        EXPECT_EQ(view_.asked, std::vector<std::string>{"changed 2026-12-15.txt"});
+        EXPECT_EQ(view_.shown, c.editorAfter);
+        EXPECT_EQ(view_.isUnsaved, c.unsavedAfter);
+        EXPECT_EQ(readBytes(pathOf(kToday)), c.fileAfter);
+        EXPECT_EQ(draftOf(kToday).has_value(), c.draftAfter);
+        EXPECT_EQ(day_->hasSetAsideText(), c.setAsideAfter);
+        EXPECT_EQ(view_.notice.action == Action::ShowSetAside, c.setAsideAfter);
+    }
+}
+
+// "Load the file's text", then typing: the text set aside stays, across a
+// restart, until it is brought back or discarded on purpose.
+TEST_F(ShownDayTest, TextSetAsideSurvivesTypingAndARestartUntilBroughtBack)
+{
+    writeBytes(pathOf(kToday), "loaded\r\n");
+    start();
+    view_.changedAnswer = Changed::LoadFileText;
+    view_.type(" mine");
+    replaceFromOutside(pathOf(kToday), "theirs\r\n");
+    day_->save();
+    ASSERT_EQ(view_.shown, "theirs");
+
+    view_.type(" and a letter");
+    day_->keepNow();
+    start();
+    EXPECT_EQ(view_.shown, "theirs and a letter");
+    ASSERT_EQ(view_.notice.action, Action::ShowSetAside);
+    EXPECT_TRUE(view_.draftDays.contains(kToday));
+
+    // The unsaved text it replaces takes its place aside.
+    day_->noticeAction();
+    EXPECT_EQ(view_.shown, "loaded mine");
+    EXPECT_TRUE(view_.isUnsaved);
+    ASSERT_TRUE(day_->hasSetAsideText());
+    day_->noticeAction();
+    EXPECT_EQ(view_.shown, "theirs and a letter");
+    // The text it replaced comes back with Undo too.
+    view_.undo();
+    EXPECT_EQ(view_.shown, "loaded mine");
+
+    // Discard with nothing unsaved drops a set-aside text, on purpose only.
+    day_->save();
+    ASSERT_EQ(readBytes(pathOf(kToday)), "loaded mine\r\n");
+    ASSERT_TRUE(day_->hasSetAsideText());
+    day_->discard();
+    EXPECT_FALSE(day_->hasSetAsideText());
+    start();
+    EXPECT_NE(view_.notice.action, Action::ShowSetAside);
+}
+
+// A draft remembers which version of the entry it was typed over: when the
+// entry changed since, the notice says so and saving asks first.
+TEST_F(ShownDayTest, ADraftOverAnEntryChangedSinceAsksBeforeItsSave)
+{
+    writeBytes(pathOf(kToday), "morning\r\n");
+    start();
+    view_.type(" and noon");
+    open(kYesterday); // the text goes to its draft
+    replaceFromOutside(pathOf(kToday), "written elsewhere\r\n");
+
+    open(kToday);
+    ASSERT_EQ(view_.shown, "morning and noon");
+    EXPECT_NE(view_.notice.text.indexOf("changed on disk"), -1) << view_.notice.text.toStdString();
+    day_->save();
+    EXPECT_EQ(view_.asked, std::vector<std::string>{"changed 2026-12-15.txt"});
+    EXPECT_EQ(readBytes(pathOf(kToday)), "written elsewhere\r\n");
+
+    // A draft over the entry as it still is saves without a question.
+    view_.asked.clear();
+    writeBytes(pathOf(kYesterday), "quiet\r\n");
+    open(kYesterday);
+    view_.type(" day");
+    open(kToday);
+    open(kYesterday);
+    day_->save();
+    EXPECT_TRUE(view_.asked.empty());
+    EXPECT_EQ(readBytes(pathOf(kYesterday)), "quiet day\r\n");
+}
+
+// Discard takes the unsaved text away as one edit: Undo brings it back as
+// unsaved text, kept again as the draft.
+TEST_F(ShownDayTest, DiscardCanBeUndone)
+{
+    writeBytes(pathOf(kToday), "saved\r\n");
+    start();
+    view_.type(" and typed");
+    day_->keepSoon();
+    day_->discard();
+    EXPECT_EQ(view_.shown, "saved");
+    EXPECT_FALSE(view_.isUnsaved);
+    day_->keepNow(); // every draft write done
+    EXPECT_FALSE(draftOf(kToday).has_value());
+
+    view_.undo();
+    EXPECT_EQ(view_.shown, "saved and typed");
+    EXPECT_TRUE(view_.isUnsaved);
+    day_->keepNow();
+    ASSERT_TRUE(draftOf(kToday).has_value());
+    EXPECT_EQ(draftOf(kToday)->text, "saved and typed");
+}
+
+// The date moves on under unsaved text of the day that was today: the notice
+// says so, and its save goes to that day's file and moves the window to the
+// new today, so that what is typed next lands there.
+TEST_F(ShownDayTest, ASaveOfADayTheDateLeftBehindMovesToToday)
+{
+    view_.type("late evening");
+    today_ = kToday.addDays(1);
+    day_->windowShown();
+    EXPECT_EQ(day_->day(), kToday);
+    EXPECT_EQ(view_.notice.action, Action::GoToToday);
+
+    day_->save();
+    EXPECT_EQ(readBytes(pathOf(kToday)), "late evening\r\n");
+    EXPECT_EQ(day_->day(), kToday.addDays(1));
+    EXPECT_EQ(view_.calendar, kToday.addDays(1));
+    EXPECT_EQ(view_.confirmation, "2026-12-15.txt saved");
+    view_.type("next morning");
+    day_->save();
+    EXPECT_EQ(readBytes(pathOf(kToday.addDays(1))), "next morning\r\n");
+    EXPECT_EQ(readBytes(pathOf(kToday)), "late evening\r\n");
+
+    // A day the user picked stays picked.
+    open(kYesterday);
+    view_.type("remembered");
+    today_ = kToday.addDays(2);
+    day_->windowShown();
+    day_->save();
+    EXPECT_EQ(day_->day(), kYesterday);
+}
+
+// A draft comes back with the cursor where it was; one that does not say
+// (an older draft) with the cursor at the end.
+TEST_F(ShownDayTest, ARestoredDraftPutsTheCursorWhereItWas)
+{
+    writeBytes(pathOf(kToday), "first line\r\n");
+    start();
+    view_.type(" more");
+    view_.cursorAt = 3;
+    open(kYesterday);
+    open(kToday);
+    EXPECT_EQ(view_.shown, "first line more");
+    EXPECT_EQ(view_.cursorAt, 3);
+
+    open(kYesterday);
+    std::filesystem::remove_all(dir_.path() + "/drafts");
+    pagewren::DraftStore(dir_ / "drafts/").write(pathOf(kToday), "older draft");
+    open(kToday);
+    EXPECT_EQ(view_.shown, "older draft");
+    EXPECT_EQ(view_.cursorAt, 11);
+}
+
+// A script rewrites the entry under its own exclusive lock: the shown text
+// stays, no error leaves, and the new text shows once the lock goes; a lock
+// that stays is said quietly in the notice.
+TEST_F(ShownDayTest, FollowingTheDiskWaitsForAWritersLockAndNeverThrows)
+{
+    writeBytes(pathOf(kToday), "before\r\n");
+    start();
+    {
+        LockHolder script(pathOf(kToday), LOCK_EX);
+        ASSERT_TRUE(script.holding());
+        writeBytes(pathOf(kToday), "rewritten by a script\r\n");
+        EXPECT_NO_THROW(day_->diskMayHaveChanged());
+        EXPECT_EQ(view_.shown, "before");
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view_.shown, "before");
+    }
+    EXPECT_TRUE(eventually([&] { return view_.shown == "rewritten by a script"; })) << view_.shown;
+    EXPECT_FALSE(view_.isUnsaved);
+
+    LockHolder stays(pathOf(kToday), LOCK_EX);
+    writeBytes(pathOf(kToday), "again\r\n");
+    day_->diskMayHaveChanged();
+    EXPECT_TRUE(eventually([&] { return view_.notice.text.contains("could not be read"); }))
+        << view_.notice.text.toStdString();
+    EXPECT_EQ(view_.shown, "rewritten by a script");
+}
+
+// A day whose month folder does not exist yet is followed once the folder and
+// the entry appear.
+TEST_F(ShownDayTest, AnEntryInAMonthFolderMadeLaterIsFollowed)
+{
+    writeBytes(pathOf(kToday.addMonths(-1)), "last month\r\n"); // the year folder exists
+    start();
+    ASSERT_EQ(view_.shown, "");
+    writeBytes(pathOf(kToday), "made by another program\r\n");
+    EXPECT_TRUE(eventually([&] { return view_.shown == "made by another program"; }))
+        << view_.shown;
+}
+
+// A day deleted on disk under unsaved text: its save asks first, and keeping
+// it deleted keeps the text as the draft.
+TEST_F(ShownDayTest, SavingADayDeletedOnDiskAsksFirst)
+{
+    for (const Deleted answer : {Deleted::KeepDeleted, Deleted::SaveAgain}) {
+        const bool again = answer == Deleted::SaveAgain;
+        SCOPED_TRACE(again ? "save it again" : "keep it deleted");
+        std::filesystem::remove_all(dir_.path() + "/drafts");
+        writeBytes(pathOf(kToday), "saved\r\n");
+        start();
+        view_.deletedAnswer = answer;
+        view_.type(" more");
+        std::filesystem::remove(pathOf(kToday));
+
+        day_->save();
+        EXPECT_EQ(view_.asked, std::vector<std::string>{"deleted 2026-12-15.txt"});
+        EXPECT_EQ(readBytesIfPresent(pathOf(kToday)),
+                  again ? std::optional<std::string>("saved more\r\n") : std::nullopt);
+        EXPECT_EQ(view_.isUnsaved, !again);
+        EXPECT_EQ(draftOf(kToday).has_value(), !again);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

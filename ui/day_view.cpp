@@ -1,0 +1,330 @@
+#include "ui/day_view.h"
+
+#include "ui/diary_calendar.h"
+#include "ui/diary_editor.h"
+#include "ui/handler_guard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+using pagewren::ShownDay;
+
+// One line that ends in "..." where the editor is too narrow for it; the
+// whole sentence is its tooltip.
+class ElidedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QString shown =
+            fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+};
+
+QString buttonTextOf(ShownDay::NoticeAction action)
+{
+    switch (action) {
+    case ShownDay::NoticeAction::Discard:
+        return QStringLiteral("Discard");
+    case ShownDay::NoticeAction::ShowOtherDay:
+        return QStringLiteral("Show");
+    case ShownDay::NoticeAction::GoToToday:
+        return QStringLiteral("Go to today");
+    case ShownDay::NoticeAction::ShowSetAside:
+        return QStringLiteral("Show it");
+    case ShownDay::NoticeAction::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+DayView::DayView(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
+{
+    askChangedOnDisk_ = [this](const QString& fileName) {
+        return askChangedOnDiskInABox(fileName);
+    };
+    askDeletedOnDisk_ = [this](const QString& fileName) {
+        return askDeletedOnDiskInABox(fileName);
+    };
+    confirmDelete_ = [this](const QString& question) {
+        return QMessageBox::question(parts_.window, QStringLiteral("Delete entry"), question,
+                                     QMessageBox::Yes | QMessageBox::Cancel,
+                                     QMessageBox::Cancel) == QMessageBox::Yes;
+    };
+    day_ = std::make_unique<pagewren::ShownDay>(*this, parts_.diaryFolder, pagewren::kDraftFolder,
+                                                this);
+    day_->setObjectName(QStringLiteral("shownDay"));
+    createNotice();
+
+    using pagewren::guarded;
+    connect(parts_.editor, &QPlainTextEdit::textChanged, day_.get(), &ShownDay::textEdited);
+    connect(parts_.editor->document(), &QTextDocument::modificationChanged, day_.get(),
+            guarded(day_.get(), &ShownDay::unsavedChanged));
+    parts_.window->installEventFilter(this);
+}
+
+// The model goes first: its threads report to it, never to this view.
+DayView::~DayView()
+{
+    day_.reset();
+}
+
+void DayView::createNotice()
+{
+    notice_ = new QFrame;
+    notice_->setObjectName(QStringLiteral("DraftNotice"));
+    notice_->setAutoFillBackground(true);
+    // The tooltip colours are a pair made to be read together, whatever the
+    // user picked for the window and the editor.
+    QPalette palette = notice_->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+    notice_->setPalette(palette);
+
+    noticeText_ = new ElidedLabel(notice_);
+    noticeText_->setObjectName(QStringLiteral("DraftNoticeText"));
+    noticeButton_ = new QPushButton(notice_);
+    noticeButton_->setObjectName(QStringLiteral("DraftNoticeAction"));
+    noticeButton_->setAutoDefault(false);
+    auto* layout = new QHBoxLayout(notice_);
+    layout->setContentsMargins(6, 1, 2, 1);
+    layout->addWidget(noticeText_, 1);
+    layout->addWidget(noticeButton_);
+    notice_->hide();
+    parts_.editor->setFooter(notice_);
+    connect(noticeButton_, &QPushButton::clicked, this,
+            pagewren::guarded(this, &DayView::noticeClicked));
+
+    discardAction_ = new QAction(QStringLiteral("Discard unsaved text"), this);
+    discardAction_->setObjectName(QStringLiteral("DiscardUnsavedText"));
+    discardAction_->setEnabled(false);
+    parts_.editor->addContextAction(discardAction_);
+    connect(discardAction_, &QAction::triggered, day_.get(),
+            pagewren::guarded(day_.get(), &ShownDay::discard));
+}
+
+void DayView::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
+{
+    askChangedOnDisk_ = std::move(ask);
+}
+
+void DayView::setDeletedOnDiskQuestion(std::function<DeletedOnDiskAnswer(const QString&)> ask)
+{
+    askDeletedOnDisk_ = std::move(ask);
+}
+
+void DayView::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
+{
+    confirmDelete_ = std::move(confirm);
+}
+
+// ---- the editor ----
+
+// Collected from the lines' bytes the editor keeps (as loaded, or as encoded
+// for the last draft): only the lines changed since are encoded.
+std::string DayView::text()
+{
+    return parts_.editor->joinedText();
+}
+
+pagewren::SharedText DayView::snapshot()
+{
+    return parts_.editor->entrySnapshot();
+}
+
+std::int64_t DayView::cursor() const
+{
+    return parts_.editor->textCursor().position();
+}
+
+void DayView::showText(std::string text, bool unsaved, std::optional<std::int64_t> cursor)
+{
+    parts_.editor->setEntryText(std::move(text));
+    parts_.editor->document()->setModified(unsaved);
+    QTextCursor place(parts_.editor->document());
+    const int end = parts_.editor->document()->characterCount() - 1;
+    place.setPosition(cursor ? static_cast<int>(std::clamp<std::int64_t>(*cursor, 0, end)) : end);
+    parts_.editor->setTextCursor(place);
+    parts_.textReplaced();
+}
+
+void DayView::replaceText(const std::string& text)
+{
+    QString replacement = QString::fromStdString(text);
+    replacement.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    replacement.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(parts_.editor->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(replacement);
+    parts_.editor->setTextCursor(cursor);
+}
+
+bool DayView::unsaved() const
+{
+    return parts_.editor->document()->isModified();
+}
+
+// Setting the mark can leave the document as it was without a signal, so
+// the captions are brought in line here as well.
+void DayView::markSaved()
+{
+    parts_.editor->document()->setModified(false);
+    parts_.textReplaced();
+}
+
+// ---- around the editor ----
+
+void DayView::showDate(const QDate& date)
+{
+    parts_.showDate(date);
+}
+
+void DayView::markDraftDays(QSet<QDate> dates)
+{
+    parts_.calendar->setDraftDates(std::move(dates));
+}
+
+void DayView::markEntryDays()
+{
+    parts_.calendar->refreshEntryMarks();
+}
+
+void DayView::showNotice(const ShownDay::Notice& notice)
+{
+    noticeText_->setText(notice.text);
+    noticeText_->setToolTip(notice.text);
+    shownAction_ = notice.action;
+    noticeButton_->setText(buttonTextOf(notice.action));
+    noticeButton_->setVisible(notice.action != ShownDay::NoticeAction::None);
+    notice_->setVisible(!notice.text.isEmpty());
+    discardAction_->setEnabled(day_ && day_->canDiscard());
+}
+
+void DayView::noticeClicked()
+{
+    // A button that took another meaning under the pointer (Show, then
+    // Discard of what it showed) does not take the second click of a double
+    // click meant for the first.
+    if (sinceClick_.isValid() && sinceClick_.elapsed() < QApplication::doubleClickInterval() &&
+        shownAction_ != clickedAction_)
+        return;
+    sinceClick_.start();
+    clickedAction_ = shownAction_;
+    day_->noticeAction();
+}
+
+void DayView::showConfirmation(const std::string& message)
+{
+    if (message.empty()) {
+        parts_.confirmation->hide();
+        return;
+    }
+    parts_.confirmation->setText(QString::fromStdString(message));
+    parts_.confirmation->adjustSize();
+    parts_.confirmation->show();
+}
+
+// ---- questions ----
+
+DayView::ChangedOnDiskAnswer DayView::askChangedOnDisk(const QString& fileName)
+{
+    return askChangedOnDisk_(fileName);
+}
+
+DayView::DeletedOnDiskAnswer DayView::askDeletedOnDisk(const QString& fileName)
+{
+    return askDeletedOnDisk_(fileName);
+}
+
+bool DayView::confirmDelete(const QString& question)
+{
+    return confirmDelete_(question);
+}
+
+DayView::ChangedOnDiskAnswer DayView::askChangedOnDiskInABox(const QString& fileName)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"),
+                    QStringLiteral("%1 was changed on disk after it was loaded, by another "
+                                   "program or another diary.\n\nOverwrite it with the text in "
+                                   "the editor, or load the file's text? Your text is kept as "
+                                   "unsaved text either way.")
+                        .arg(fileName),
+                    QMessageBox::NoButton, parts_.window);
+    QPushButton* overwrite =
+        box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* load =
+        box.addButton(QStringLiteral("&Load the file's text"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedOnDiskAnswer::Overwrite;
+    if (box.clickedButton() == load)
+        return ChangedOnDiskAnswer::LoadFileText;
+    return ChangedOnDiskAnswer::Cancel;
+}
+
+DayView::DeletedOnDiskAnswer DayView::askDeletedOnDiskInABox(const QString& fileName)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"),
+                    QStringLiteral("%1 was deleted on disk after it was loaded, by another "
+                                   "program or another diary.\n\nSave it again with the text in "
+                                   "the editor, or keep it deleted? Your text is kept as "
+                                   "unsaved text either way.")
+                        .arg(fileName),
+                    QMessageBox::NoButton, parts_.window);
+    QPushButton* save = box.addButton(QStringLiteral("&Save it again"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Keep it deleted"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == save ? DeletedOnDiskAnswer::SaveAgain
+                                       : DeletedOnDiskAnswer::KeepDeleted;
+}
+
+// ---- the window's events ----
+
+bool DayView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parts_.window && day_) {
+        switch (event->type()) {
+        case QEvent::Hide:
+            // Hidden to the tray, minimised, or on the way out: keep it now.
+            day_->keepSoon();
+            break;
+        case QEvent::Show:
+            pagewren::guarded([this] { day_->windowShown(); });
+            break;
+        case QEvent::WindowActivate:
+            // A watcher can miss a change (a network mount): coming back to
+            // the window looks again.
+            pagewren::guarded([this] {
+                day_->windowShown();
+                day_->diskMayHaveChanged();
+            });
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
