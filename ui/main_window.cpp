@@ -4,17 +4,17 @@
 #include "ui/color_table.h"
 #include "ui/day_view.h"
 #include "ui/diary_calendar.h"
-#include "ui/diary_document.h"
 #include "ui/diary_editor.h"
 #include "ui/export_window.h"
 #include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
 #include "ui/settings_window.h"
-#include "ui/spell_checker.h"
+#include "ui/tray_keeper.h"
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
+#include "ui/writing_help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,9 +23,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -48,6 +45,25 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorV
     widget->setPalette(palette);
 }
 
+// Find and the date keys: each row is an entry of the editor's context menu
+// and a key of the whole window.
+struct NavigationCommand {
+    const char* name;
+    const char* text;
+    QKeySequence key;
+    void (TForm1::*handler)();
+};
+const NavigationCommand kNavigationCommands[] = {
+    {"FindInAllEntries", "Find in all entries", QKeySequence(Qt::CTRL | Qt::Key_F),
+     &TForm1::openFind},
+    {"GoToToday", "Today", QKeySequence(Qt::ALT | Qt::Key_Home), &TForm1::goToToday},
+    {"PreviousDay", "Previous day", QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::goToPreviousDay},
+    {"NextDay", "Next day", QKeySequence(Qt::ALT | Qt::Key_Right), &TForm1::goToNextDay},
+    {"PreviousMonth", "Previous month", QKeySequence(Qt::ALT | Qt::Key_PageUp),
+     &TForm1::goToPreviousMonth},
+    {"NextMonth", "Next month", QKeySequence(Qt::ALT | Qt::Key_PageDown), &TForm1::goToNextMonth},
+};
+
 } // namespace
 
 TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
@@ -55,7 +71,6 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
 {
     pagewren::announceWindowRoles();
     endProcess_ = [] { QCoreApplication::exit(0); };
-    trayHostAvailable_ = [this] { return pagewren_TrayIcon1->isShownByAHost(); };
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -147,6 +162,7 @@ void TForm1::createControls()
     pagewren_TrayIcon1 = new pagewren::TrayIcon(this);
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
+    tray_ = new TrayKeeper(*this, *pagewren_TrayIcon1, this);
 
     // Last: the save confirmation's text colour follows the window colour.
     paintWindowColor(pagewren::kDesignedFormColor);
@@ -180,12 +196,6 @@ void TForm1::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
     connect(pagewren_TrayIcon1, &pagewren::TrayIcon::activated, this,
             guarded(this, &TForm1::trayIconActivated));
-    connect(pagewren_TrayIcon1, &pagewren::TrayIcon::hostChanged, this,
-            guarded(this, &TForm1::trayHostChanged));
-    // Long enough for a panel to restart, short enough to be the way back.
-    trayLost_.setSingleShot(true);
-    trayLost_.setInterval(3000);
-    connect(&trayLost_, &QTimer::timeout, this, guarded(this, &TForm1::showWhenTrayStaysAway));
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -238,31 +248,13 @@ void TForm1::createVersionActions()
 // they work from every control of the window.
 void TForm1::createNavigationActions()
 {
-    struct Listed {
-        const char* name;
-        const char* text;
-        QKeySequence key;
-        void (TForm1::*handler)();
-    };
-    const Listed listed[] = {
-        {"FindInAllEntries", "Find in all entries", QKeySequence(Qt::CTRL | Qt::Key_F),
-         &TForm1::openFind},
-        {"GoToToday", "Today", QKeySequence(Qt::ALT | Qt::Key_Home), &TForm1::goToToday},
-        {"PreviousDay", "Previous day", QKeySequence(Qt::ALT | Qt::Key_Left),
-         &TForm1::goToPreviousDay},
-        {"NextDay", "Next day", QKeySequence(Qt::ALT | Qt::Key_Right), &TForm1::goToNextDay},
-        {"PreviousMonth", "Previous month", QKeySequence(Qt::ALT | Qt::Key_PageUp),
-         &TForm1::goToPreviousMonth},
-        {"NextMonth", "Next month", QKeySequence(Qt::ALT | Qt::Key_PageDown),
-         &TForm1::goToNextMonth},
-    };
-    for (const Listed& entry : listed) {
-        auto* action = new QAction(QString::fromLatin1(entry.text), this);
-        action->setObjectName(QString::fromLatin1(entry.name));
+    for (const NavigationCommand& command : kNavigationCommands) {
+        auto* action = new QAction(QString::fromLatin1(command.text), this);
+        action->setObjectName(QString::fromLatin1(command.name));
         // Shown beside the text; only the open menu itself reacts to it.
-        action->setShortcut(entry.key);
+        action->setShortcut(command.key);
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, pagewren::guarded(this, entry.handler));
+        connect(action, &QAction::triggered, this, pagewren::guarded(this, command.handler));
         Memo1->addContextAction(action);
     }
 }
@@ -282,7 +274,7 @@ void TForm1::setProcessExit(std::function<void()> endProcess)
 
 void TForm1::setTrayHostProbe(std::function<bool()> probe)
 {
-    trayHostAvailable_ = std::move(probe);
+    tray_->setHostProbe(std::move(probe));
 }
 
 void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
@@ -344,18 +336,6 @@ void TForm1::readSettingsAtStart()
     }
 }
 
-void TForm1::loadTrayPicture()
-{
-    const QString fileName = QString::fromLatin1(kTrayPictureFileName);
-    QIcon picture;
-    const QFileInfo file(fileName);
-    // A picture that cannot be used is reported, and the built-in one keeps
-    // the way back to the window open.
-    if (file.exists() || file.isSymLink())
-        pagewren::guarded([&] { picture = pagewren::loadIconFile(fileName); });
-    pagewren_TrayIcon1->setIcon(picture.isNull() ? pagewren::builtInIcon() : picture);
-}
-
 void TForm1::FormClose()
 {
     // Nothing is saved into the entry; the unsaved text stays as the day's
@@ -378,37 +358,17 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::showTrayIcon()
 {
     // Decoded only now: when the window shows, after its first paint.
-    loadTrayPicture();
-    pagewren_TrayIcon1->show();
-}
-
-bool TForm1::trayReachable() const
-{
-    return pagewren_TrayIcon1->isVisible() && trayHostAvailable_();
+    tray_->showIcon(QString::fromLatin1(kTrayPictureFileName));
 }
 
 void TForm1::HideToTray()
 {
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    if (trayReachable()) {
-        hide();
-        return;
-    }
-    // Hidden with no tray icon to click, the window could never come back:
-    // the taskbar is the way back instead. A Wayland compositor may list no
-    // window that was minimised before it ever showed, and none can be asked
-    // to undo a minimise: a window not yet showing shows there instead.
-    if (!isVisible() && pagewren::compositorPlacesWindows()) {
-        ShowFromTray();
-        return;
-    }
-    showMinimized();
+    tray_->hideWindow();
 }
 
 void TForm1::ShowFromTray()
 {
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    pagewren::showInFront(*this);
+    tray_->showWindow();
 }
 
 void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -418,28 +378,9 @@ void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
         pagewren_TrayIcon1Click();
 }
 
-void TForm1::trayHostChanged()
-{
-    // A notification area that restarts is gone for a moment; one that stays
-    // away leaves a window hidden in it with no way back but a second start.
-    if (isVisible() || !pagewren_TrayIcon1->isVisible() || trayReachable())
-        trayLost_.stop();
-    else if (!trayLost_.isActive())
-        trayLost_.start();
-}
-
-void TForm1::showWhenTrayStaysAway()
-{
-    if (!isVisible() && !trayReachable())
-        ShowFromTray();
-}
-
 void TForm1::pagewren_TrayIcon1Click()
 {
-    if (isVisible())
-        HideToTray();
-    else
-        ShowFromTray();
+    tray_->toggleWindow();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -697,7 +638,7 @@ void TForm1::showUnsavedText()
 void TForm1::Memo1Change()
 {
     Label1->hide();
-    wordCountPause_.start();
+    writing_->textChanged();
 }
 
 void TForm1::goToToday()
@@ -730,36 +671,23 @@ bool TForm1::selectFirstMatch(const std::string& query)
     return true;
 }
 
-// Alt with the arrows, Page Up/Down and Home moves the date; Ctrl+T is
-// Today too. Nothing else uses them here, and none of them types.
+// Find, and Alt with the arrows, Page Up/Down and Home to move the date;
+// Ctrl+T is Today too. Nothing else uses them here, and none of them types.
 bool TForm1::navigationKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers exact = modifiers & ~Qt::KeypadModifier;
-    if (exact == Qt::ControlModifier && key == Qt::Key_T) {
+    const QKeySequence pressed(
+        QKeyCombination(modifiers & ~Qt::KeypadModifier, static_cast<Qt::Key>(key)));
+    if (pressed == QKeySequence(Qt::CTRL | Qt::Key_T)) {
         goToToday();
         return true;
     }
-    if (exact != Qt::AltModifier)
-        return false;
-    switch (key) {
-    case Qt::Key_Home:
-        goToToday();
-        return true;
-    case Qt::Key_Left:
-        stepDays(-1);
-        return true;
-    case Qt::Key_Right:
-        stepDays(1);
-        return true;
-    case Qt::Key_PageUp:
-        stepMonths(-1);
-        return true;
-    case Qt::Key_PageDown:
-        stepMonths(1);
-        return true;
-    default:
-        return false;
+    for (const NavigationCommand& command : kNavigationCommands) {
+        if (pressed == command.key) {
+            (this->*command.handler)();
+            return true;
+        }
     }
+    return false;
 }
 
 bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -769,29 +697,19 @@ bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     // Exactly Ctrl: AltGr (Ctrl with Alt, or a group switch) is typing, not a shortcut.
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;
-    if (key == Qt::Key_M) {
-        HideToTray();
-        return true;
-    }
-    if (key == Qt::Key_S) {
-        Button3Click();
-        return true;
-    }
-    if (key == Qt::Key_F) {
-        openFind();
-        return true;
-    }
-    if (key == Qt::Key_H) {
-        EarlierVersionsClick();
-        return true;
-    }
-    if (key == Qt::Key_E) {
-        openExportWindow();
-        return true;
-    }
-    if (key == Qt::Key_P) {
-        printSelectedDay();
-        return true;
+    const struct {
+        int key;
+        void (TForm1::*handler)();
+    } ctrlKeys[] = {{Qt::Key_M, &TForm1::HideToTray},
+                    {Qt::Key_S, &TForm1::Button3Click},
+                    {Qt::Key_H, &TForm1::EarlierVersionsClick},
+                    {Qt::Key_E, &TForm1::openExportWindow},
+                    {Qt::Key_P, &TForm1::printSelectedDay}};
+    for (const auto& ctrlKey : ctrlKeys) {
+        if (key == ctrlKey.key) {
+            (this->*ctrlKey.handler)();
+            return true;
+        }
     }
     return false;
 }
@@ -812,30 +730,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 // it with its key and runs the same code.
 void TForm1::addWritingActions()
 {
-    auto* exportAction = new QAction(QStringLiteral("Export\u2026"), this);
-    exportAction->setObjectName(QStringLiteral("ExportAction"));
-    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    auto* printAction = new QAction(QStringLiteral("Print\u2026"), this);
-    printAction->setObjectName(QStringLiteral("PrintAction"));
-    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    for (QAction* action : {exportAction, printAction}) {
-        // Shown in the menu only: the key itself arrives through the key filter.
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        Memo1->addContextAction(action);
-    }
-    connect(exportAction, &QAction::triggered, this,
-            pagewren::guarded(this, &TForm1::openExportWindow));
-    connect(printAction, &QAction::triggered, this,
-            pagewren::guarded(this, &TForm1::printSelectedDay));
-
-    spelling_ = new pagewren::SpellChecker(*Memo1);
-
-    // Counting a long entry on every key would slow typing down.
-    wordCountPause_.setSingleShot(true);
-    wordCountPause_.setInterval(500);
-    connect(&wordCountPause_, &QTimer::timeout, this,
-            pagewren::guarded(this, &TForm1::updateWordCount));
+    WritingHelp::Parts parts;
+    parts.window = this;
+    parts.editor = Memo1;
+    parts.saveButton = Button3;
+    parts.day = [this] { return entryDate(); };
+    parts.text = [this] { return text(); };
+    parts.openExport = [this] { openExportWindow(); };
+    parts.print = [this] { printSelectedDay(); };
+    writing_ = new WritingHelp(std::move(parts), this);
 }
 
 void TForm1::openExportWindow()
@@ -846,26 +749,15 @@ void TForm1::openExportWindow()
 
 void TForm1::updateWordCount()
 {
-    wordCountPause_.stop();
-    const std::size_t words = pagewren::countWords(text());
-    const QString count =
-        words == 1 ? QStringLiteral("1 word")
-                   : QStringLiteral("%1 words").arg(QLocale().toString(qulonglong(words)));
-    Button3->setToolTip(QStringLiteral("Save (Ctrl+S): ") + count);
+    writing_->updateWordCount();
 }
 
 std::unique_ptr<QTextDocument> TForm1::selectedDayDocument() const
 {
-    return pagewren::diaryDocument({{entryDate(), text()}}, QString());
+    return writing_->dayDocument();
 }
 
 void TForm1::printSelectedDay()
 {
-    QPrinter printer;
-    printer.setDocName(QString::fromStdString(pagewren::dateHeading(entryDate())));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    selectedDayDocument()->print(&printer);
+    writing_->printDay();
 }

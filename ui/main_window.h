@@ -18,6 +18,8 @@
 #include <memory>
 
 class DayView;
+class TrayKeeper;
+class WritingHelp;
 class DiaryEditor;
 class QCloseEvent;
 class QLabel;
@@ -25,9 +27,6 @@ class QPushButton;
 class QAction;
 class VersionsWindow;
 class QTextDocument;
-namespace pagewren {
-class SpellChecker;
-}
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to; the shown
@@ -177,15 +176,10 @@ private:
     void watchKeysOf(QWidget* control);
 
     void readSettingsAtStart();
-    void loadTrayPicture();
-    bool trayReachable() const;
     void layOutIfSizeChanged();
     // What Qt's signals deliver, narrowed to the handlers above: the left
     // click on the tray icon, and a new day (paging takes the day along).
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
-    // The notification area took the icon or let it go.
-    void trayHostChanged();
-    void showWhenTrayStaysAway();
     void calendarSelectionChanged();
     void calendarPageChanged(int year, int month);
     void showUnsavedText();
@@ -208,13 +202,9 @@ private:
     QAction* earlierVersionsAction_ = nullptr;
     QAction* deleteEntryAction_ = nullptr;
     std::function<void()> endProcess_;
-    std::function<bool()> trayHostAvailable_;
-    // Runs while the window is hidden and no notification area shows its
-    // icon; at its end the window shows.
-    QTimer trayLost_;
+    TrayKeeper* tray_ = nullptr;
     QDate calendarDate_;
     QSize laidOutSize_;
     bool editorFontSizeSet_ = false; // by the settings file, while it is read at start
-    QTimer wordCountPause_;
-    pagewren::SpellChecker* spelling_ = nullptr; // the editor's child
+    WritingHelp* writing_ = nullptr;
 };

@@ -221,6 +221,9 @@ TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
     ASSERT_EQ(text(), "saved line");
     EXPECT_FALSE(noticeShown());
     typeAtEnd(" and a paragraph");
+    // The cursor comes back where it was, not at the start.
+    QTest::keyClick(memo(), Qt::Key_Left);
+    const int cursor = memo()->textCursor().position();
 
     pick(kYesterday);
     EXPECT_EQ(text(), "");
@@ -232,6 +235,7 @@ TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
 
     pick(kToday);
     EXPECT_EQ(text(), "saved line and a paragraph");
+    EXPECT_EQ(memo()->textCursor().position(), cursor);
     EXPECT_TRUE(saveBold());
     ASSERT_TRUE(noticeShown());
     // From when: the moment the draft was written, by the system's clock.
