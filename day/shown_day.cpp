@@ -464,11 +464,7 @@ void ShownDay::setTextAside()
     fileio::FileStamp stamp;
     std::optional<std::string> fileText = readEntryText(path_, &stamp);
     store_.write(setAsidePathOf(day_), view_.text(), originOfText());
-    writer_->cancel(path_);
-    store_.remove(path_);
-    known_.erase(path_);
-    restoredFrom_.reset();
-    restoredChanged_ = false;
+    forgetDraft();
     setAside_ = true;
     known_[setAsidePathOf(day_)] = now_();
     showFileText(fileText.value_or(std::string()), stamp);

@@ -16,6 +16,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using pagewren::ShownDay;
@@ -53,6 +57,24 @@ QString buttonTextOf(ShownDay::NoticeAction action)
         break;
     }
     return {};
+}
+
+// A warning box with `answers` as its buttons (nullptr for the standard Cancel); the last is the
+// default and what Escape picks. Returns the index of the one clicked.
+int askInABox(QWidget* window, const QString& text,
+              std::initializer_list<std::pair<const char*, QMessageBox::ButtonRole>> answers)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"), text, QMessageBox::NoButton,
+                    window);
+    std::vector<QPushButton*> buttons;
+    for (const auto& [caption, role] : answers)
+        buttons.push_back(caption ? box.addButton(QString::fromUtf8(caption), role)
+                                  : box.addButton(QMessageBox::Cancel));
+    box.setDefaultButton(buttons.back());
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return static_cast<int>(std::min(clicked, buttons.end() - 1) - buttons.begin());
 }
 
 } // namespace
@@ -262,43 +284,34 @@ bool DayView::confirmDelete(const QString& question)
 
 DayView::ChangedOnDiskAnswer DayView::askChangedOnDiskInABox(const QString& fileName)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"),
-                    QStringLiteral("%1 was changed on disk after it was loaded, by another "
-                                   "program or another diary.\n\nOverwrite it with the text in "
-                                   "the editor, or load the file's text? Your text is kept as "
-                                   "unsaved text either way.")
-                        .arg(fileName),
-                    QMessageBox::NoButton, parts_.window);
-    QPushButton* overwrite =
-        box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton* load =
-        box.addButton(QStringLiteral("&Load the file's text"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == overwrite)
-        return ChangedOnDiskAnswer::Overwrite;
-    if (box.clickedButton() == load)
-        return ChangedOnDiskAnswer::LoadFileText;
-    return ChangedOnDiskAnswer::Cancel;
+    const int answer =
+        askInABox(parts_.window,
+                  QStringLiteral("%1 was changed on disk after it was loaded, by another "
+                                 "program or another diary.\n\nOverwrite it with the text in "
+                                 "the editor, or load the file's text? Your text is kept as "
+                                 "unsaved text either way.")
+                      .arg(fileName),
+                  {{"&Overwrite", QMessageBox::DestructiveRole},
+                   {"&Load the file's text", QMessageBox::AcceptRole},
+                   {nullptr, QMessageBox::RejectRole}});
+    const ChangedOnDiskAnswer answers[] = {ChangedOnDiskAnswer::Overwrite,
+                                           ChangedOnDiskAnswer::LoadFileText,
+                                           ChangedOnDiskAnswer::Cancel};
+    return answers[answer];
 }
 
 DayView::DeletedOnDiskAnswer DayView::askDeletedOnDiskInABox(const QString& fileName)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagewren"),
-                    QStringLiteral("%1 was deleted on disk after it was loaded, by another "
-                                   "program or another diary.\n\nSave it again with the text in "
-                                   "the editor, or keep it deleted? Your text is kept as "
-                                   "unsaved text either way.")
-                        .arg(fileName),
-                    QMessageBox::NoButton, parts_.window);
-    QPushButton* save = box.addButton(QStringLiteral("&Save it again"), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(QStringLiteral("&Keep it deleted"), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == save ? DeletedOnDiskAnswer::SaveAgain
-                                       : DeletedOnDiskAnswer::KeepDeleted;
+    const int answer =
+        askInABox(parts_.window,
+                  QStringLiteral("%1 was deleted on disk after it was loaded, by another "
+                                 "program or another diary.\n\nSave it again with the text in "
+                                 "the editor, or keep it deleted? Your text is kept as "
+                                 "unsaved text either way.")
+                      .arg(fileName),
+                  {{"&Save it again", QMessageBox::AcceptRole},
+                   {"&Keep it deleted", QMessageBox::RejectRole}});
+    return answer == 0 ? DeletedOnDiskAnswer::SaveAgain : DeletedOnDiskAnswer::KeepDeleted;
 }
 
 // ---- the window's events ----
