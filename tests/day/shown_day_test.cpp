@@ -100,6 +100,15 @@ public:
         cursorAt = static_cast<std::int64_t>(shown.size());
         edited();
     }
+    // Undo until the text is the file's again: the editor is unmodified.
+    void undoBackTo(const std::string& saved)
+    {
+        shown = saved;
+        undoList.clear();
+        if (day)
+            day->textEdited();
+        setUnsaved(false);
+    }
     void undo()
     {
         shown = undoList.back();
@@ -182,6 +191,141 @@ void replaceFromOutside(const std::string& path, const std::string& bytes)
 {
     writeBytes(path + ".synced", bytes);
     std::filesystem::rename(path + ".synced", path);
+}
+
+// The model's transitions: a state set up on disk and in the editor, one
+// event, then what the editor shows, the entry file, the day's draft (once
+// every write is done) and the questions asked.
+TEST_F(ShownDayTest, TransitionsTable)
+{
+    using Event = std::function<void(ShownDay&, RecordingView&)>;
+    const Event none = [](ShownDay&, RecordingView&) {};
+    const Event pause = [](ShownDay& day, RecordingView&) { day.keepSoon(); };
+    const Event save = [](ShownDay& day, RecordingView&) { day.save(); };
+    const Event discard = [](ShownDay& day, RecordingView&) { day.discard(); };
+    const Event remove = [](ShownDay& day, RecordingView&) { day.deleteEntry(); };
+    const struct Row {
+        const char* name;
+        std::optional<std::string> fileBefore;
+        std::optional<std::string> draftBefore; // written before the day shows
+        std::string typed;
+        Event event;
+        std::string editorAfter;
+        bool unsavedAfter;
+        std::optional<std::string> fileAfter;
+        std::optional<std::string> draftAfter;
+        std::vector<std::string> asked;
+    } rows[] = {
+        {"a day shows its file", "saved\r\n", {}, "", none, "saved", false, "saved\r\n", {}, {}},
+        {"a day without a file shows empty", {}, {}, "", none, "", false, {}, {}, {}},
+        {"a draft shows instead of the file",
+         "saved\r\n",
+         "drafted",
+         "",
+         none,
+         "drafted",
+         true,
+         "saved\r\n",
+         "drafted",
+         {}},
+        {"a draft the file already holds goes",
+         "same\r\n",
+         "same",
+         "",
+         none,
+         "same",
+         false,
+         "same\r\n",
+         {},
+         {}},
+        {"a typing pause keeps the draft",
+         "saved\r\n",
+         {},
+         " more",
+         pause,
+         "saved more",
+         true,
+         "saved\r\n",
+         "saved more",
+         {}},
+        {"undoing back to the file ends the draft",
+         "saved\r\n",
+         {},
+         " more",
+         [](ShownDay& day, RecordingView& view) {
+             day.keepSoon();
+             view.undoBackTo("saved");
+         },
+         "saved",
+         false,
+         "saved\r\n",
+         {},
+         {}},
+        {"save", "saved\r\n", {}, " more", save, "saved more", false, "saved more\r\n", {}, {}},
+        {"save of a day without a file",
+         {},
+         {},
+         "first",
+         save,
+         "first",
+         false,
+         "first\r\n",
+         {},
+         {}},
+        {"save of a restored draft",
+         "saved\r\n",
+         "drafted",
+         "",
+         save,
+         "drafted",
+         false,
+         "drafted\r\n",
+         {},
+         {}},
+        {"discard", "saved\r\n", "drafted", "", discard, "saved", false, "saved\r\n", {}, {}},
+        {"delete", "saved\r\n", {}, "", remove, "", false, {}, {}, {"delete"}},
+        {"delete with unsaved text",
+         "saved\r\n",
+         {},
+         " more",
+         remove,
+         "",
+         false,
+         {},
+         {},
+         {"delete"}},
+        {"restore a version",
+         "saved\r\n",
+         {},
+         "",
+         [](ShownDay& day, RecordingView&) { day.restore("an older text"); },
+         "an older text",
+         true,
+         "saved\r\n",
+         "an older text",
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(dir_.path() + "/diary");
+        std::filesystem::remove_all(dir_.path() + "/drafts");
+        if (row.fileBefore)
+            writeBytes(pathOf(kToday), *row.fileBefore);
+        if (row.draftBefore)
+            pagewren::DraftStore(dir_ / "drafts/").write(pathOf(kToday), *row.draftBefore);
+        start();
+        if (!row.typed.empty())
+            view_.type(row.typed);
+        row.event(*day_, view_);
+        day_->keepNow();
+        EXPECT_EQ(view_.shown, row.editorAfter);
+        EXPECT_EQ(view_.isUnsaved, row.unsavedAfter);
+        EXPECT_EQ(readBytesIfPresent(pathOf(kToday)), row.fileAfter);
+        const std::optional<pagewren::Draft> draft = draftOf(kToday);
+        EXPECT_EQ(draft ? std::optional<std::string>(draft->text) : std::nullopt, row.draftAfter);
+        EXPECT_EQ(view_.asked, row.asked);
+        EXPECT_EQ(view_.draftDays.contains(kToday), row.draftAfter.has_value());
+    }
 }
 
 // Each answer to the changed-on-disk question: what the editor, the file and
