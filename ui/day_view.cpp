@@ -99,6 +99,8 @@ DayView::DayView(Parts parts, QObject* parent) : QObject(parent), parts_(std::mo
 
     using pagewren::guarded;
     connect(parts_.editor, &QPlainTextEdit::textChanged, day_.get(), &ShownDay::textEdited);
+    connect(parts_.editor->document(), &QTextDocument::modificationChanged, this,
+            &DayView::showUnsavedMark);
     connect(parts_.editor->document(), &QTextDocument::modificationChanged, day_.get(),
             guarded(day_.get(), &ShownDay::unsavedChanged));
     parts_.window->installEventFilter(this);
@@ -186,6 +188,7 @@ void DayView::showText(std::string text, bool unsaved, std::optional<std::int64_
     const int end = parts_.editor->document()->characterCount() - 1;
     place.setPosition(cursor ? static_cast<int>(std::clamp<std::int64_t>(*cursor, 0, end)) : end);
     parts_.editor->setTextCursor(place);
+    showUnsavedMark();
     parts_.textReplaced();
 }
 
@@ -210,7 +213,17 @@ bool DayView::unsaved() const
 void DayView::markSaved()
 {
     parts_.editor->document()->setModified(false);
+    showUnsavedMark();
     parts_.textReplaced();
+}
+
+// While the editor holds text that the day's file does not, the Save caption
+// is bold. Loading, saving and undoing back clear it.
+void DayView::showUnsavedMark()
+{
+    QFont font = parts_.saveButton->font();
+    font.setBold(parts_.editor->document()->isModified());
+    parts_.saveButton->setFont(font);
 }
 
 // ---- around the editor ----

@@ -37,6 +37,7 @@ public:
         DiaryEditor* editor = nullptr;
         DiaryCalendar* calendar = nullptr;
         QLabel* confirmation = nullptr;
+        QPushButton* saveButton = nullptr; // its caption is bold while the text is unsaved
         std::function<std::string()> diaryFolder;
         // Selects a day in the calendar by code, without running any handler.
         std::function<void(const QDate&)> showDate;
@@ -75,6 +76,7 @@ private:
     void createNotice();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void noticeClicked();
+    void showUnsavedMark();
     ChangedOnDiskAnswer askChangedOnDiskInABox(const QString& fileName);
     DeletedOnDiskAnswer askDeletedOnDiskInABox(const QString& fileName);
 

@@ -190,7 +190,6 @@ void TForm1::connectHandlers()
             guarded(this, &TForm1::calendarPageChanged));
     connect(Calendar1, &DiaryCalendar::todayRequested, this, guarded(this, &TForm1::goToToday));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &TForm1::showUnsavedText);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
@@ -213,10 +212,8 @@ void TForm1::createDayView()
     parts.confirmation = Label1;
     parts.diaryFolder = [this] { return settings_.DiaryFolder; };
     parts.showDate = [this](const QDate& date) { setCalendarDate(date); };
-    parts.textReplaced = [this] {
-        showUnsavedText();
-        updateWordCount();
-    };
+    parts.saveButton = Button3;
+    parts.textReplaced = [this] { updateWordCount(); };
     day_ = new DayView(std::move(parts), this);
 }
 
@@ -624,15 +621,6 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     shownDay().save();
-}
-
-// While the editor holds text that the selected day's file does not, the
-// Save caption is bold. Loading, saving and undoing back clear it.
-void TForm1::showUnsavedText()
-{
-    QFont font = Button3->font();
-    font.setBold(Memo1->document()->isModified());
-    Button3->setFont(font);
 }
 
 void TForm1::Memo1Change()

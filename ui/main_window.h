@@ -182,7 +182,6 @@ private:
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void calendarSelectionChanged();
     void calendarPageChanged(int year, int month);
-    void showUnsavedText();
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
     void addWritingActions();
