@@ -265,6 +265,9 @@ void DayView::noticeClicked()
     sinceClick_.start();
     clickedAction_ = shownAction_;
     day_->noticeAction();
+    // Counted from when the button shows its new meaning: a day that takes
+    // long to load holds the second click back until then.
+    sinceClick_.start();
 }
 
 void DayView::showConfirmation(const std::string& message)
