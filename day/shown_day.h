@@ -38,17 +38,23 @@
 //                                                    undoable edit
 //   Saved    "Show it" (A exists)         Unsaved    T := A as one undoable   -
 //                                                    edit, A removed
+//   Unsaved  "Show it" (A exists)         Unsaved    T and A change places;   -
+//                                                    Undo brings T back
 //   Saved    discard (A exists)           Saved      A removed                -
 //   Saved    disk changed                 Saved      T := F, read on a thread -
 //                                                    waiting for a writer's
 //                                                    lock (kFollowWaitMs);
 //                                                    unreadable: T kept, notice
 //   Unsaved  disk changed                 Unsaved    - (notice: file newer)   -
-//   Saved    delete                       Saved (T   F kept as a version and  Delete?
+//   any      delete                       Saved (T   F kept as a version and  Delete?
 //                                         empty)     removed; D removed
 //   any      restore(text)                Unsaved    D := text soon           -
-//   Saved    rollover, showing old today  Saved     (moves to the new today) -
+//   Saved    rollover, showing old today  Saved      (moves to the new today) -
 //   Unsaved  rollover, showing old today  Unsaved    - (notice: not today)    -
+//
+// A draft records the version of F it was typed over and the cursor; one
+// that comes back over another version says so in the notice, and its save
+// asks as above. Drafts that record neither count as typed over F as it is.
 //
 // Errors: a draft that cannot be kept when the day changes or the program
 // closes is thrown as FileError and the day stays; a load or save the user
