@@ -124,8 +124,8 @@ public:
         // the file's; the cursor goes to `cursor` (the end when none).
         virtual void showText(std::string text, bool unsaved,
                               std::optional<std::int64_t> cursor) = 0;
-        // Replaces the text as one edit the user can undo; every line break
-        // becomes the editor's typed one, as in a paste.
+        // Replaces the text as one edit the user can undo; each line keeps
+        // the break it ends with in `text`.
         virtual void replaceText(const std::string& text) = 0;
         virtual bool unsaved() const = 0;
         // The text now counts as the saved file's.

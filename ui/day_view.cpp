@@ -194,13 +194,7 @@ void DayView::showText(std::string text, bool unsaved, std::optional<std::int64_
 
 void DayView::replaceText(const std::string& text)
 {
-    QString replacement = QString::fromStdString(text);
-    replacement.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    replacement.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(parts_.editor->document());
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(replacement);
-    parts_.editor->setTextCursor(cursor);
+    parts_.editor->replaceEntryText(text);
 }
 
 bool DayView::unsaved() const

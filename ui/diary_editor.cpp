@@ -662,3 +662,24 @@ void DiaryEditor::contextMenuEvent(QContextMenuEvent* event)
         contextMenuHook_(*menu, event->pos());
     menu->exec(event->globalPos());
 }
+
+void DiaryEditor::replaceEntryText(const std::string& utf8)
+{
+    const LoadedLines lines = linesOf(utf8);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    // An insert splits a CR LF into two lines: every break goes in as LF,
+    // and the kinds linesOf found are put back on the lines afterwards.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    if (lines.kinds.size() != static_cast<std::size_t>(document()->blockCount()))
+        return; // split otherwise than linesOf saw: the breaks stay typed ones
+    auto kind = lines.kinds.cbegin();
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        block.setUserState(int{*kind++});
+}

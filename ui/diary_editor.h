@@ -47,6 +47,10 @@ public:
     // history: the load itself cannot be undone. Keeps the string as the
     // bytes of the lines the user has not changed.
     void setEntryText(std::string utf8);
+    // Replaces the whole text with `utf8` (valid UTF-8) as one edit the user
+    // can undo; each line keeps the break it ends with in `utf8`, as a load's
+    // lines do.
+    void replaceEntryText(const std::string& utf8);
 
     // The whole text as UTF-8 with every line break in its kind, collected
     // from the document itself.

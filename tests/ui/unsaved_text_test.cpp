@@ -429,19 +429,21 @@ TEST_F(UnsavedTextTest, AtStartTheNoticePointsToOtherDaysWithUnsavedText)
 }
 
 // Discard takes the text away as one edit: Ctrl+Z brings it back, unsaved.
+// The saved text it shows keeps the file's own line breaks.
 TEST_F(UnsavedTextTest, DiscardedTextComesBackWithUndo)
 {
-    writeBytes(pathOf(kToday), "saved\r\n");
+    writeBytes(pathOf(kToday), "saved\nwith LF\r\nand CR LF\r\n");
     start();
     typeAtEnd(" and typed");
     window_->findChild<QAction*>("DiscardUnsavedText")->trigger();
-    ASSERT_EQ(text(), "saved");
+    ASSERT_EQ(text(), "saved\nwith LF\r\nand CR LF");
     ASSERT_FALSE(saveBold());
-    QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(text(), "saved and typed");
-    EXPECT_TRUE(saveBold());
     QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(readBytes(pathOf(kToday)), "saved and typed\r\n");
+    EXPECT_EQ(readBytes(pathOf(kToday)), "saved\nwith LF\r\nand CR LF\r\n");
+
+    QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo()->toPlainText(), "saved\nwith LF\nand CR LF and typed");
+    EXPECT_TRUE(saveBold());
 }
 
 TEST_F(UnsavedTextTest, TextThatCannotBeKeptStaysInTheEditorWithItsDay)
