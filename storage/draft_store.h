@@ -9,8 +9,9 @@
 // only (0600, in a folder of mode 0700 when the store makes it), written with
 // the same atomic replace as entries. The drafts folder lives in the user's
 // own working folder: a link there to a folder is followed, and an existing
-// folder (or a link's folder) is used as it is, its mode never changed. Its first line names the entry it belongs to, so that a draft
-// written for one diary folder never shows in another:
+// folder (or a link's folder) is used as it is, its mode never changed. Its
+// first line names the entry it belongs to, so that a draft written for one
+// diary folder never shows in another:
 //
 //   Pagewren unsaved text of: /home/me/diary/2026/12-december/2026-12-15.txt
 //   <the editor's text, byte for byte, line breaks as the editor held them>

@@ -458,8 +458,9 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
             continue;
         }
         EntryHit hit;
-        const FileScan scan = scanEntryFile(file.fd.get(), static_cast<std::size_t>(file.stamp.size),
-                                            query, cancel, pacing, buffer, hit);
+        const FileScan scan =
+            scanEntryFile(file.fd.get(), static_cast<std::size_t>(file.stamp.size), query, cancel,
+                          pacing, buffer, hit);
         if (scan == FileScan::Cancelled) {
             totals.cancelled = true;
             break;

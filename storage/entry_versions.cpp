@@ -130,8 +130,8 @@ fileio::UniqueFd openVersionFolder(const std::string& folder, EntryDate date, bo
     versions.pop_back(); // the "/"
     std::string day = entryFileName(date);
     day.resize(day.size() - 4); // ".txt"
-    const std::string levels[] = {versions, std::to_string(date.year),
-                                  monthFolderName(date.month), day};
+    const std::string levels[] = {versions, std::to_string(date.year), monthFolderName(date.month),
+                                  day};
 
     fileio::UniqueFd at(::open(place.parent.empty() ? "." : place.parent.c_str(),
                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -173,8 +173,7 @@ std::string descriptorPath(int fd)
 // A second name for the replaced file in the open version folder `day`: no
 // byte is written. Returns 0 or the errno of the refusal. A name that is
 // taken (by a version, a link or anything else) is never replaced.
-int linkVersion(int day, const VersionStamp& stamp, const std::string& replacedPath,
-                int replacedFd)
+int linkVersion(int day, const VersionStamp& stamp, const std::string& replacedPath, int replacedFd)
 {
     const std::string self = descriptorPath(replacedFd);
     for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
@@ -264,8 +263,8 @@ bool copyVersion(int day, const VersionStamp& stamp, const std::string& replaced
     const std::optional<std::string> bytes = readReplaced(replacedPath, replacedFd, replaced);
     if (!bytes)
         return false;
-    fileio::UniqueFd unnamed(::openat(day, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                                      kVersionFilePermissions));
+    fileio::UniqueFd unnamed(
+        ::openat(day, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kVersionFilePermissions));
     if (unnamed) {
         if (!fillCopy(unnamed.get(), *bytes, replaced))
             return false;
@@ -281,8 +280,8 @@ bool copyVersion(int day, const VersionStamp& stamp, const std::string& replaced
         }
     }
     static std::atomic<unsigned long> counter{0};
-    const std::string temporaryName = ".version-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(++counter) + ".tmp";
+    const std::string temporaryName =
+        ".version-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
     fileio::UniqueFd named(::openat(day, temporaryName.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                     kVersionFilePermissions));
@@ -316,8 +315,7 @@ std::vector<EntryVersion> versionsIn(int day, const std::string& versionFolder)
         if (!parsed)
             continue;
         struct stat info {};
-        if (::fstatat(day, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
+        if (::fstatat(day, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         found.push_back(
             {{versionFolder + item->d_name, parsed->first, info.st_size}, parsed->second});

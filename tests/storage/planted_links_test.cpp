@@ -66,7 +66,7 @@ enum class Plant {
     LinkOutside, // a link to a folder (or file) outside the diary
     Fifo,
     PlainFile,
-    Folder0500,  // the user's own folder, mode 0500
+    Folder0500, // the user's own folder, mode 0500
     LinkToDevZero,
 };
 
@@ -225,7 +225,8 @@ protected:
     const std::string diary_ = dir_ / "diary/";
     const std::string outside_ = dir_ / "outside";
     const std::string inside_ = dir_ / "diary/elsewhere"; // in the diary, not a year
-    std::string planted_; // the path of the thing in the way
+    // The path of the thing in the way.
+    std::string planted_;
 
     // Runs `act` in a child under the watchdog; as the acting user for rows
     // that need permission bits to bind. Returns its report, or a note that
@@ -355,10 +356,9 @@ TEST_P(PlantedLinks, NothingOutsideIsTouchedAndTheActGoesOn)
         if (row.where == Where::Drafts) {
             std::optional<std::string> failure;
             {
-                DraftWriter writer(DraftStore(dir_ / "work/drafts/"),
-                                   [&](const std::string&, const std::optional<std::string>& f) {
-                                       failure = f;
-                                   });
+                DraftWriter writer(
+                    DraftStore(dir_ / "work/drafts/"),
+                    [&](const std::string&, const std::optional<std::string>& f) { failure = f; });
                 writer.post("/diary/2026/12-december/2026-12-15.txt", "typed words");
                 writer.finish();
             }
