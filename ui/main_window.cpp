@@ -597,7 +597,16 @@ void TForm1::hideSaveConfirmation()
 void TForm1::showSaveConfirmation(const std::string& message)
 {
     Label1->setText(QString::fromStdString(message));
+    Label1->setWordWrap(false);
     Label1->adjustSize();
+    // A longer confirmation (a save that could not keep the earlier text as a
+    // version) wraps within the column under Save instead of running past
+    // the window's edge.
+    const int column = width() - Label1->x() - 10;
+    if (column > 0 && Label1->width() > column) {
+        Label1->setWordWrap(true);
+        Label1->resize(column, Label1->heightForWidth(column));
+    }
     Label1->show();
 }
 
