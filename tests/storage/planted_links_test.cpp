@@ -30,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,11 +213,15 @@ void giveToActingUser(const std::string& top)
 {
     if (::geteuid() != 0)
         return;
-    (void)::lchown(top.c_str(), testing::kNobody, testing::kNobody);
+    const auto give = [](const std::string& path) {
+        if (::lchown(path.c_str(), testing::kNobody, testing::kNobody) != 0)
+            throw std::runtime_error("cannot give " + path + " to nobody");
+    };
+    give(top);
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(top, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        (void)::lchown(it->path().c_str(), testing::kNobody, testing::kNobody);
+        give(it->path().string());
 }
 
 class PlantedLinks : public ::testing::TestWithParam<Row> {
@@ -374,12 +379,14 @@ TEST_P(PlantedLinks, NothingOutsideIsTouchedAndTheActGoesOn)
                 return;
             swapped = true;
             ::unlink(plantedTarget.c_str());
+            int planted = 0;
             if (row.plant == Plant::LinkToDevZero)
-                (void)::symlink("/dev/zero", plantedTarget.c_str());
+                planted = ::symlink("/dev/zero", plantedTarget.c_str());
             else if (row.plant == Plant::Fifo)
-                (void)::mkfifo(plantedTarget.c_str(), 0600);
+                planted = ::mkfifo(plantedTarget.c_str(), 0600);
             else
-                (void)::symlink((outside_ + "/swapped-in.txt").c_str(), plantedTarget.c_str());
+                planted = ::symlink((outside_ + "/swapped-in.txt").c_str(), plantedTarget.c_str());
+            EXPECT_EQ(planted, 0) << "could not swap the entry";
         };
         std::string days;
         const std::atomic<bool> cancel{false};
