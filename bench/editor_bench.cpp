@@ -47,9 +47,15 @@
 #include <QTextCursor>
 #include <QWidget>
 
-#if __has_include(<valgrind/callgrind.h>)
+// Instructions are counted through valgrind's client requests where its
+// header is installed; PAGEWREN_NO_CALLGRIND builds the program without them,
+// as on a machine that has no valgrind (the test build compiles both).
+#if __has_include(<valgrind/callgrind.h>) && !defined(PAGEWREN_NO_CALLGRIND)
 #include <valgrind/callgrind.h>
 #define PAGEWREN_COUNTS_INSTRUCTIONS 1
+constexpr bool kCanCountInstructions = true;
+#else
+constexpr bool kCanCountInstructions = false;
 #endif
 
 #include <fcntl.h>
@@ -741,11 +747,8 @@ int main(int argc, char** argv)
         constexpr std::size_t kCountedSizes = 3;
         std::vector<double> diaryCounts;
         std::vector<double> floorCounts;
-        bool counting = false;
-#ifdef PAGEWREN_COUNTS_INSTRUCTIONS
-        counting =
-            instructions && !smoke && std::system("command -v valgrind >/dev/null 2>&1") == 0;
-#endif
+        const bool counting = kCanCountInstructions && instructions && !smoke &&
+                              std::system("command -v valgrind >/dev/null 2>&1") == 0;
         if (counting) {
             SwitchCount diaryCount(true, diary.folder(), diary.root() / "count-diary",
                                    kCountedSizes);

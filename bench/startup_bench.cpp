@@ -409,17 +409,23 @@ int main(int argc, char** argv)
             }
         };
         // Counted from the start of valgrind itself, whose own set-up is the
-        // same for both programs; callgrind dumps its count when asked.
+        // same for both programs; callgrind dumps its count when asked. The
+        // request travels through pipes named after a prefix, the user and
+        // the host as each side's environment gives them: the child has the
+        // desktop's, so the request is sent from that same environment, with
+        // the prefix in our own folder.
         const auto count = [&](Program& p) {
             desktop::Process child;
             const fs::path out = dir / "callgrind.out";
-            watch.timeToWindow(
-                child,
-                {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string(), p.path},
-                session, p.cwd, kCountedWindowTimeout);
-            const std::string dump =
-                "callgrind_control -d " + std::to_string(child.pid()) + " >/dev/null 2>&1";
-            const bool dumped = std::system(dump.c_str()) == 0;
+            const std::string prefix = "--vgdb-prefix=" + (dir / "vgdb").string();
+            watch.timeToWindow(child,
+                               {"valgrind", "--tool=callgrind", prefix,
+                                "--callgrind-out-file=" + out.string(), p.path},
+                               session, p.cwd, kCountedWindowTimeout);
+            const bool dumped = desktop::runCommand({"callgrind_control", "-d", prefix,
+                                                     std::to_string(child.pid())},
+                                                    session.environment(), session.logFile(), 60s)
+                                    .exitCode == 0;
             const double total = callgrindTotal(out.string() + ".1");
             child.stop();
             watch.settle();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,17 +209,29 @@ bool isRegularFile(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The drafts folder for its owner alone, whatever the umask made of it.
-// Failures show when the draft is written into it.
+// Makes the drafts folder when it is missing, for its owner alone whatever
+// the umask. An existing folder, or a link to one, is used as it is: its mode
+// is never changed (a folder of mode 0500 then refuses the write, which says
+// so). Failures show when the draft is written into it.
 void prepareFolder(const std::string& folder)
 {
     if (folder.empty())
         return;
-    (void)::mkdir(folder.c_str(), kDraftFolderPermissions);
+    if (::mkdir(folder.c_str(), kDraftFolderPermissions) != 0)
+        return;
+    // The umask can only take bits away, but one that takes the owner's
+    // would leave a folder nobody can use. Only the folder just made is
+    // changed: opened without following a link (and without the trailing
+    // "/", which would follow one).
+    std::string made = folder;
+    while (made.size() > 1 && made.back() == '/')
+        made.pop_back();
+    const fileio::UniqueFd created(
+        ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+    if (created && ::fstat(created.get(), &info) == 0 &&
         (info.st_mode & 07777) != kDraftFolderPermissions)
-        (void)::chmod(folder.c_str(), kDraftFolderPermissions);
+        (void)::fchmod(created.get(), kDraftFolderPermissions);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 //
 // A draft is a plain UTF-8 file in the drafts folder (by default "drafts/" in
 // the working directory, beside the settings file), readable by its owner
-// only (0600, in a folder of mode 0700), written with the same atomic replace
-// as entries. Its first line names the entry it belongs to, so that a draft
-// written for one diary folder never shows in another:
+// only (0600, in a folder of mode 0700 when the store makes it), written with
+// the same atomic replace as entries. The drafts folder lives in the user's
+// own working folder: a link there to a folder is followed, and an existing
+// folder (or a link's folder) is used as it is, its mode never changed. Its
+// first line names the entry it belongs to, so that a draft written for one
+// diary folder never shows in another:
 //
 //   Pagewren unsaved text of: /home/me/diary/2026/12-december/2026-12-15.txt
 //   <the editor's text, byte for byte, line breaks as the editor held them>
@@ -79,7 +82,9 @@ public:
     const std::string& folder() const { return folder_; }
 
     // Keeps `text` as the draft of `entryPath`, replacing its earlier draft.
-    // Creates the drafts folder when missing and makes it the owner's alone.
+    // Creates the drafts folder when missing, for its owner alone (0700
+    // whatever the umask); an existing one keeps its mode, so a folder the
+    // user made read-only (0500) refuses a new draft with "Access denied".
     // On failure throws FileError ("Access denied", "Disk Full", ...) and the
     // earlier draft, if any, stays byte for byte as it was.
     void write(const std::string& entryPath, std::string_view text,

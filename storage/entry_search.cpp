@@ -195,14 +195,18 @@ private:
 // Reads an open entry piece by piece into `buffer`, holding the current
 // piece and as much before it as a match across the boundary and its
 // context can need. The bytes are searched as they are read; only a hit's
-// own text is repaired.
-FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& cancel,
-                       const SearchPacing& pacing, const ReadBuffer& buffer, EntryHit& hit)
+// own text is repaired. No more than `sizeSeen` bytes are read (the size the
+// file had when it was opened): a file that keeps growing cannot hold the
+// search.
+FileScan scanEntryFile(int fd, std::size_t sizeSeen, const TextQuery& query,
+                       const std::atomic<bool>& cancel, const SearchPacing& pacing,
+                       const ReadBuffer& buffer, EntryHit& hit)
 {
     char* const data = buffer.data();
     std::size_t size = 0; // bytes of the window: the text still of use
     bool windowStartsMidLine = false;
     bool atEnd = false;
+    std::size_t left = sizeSeen; // bytes of the file still to read
 
     // Drops the window's bytes before `from`, or before the start of the
     // character that holds it, so that the window starts as a character does.
@@ -217,13 +221,16 @@ FileScan scanEntryFile(int fd, const TextQuery& query, const std::atomic<bool>& 
     // Appends the next piece; returns 0 or the errno of the failed read.
     auto readPiece = [&]() -> int {
         ssize_t got = 0;
-        do {
-            got = ::read(fd, data + size, buffer.pieceBytes());
-        } while (got < 0 && errno == EINTR);
+        if (left > 0) {
+            do {
+                got = ::read(fd, data + size, std::min(buffer.pieceBytes(), left));
+            } while (got < 0 && errno == EINTR);
+        }
         if (got < 0)
             return errno;
         size += static_cast<std::size_t>(got);
-        atEnd = got == 0;
+        left -= static_cast<std::size_t>(got);
+        atEnd = got == 0 || left == 0;
         if (pacing.afterPiece)
             pacing.afterPiece();
         return 0;
@@ -276,7 +283,10 @@ struct MonthFolder {
     fileio::UniqueFd fd; // empty where the folder could not be opened
 };
 
-fileio::OpenResult openEntry(const std::string& path, MonthFolder& folder)
+// Opens the entry by the rule loading keeps (fileio::openRegularFileIn): a
+// link to a regular file is followed; a FIFO, device or socket is refused
+// without waiting, and a folder gives EISDIR.
+fileio::RegularFile openEntry(const std::string& path, MonthFolder& folder)
 {
     const std::string_view folderPath = fileio::folderOf(path);
     if (folderPath != folder.path) {
@@ -285,9 +295,9 @@ fileio::OpenResult openEntry(const std::string& path, MonthFolder& folder)
             ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH));
     }
     if (!folder.fd || folderPath.empty())
-        return fileio::openForReading(path, fileio::Lock::Shared);
-    return fileio::openForReadingIn(folder.fd.get(), path.c_str() + folderPath.size(),
-                                    fileio::Lock::Shared);
+        return fileio::openRegularFileIn(AT_FDCWD, path.c_str(), fileio::Lock::Shared);
+    return fileio::openRegularFileIn(folder.fd.get(), path.c_str() + folderPath.size(),
+                                     fileio::Lock::Shared);
 }
 
 } // namespace
@@ -436,18 +446,21 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
         }
         // Opened as loading opens an entry: what loading skips is skipped,
         // what it refuses is counted. The listing found a regular file (or a
-        // link to one) here; what has taken its name since shows in the read:
-        // a folder refuses it, and a FIFO or device cannot block it (the file
-        // is opened without waiting), so no fstat is needed.
-        fileio::OpenResult file = openEntry(entry.path, monthFolder);
-        if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG)
-            continue; // gone since the listing
+        // link to one) here, but anything may have taken its name since: the
+        // open descriptor is checked (a FIFO, device or socket is refused
+        // without blocking), and the read stops at the size seen then.
+        fileio::RegularFile file = openEntry(entry.path, monthFolder);
+        if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG ||
+            file.error == EISDIR)
+            continue; // gone since the listing, or a folder named like it
         if (file.error != 0) {
             ++totals.unreadableEntries;
             continue;
         }
         EntryHit hit;
-        const FileScan scan = scanEntryFile(file.fd.get(), query, cancel, pacing, buffer, hit);
+        const FileScan scan =
+            scanEntryFile(file.fd.get(), static_cast<std::size_t>(file.stamp.size), query, cancel,
+                          pacing, buffer, hit);
         if (scan == FileScan::Cancelled) {
             totals.cancelled = true;
             break;

@@ -105,7 +105,12 @@ struct SearchPacing {
 // Searches every entry under `folder` (see listEntries), newest first, one
 // file after another, and calls `onHit` for each day that matches, in that
 // order, as soon as it is found. Reads each file as loading does (under a
-// shared lock, invalid UTF-8 read as "?"), but piece by piece. Checks
+// shared lock, invalid UTF-8 read as "?"), but piece by piece. Only regular
+// files are read, by loading's own rule (fileio::openRegularFileIn): a link
+// to one is followed, while a FIFO, device or socket that took an entry's
+// name after the listing is refused without blocking and counted
+// unreadable; and no file is read past the size it had when it was opened,
+// so a file that keeps growing cannot hold the search. Checks
 // `cancel` before every file and every piece and returns early once it is
 // set. A file or folder that cannot be read is counted, never thrown. Writes
 // nothing. Runs on the calling thread; `onHit` is called there too.

@@ -99,28 +99,30 @@ fileio::FileStamp loadEntry(const std::string& folder, EntryDate date, EntryView
 
 std::optional<std::string> readEntryText(const std::string& path, fileio::FileStamp* stamp)
 {
+    return readEntryTextIn(AT_FDCWD, path, path, true, stamp);
+}
+
+std::optional<std::string> readEntryTextIn(int folderFd, const std::string& name,
+                                           const std::string& shownPath, bool followLink,
+                                           fileio::FileStamp* stamp)
+{
     if (stamp)
         *stamp = {};
-    const std::string failure = "Unable to open file \"" + path + "\"";
+    const std::string failure = "Unable to open file \"" + shownPath + "\"";
 
-    fileio::OpenResult file = fileio::openForReading(path, fileio::Lock::Shared);
-    if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG)
-        return std::nullopt; // no entry for this day
+    // The rule every read of a diary file keeps (see fileio::openRegularFileIn).
+    fileio::RegularFile file =
+        fileio::openRegularFileIn(folderFd, name.c_str(), fileio::Lock::Shared, followLink);
+    if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG ||
+        file.error == EISDIR)
+        return std::nullopt; // no entry for this day; a folder named like it is none
     if (file.error != 0)
-        throw FileError(failure);
-
-    struct stat info {};
-    if (::fstat(file.fd.get(), &info) != 0)
-        throw FileError(failure);
-    if (S_ISDIR(info.st_mode))
-        return std::nullopt; // a folder named like the entry is not an entry
-    if (!S_ISREG(info.st_mode))
         throw FileError(failure);
 
     std::string text;
     // readAll starts from the size just asked for: asking again would cost a
     // search one more system call for each of its thousands of entries.
-    if (fileio::readAll(file.fd.get(), text, static_cast<std::size_t>(info.st_size)) != 0)
+    if (fileio::readAll(file.fd.get(), text, static_cast<std::size_t>(file.stamp.size)) != 0)
         throw FileError(failure);
     if (stamp)
         *stamp = fileio::stampOfOpenFile(file.fd.get());
@@ -142,16 +144,19 @@ fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView
     const std::string text = normalizeLineBreaks(view.text());
 
     bool replaced = false;
+    bool notKept = false; // a text the save replaced is kept nowhere
     const fileio::FileStamp saved = fileio::replaceFile(
         entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed, std::nullopt, seen,
         [&](const fileio::ReplacedFile& old) {
             if (fileHolds(old.path, text, "\r\n"))
                 return;
             replaced = keepReplacedVersion(folder, date, old.path, old.fd, old.overwrittenInPlace);
+            notKept = !replaced;
         });
     if (replaced)
         pruneVersions(folder, date, localStamp(std::time(nullptr)).date);
-    view.showSaveConfirmation(entryFileName(date) + " saved");
+    view.showSaveConfirmation(entryFileName(date) +
+                              std::string(notKept ? kSavedWithoutVersion : " saved"));
     return saved;
 }
 

@@ -51,11 +51,21 @@ fileio::FileStamp loadEntry(const std::string& folder, EntryDate date, EntryView
 // decoded with invalid bytes as "?", without the file's final line break.
 // Returns nothing when there is no entry there (no such file, or a folder of
 // that name). Throws FileError("Unable to open file \"path\"") when the file
-// exists but cannot be read or another process holds it for writing. Safe to
+// exists but cannot be read, is no regular file (a FIFO or device is refused
+// without waiting; see fileio::openRegularFileIn), or another process holds
+// it for writing. Safe to
 // call from any thread. `stamp`, when given, receives the stamp of the file
 // read (`exists` false when there was none).
 std::optional<std::string> readEntryText(const std::string& path,
                                          fileio::FileStamp* stamp = nullptr);
+
+// The same for the file `name` in the open folder `folderFd` (or AT_FDCWD),
+// named `shownPath` in the error's message. With `followLink` false a link
+// at `name` is not followed but refused ("Unable to open file"), as earlier
+// versions are read (see readVersionText).
+std::optional<std::string> readEntryTextIn(int folderFd, const std::string& name,
+                                           const std::string& shownPath, bool followLink,
+                                           fileio::FileStamp* stamp = nullptr);
 
 // Creates the diary, year and month folders one level at a time as needed
 // (failures there surface when the file is written), repairs lone CRs and
@@ -64,6 +74,9 @@ std::optional<std::string> readEntryText(const std::string& path,
 // "YYYY-MM-DD.txt saved". An entry file it replaces is kept first as the
 // day's newest earlier version, and the day's versions are thinned out by
 // their retention rule (see entry_versions.h); neither ever fails the save.
+// When the replaced text differed and could not be kept (a link, a file or a
+// FIFO in the way under the versions folder, a full disk, ...), the
+// confirmation says so instead: "YYYY-MM-DD.txt" + kSavedWithoutVersion.
 // On failure throws FileError ("Invalid filename" for
 // a missing folder or one holding a NUL byte, "Access denied" for anything
 // but a regular file, "Disk Full", ...), shows nothing, and the old file is
@@ -74,6 +87,9 @@ std::optional<std::string> readEntryText(const std::string& path,
 // (another program wrote, replaced or created it) is left alone and
 // fileio::ChangedOnDisk is thrown: a save never replaces text the user has
 // not seen without being told to. Returns the stamp of the saved file.
+inline constexpr std::string_view kSavedWithoutVersion =
+    " saved; its earlier text could not be kept as a version";
+
 fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView& view,
                             const std::optional<fileio::FileStamp>& seen = std::nullopt);
 

@@ -1,9 +1,11 @@
 #include "storage/entry_versions.h"
 
+#include "storage/entry_store.h"
 #include "storage/file_error.h"
 #include "storage/file_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -104,18 +106,63 @@ auto stampKey(const VersionStamp& stamp)
                            stamp.minute, stamp.second);
 }
 
-// The day's version folder, made level by level for its owner alone.
-// Failures show when the version is written into it.
-void createVersionFolders(const std::string& folder, EntryDate date)
+// Opening a level of the version folders: only a folder, never through a
+// link (ELOOP), and never waiting on a FIFO named like one (ENOTDIR).
+constexpr int kVersionLevelFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+// The day's version folder, opened one level at a time from the diary's
+// folder (itself followed where it is a link, as for the entries): the
+// versions folder, then the year, month and day folders, each relative to
+// the one above and none through a link. With `create`, missing levels are
+// made for their owner alone. Returns the open folder, or nothing with
+// `error` set (ENOENT: a level is missing; ELOOP: a link is in the way;
+// ENOTDIR: a file or FIFO is).
+fileio::UniqueFd openVersionFolder(const std::string& folder, EntryDate date, bool create,
+                                   int& error)
 {
-    const std::string versions = folder + kVersionsFolderName;
-    const std::string year = versions + std::to_string(date.year);
-    for (const std::string& level :
-         {versions, year, monthFolderPath(versions, date), versionFolderPath(folder, date)}) {
-        struct stat info {};
-        if (::stat(level.c_str(), &info) != 0)
-            (void)fileio::createPrivateFolder(level);
+    error = 0;
+    if (!fileio::isUsablePath(folder)) {
+        error = EINVAL;
+        return {};
     }
+    const YearFolderPlace place = yearFolderPlace(folder);
+    std::string versions = place.namePrefix + kVersionsFolderName;
+    versions.pop_back(); // the "/"
+    std::string day = entryFileName(date);
+    day.resize(day.size() - 4); // ".txt"
+    const std::string levels[] = {versions, std::to_string(date.year), monthFolderName(date.month),
+                                  day};
+
+    fileio::UniqueFd at(::open(place.parent.empty() ? "." : place.parent.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!at) {
+        error = errno;
+        return {};
+    }
+    for (const std::string& level : levels) {
+        fileio::UniqueFd next(::openat(at.get(), level.c_str(), kVersionLevelFlags));
+        if (!next && errno == ENOENT && create) {
+            if (::mkdirat(at.get(), level.c_str(), kVersionFolderPermissions) == 0) {
+                next = fileio::UniqueFd(::openat(at.get(), level.c_str(), kVersionLevelFlags));
+                // The umask can only take bits away, but one that takes the
+                // owner's would leave a folder nobody can use. Only a folder
+                // made here is changed.
+                if (next)
+                    (void)::fchmod(next.get(), kVersionFolderPermissions);
+            } else if (errno == EEXIST) {
+                next = fileio::UniqueFd(::openat(at.get(), level.c_str(), kVersionLevelFlags));
+            } else {
+                error = errno;
+                return {};
+            }
+        }
+        if (!next) {
+            error = errno;
+            return {};
+        }
+        at = std::move(next);
+    }
+    return at;
 }
 
 std::string descriptorPath(int fd)
@@ -123,22 +170,22 @@ std::string descriptorPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// A second name for the replaced file in the version folder: no byte is
-// written. Returns 0 or the errno of the refusal (ENOENT: no folder yet).
-int linkVersion(const std::string& versionFolder, const VersionStamp& stamp,
-                const std::string& replacedPath, int replacedFd)
+// A second name for the replaced file in the open version folder `day`: no
+// byte is written. Returns 0 or the errno of the refusal. A name that is
+// taken (by a version, a link or anything else) is never replaced.
+int linkVersion(int day, const VersionStamp& stamp, const std::string& replacedPath, int replacedFd)
 {
     const std::string self = descriptorPath(replacedFd);
     for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-        const std::string name = versionFolder + versionFileName(stamp, number);
+        const std::string name = versionFileName(stamp, number);
         // Through the descriptor: the link names the very file the save holds
         // locked, even if its name was taken over meanwhile.
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return 0;
         int error = errno;
         if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
             // No /proc: the file's name will do, held as it is by the save's lock.
-            if (::link(replacedPath.c_str(), name.c_str()) == 0)
+            if (::linkat(AT_FDCWD, replacedPath.c_str(), day, name.c_str(), 0) == 0)
                 return 0;
             error = errno;
         }
@@ -166,30 +213,139 @@ std::optional<std::string> readReplaced(const std::string& replacedPath, int rep
     return bytes;
 }
 
+// The copy's bytes, mode and times, then an fsync. Returns whether all went.
+bool fillCopy(int fd, std::string_view bytes, const struct stat& replaced)
+{
+    if (::fchmod(fd, kVersionFilePermissions) != 0)
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    const timespec times[2] = {replaced.st_atim, replaced.st_mtim};
+    (void)::futimens(fd, times);
+    return ::fsync(fd) == 0;
+}
+
+// Gives the filled copy `temporary` (named `temporaryName` in `day`) the
+// first free version name; a name that is taken is never replaced.
+bool nameCopy(int day, const std::string& temporaryName, const VersionStamp& stamp)
+{
+    for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
+        const std::string name = versionFileName(stamp, number);
+        if (::renameat2(day, temporaryName.c_str(), day, name.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without RENAME_NOREPLACE: a name seen free is taken.
+        // rename() replaces a name in `day`, never what a link there points to.
+        struct stat taken {};
+        if (::fstatat(day, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        return ::renameat(day, temporaryName.c_str(), day, name.c_str()) == 0;
+    }
+    return false;
+}
+
 // Where a link is refused or would be overwritten too: a copy, dated as the
-// replaced file is.
-bool copyVersion(const std::string& versionFolder, const VersionStamp& stamp,
-                 const std::string& replacedPath, int replacedFd, const struct stat& replaced)
+// replaced file is, made in the open version folder `day` so that it lands
+// nowhere else. Unnamed until it is whole where the file system allows it,
+// else under a hidden name that is renamed.
+bool copyVersion(int day, const VersionStamp& stamp, const std::string& replacedPath,
+                 int replacedFd, const struct stat& replaced)
 {
     const std::optional<std::string> bytes = readReplaced(replacedPath, replacedFd, replaced);
     if (!bytes)
         return false;
-    for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-        const std::string name = versionFolder + versionFileName(stamp, number);
-        struct stat taken {};
-        if (::lstat(name.c_str(), &taken) == 0)
-            continue;
-        try {
-            fileio::replaceFile(name, {*bytes}, fileio::TemporaryKind::Unnamed,
-                                kVersionFilePermissions);
-        } catch (const FileError&) {
+    fileio::UniqueFd unnamed(
+        ::openat(day, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kVersionFilePermissions));
+    if (unnamed) {
+        if (!fillCopy(unnamed.get(), *bytes, replaced))
             return false;
+        const std::string self = descriptorPath(unnamed.get());
+        for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
+            const std::string name = versionFileName(stamp, number);
+            if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                (void)::fsync(day);
+                return true;
+            }
+            if (errno != EEXIST)
+                break; // no /proc, or no links here: a named copy instead
         }
-        const timespec times[2] = {replaced.st_atim, replaced.st_mtim};
-        (void)::utimensat(AT_FDCWD, name.c_str(), times, 0);
-        return true;
     }
-    return false;
+    static std::atomic<unsigned long> counter{0};
+    const std::string temporaryName =
+        ".version-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    fileio::UniqueFd named(::openat(day, temporaryName.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    kVersionFilePermissions));
+    if (!named)
+        return false;
+    if (!fillCopy(named.get(), *bytes, replaced) || !nameCopy(day, temporaryName, stamp)) {
+        (void)::unlinkat(day, temporaryName.c_str(), 0);
+        return false;
+    }
+    (void)::fsync(day);
+    return true;
+}
+
+// The versions in the open version folder `day` (whose path is
+// `versionFolder`), newest first: regular files named like versions, links
+// and everything else left out.
+std::vector<EntryVersion> versionsIn(int day, const std::string& versionFolder)
+{
+    // A descriptor of its own for the listing, which moves its position.
+    const int listed = ::fcntl(day, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0)
+        return {};
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listed));
+    if (!dir) {
+        ::close(listed);
+        return {};
+    }
+    std::vector<std::pair<EntryVersion, unsigned>> found;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const auto parsed = parseVersionName(item->d_name);
+        if (!parsed)
+            continue;
+        struct stat info {};
+        if (::fstatat(day, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        found.push_back(
+            {{versionFolder + item->d_name, parsed->first, info.st_size}, parsed->second});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(stampKey(a.first.savedAt), a.second) >
+               std::make_pair(stampKey(b.first.savedAt), b.second);
+    });
+    std::vector<EntryVersion> versions;
+    versions.reserve(found.size());
+    for (auto& [version, number] : found)
+        versions.push_back(std::move(version));
+    return versions;
+}
+
+// Removes the version named `name` from the open version folder `day` if it
+// is a regular file there (opened without following a link, and still the
+// file under that name when it goes).
+void removeVersion(int day, const std::string& name)
+{
+    const fileio::UniqueFd file(
+        ::openat(day, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return;
+    struct stat named {};
+    if (::fstatat(day, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        return;
+    (void)::unlinkat(day, name.c_str(), 0);
 }
 
 } // namespace
@@ -235,30 +391,34 @@ std::optional<VersionStamp> versionStampOf(std::string_view fileName)
 
 std::vector<EntryVersion> listVersions(const std::string& folder, EntryDate date)
 {
-    const std::string versionFolder = versionFolderPath(folder, date);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(versionFolder.c_str()));
-    if (!dir)
+    try {
+        int error = 0;
+        const fileio::UniqueFd day = openVersionFolder(folder, date, false, error);
+        if (!day)
+            return {};
+        return versionsIn(day.get(), versionFolderPath(folder, date));
+    } catch (...) {
         return {};
-    std::vector<std::pair<EntryVersion, unsigned>> found;
-    while (const dirent* item = ::readdir(dir.get())) {
-        const auto parsed = parseVersionName(item->d_name);
-        if (!parsed)
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir.get()), item->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        found.push_back(
-            {{versionFolder + item->d_name, parsed->first, info.st_size}, parsed->second});
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(stampKey(a.first.savedAt), a.second) >
-               std::make_pair(stampKey(b.first.savedAt), b.second);
-    });
-    std::vector<EntryVersion> versions;
-    versions.reserve(found.size());
-    for (auto& [version, number] : found)
-        versions.push_back(std::move(version));
-    return versions;
+}
+
+std::optional<std::string> readVersionText(const std::string& folder, EntryDate date,
+                                           const EntryVersion& version)
+{
+    const std::string failure = "Unable to open file \"" + version.path + "\"";
+    const std::string_view name =
+        std::string_view(version.path).substr(fileio::folderOf(version.path).size());
+    if (versionFolderPath(folder, date) + std::string(name) != version.path ||
+        !versionStampOf(name))
+        throw FileError(failure);
+    int error = 0;
+    const fileio::UniqueFd day = openVersionFolder(folder, date, false, error);
+    if (!day) {
+        if (error == ENOENT)
+            return std::nullopt;
+        throw FileError(failure);
+    }
+    return readEntryTextIn(day.get(), std::string(name), version.path, false);
 }
 
 std::vector<std::size_t> versionsToDrop(const std::vector<VersionStamp>& stamps, EntryDate today)
@@ -292,13 +452,24 @@ std::vector<std::size_t> versionsToDrop(const std::vector<VersionStamp>& stamps,
 
 void pruneVersions(const std::string& folder, EntryDate date, EntryDate today)
 {
-    const std::vector<EntryVersion> versions = listVersions(folder, date);
-    std::vector<VersionStamp> stamps;
-    stamps.reserve(versions.size());
-    for (const EntryVersion& version : versions)
-        stamps.push_back(version.savedAt);
-    for (std::size_t at : versionsToDrop(stamps, today))
-        (void)::unlink(versions[at].path.c_str());
+    try {
+        int error = 0;
+        const fileio::UniqueFd day = openVersionFolder(folder, date, false, error);
+        if (!day)
+            return;
+        const std::vector<EntryVersion> versions =
+            versionsIn(day.get(), versionFolderPath(folder, date));
+        std::vector<VersionStamp> stamps;
+        stamps.reserve(versions.size());
+        for (const EntryVersion& version : versions)
+            stamps.push_back(version.savedAt);
+        for (std::size_t at : versionsToDrop(stamps, today)) {
+            const std::string& path = versions[at].path;
+            removeVersion(day.get(), path.substr(fileio::folderOf(path).size()));
+        }
+    } catch (...) {
+        // Out of memory: the versions stay for a later save.
+    }
 }
 
 bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::string& replacedPath,
@@ -309,20 +480,15 @@ bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::s
         if (::fstat(replacedFd, &replaced) != 0)
             return false;
         const VersionStamp stamp = localStamp(replaced.st_mtim.tv_sec);
-        const std::string versionFolder = versionFolderPath(folder, date);
-        if (!overwrittenInPlace) {
-            // The folders are made only when the first link finds them missing:
-            // a save looks at them no more than it must.
-            int error = linkVersion(versionFolder, stamp, replacedPath, replacedFd);
-            if (error == ENOENT) {
-                createVersionFolders(folder, date);
-                error = linkVersion(versionFolder, stamp, replacedPath, replacedFd);
-            }
-            if (error == 0)
-                return true;
-        }
-        createVersionFolders(folder, date);
-        return copyVersion(versionFolder, stamp, replacedPath, replacedFd, replaced);
+        // Nothing under the versions folder is reached through a link: a link,
+        // file or FIFO in the way keeps no version, and the save goes on.
+        int error = 0;
+        const fileio::UniqueFd day = openVersionFolder(folder, date, true, error);
+        if (!day)
+            return false;
+        if (!overwrittenInPlace && linkVersion(day.get(), stamp, replacedPath, replacedFd) == 0)
+            return true;
+        return copyVersion(day.get(), stamp, replacedPath, replacedFd, replaced);
     } catch (...) {
         // Out of memory while naming a version: the save goes on without it.
         return false;

@@ -21,6 +21,17 @@
 // the bytes are copied instead. New folders are 0700 and copies 0600: a
 // diary is its owner's alone.
 //
+// Inside the diary only: the diary folder may be shared or synced, so nothing
+// here writes, removes or reads through a symbolic link below it. The
+// versions folder and the year, month and day folders under it are opened
+// one level at a time, each relative to the descriptor of the one above and
+// with O_NOFOLLOW, and every version file is made, listed, read and removed
+// relative to the day folder's descriptor without following a link. Where a
+// level is a link (even to a folder inside the diary), a file or a FIFO, no
+// version is kept there, none is listed and none removed; the save itself
+// goes on (see keepReplacedVersion and saveEntry). The diary folder itself
+// may be a link, as for the entries.
+//
 // Kept: every version saved in the last 14 days, then the newest of each day
 // up to 92 days back, then the newest of each month. The rule is applied to
 // one day's versions whenever that day is saved or deleted, so the work per
@@ -71,25 +82,41 @@ struct EntryVersion {
 };
 
 // The versions of `date`, newest first. Files whose names are not versions'
-// and anything that is not a regular file are left out; a missing or
-// unreadable folder gives none. Never throws.
+// and anything that is not a regular file (links included) are left out; a
+// missing or unreadable folder, or a link anywhere on the way from the diary
+// folder to the day's version folder, gives none. Never throws.
 std::vector<EntryVersion> listVersions(const std::string& folder, EntryDate date);
+
+// The text of `version` (one that listVersions gave for `folder` and `date`),
+// read as readEntryText reads an entry, but through the version folders'
+// descriptors and without following a link at any level or at the file
+// itself. Returns nothing when it is gone. Throws FileError("Unable to open
+// file \"path\"") when it cannot be read: a link, FIFO or device in its
+// place, a link on the way to it, or a path that is not a version of that
+// day.
+std::optional<std::string> readVersionText(const std::string& folder, EntryDate date,
+                                           const EntryVersion& version);
 
 // Which of a day's versions the retention rule removes when `today` is the
 // local date: indices into `stamps` (in any order). Versions dated after
 // `today` (a clock set back) are all kept.
 std::vector<std::size_t> versionsToDrop(const std::vector<VersionStamp>& stamps, EntryDate today);
 
-// Applies the retention rule to the versions of `date`. Best effort: a
-// version that cannot be removed stays. Never throws.
+// Applies the retention rule to the versions of `date`. Only regular files
+// opened (O_NOFOLLOW) in the day's own version folder, reached as above, are
+// removed, by unlinkat relative to that folder's descriptor: nothing outside
+// the diary, and nothing through a link. Best effort: a version that cannot
+// be removed stays. Never throws.
 void pruneVersions(const std::string& folder, EntryDate date, EntryDate today);
 
 // The save path's step: keeps the entry file a save of `date` is about to
 // replace as its newest version. `replacedFd` is the replaced file, open and
 // locked by the save; `overwrittenInPlace` says the save will write into that
 // very file, so a link would change with it and only a copy keeps the bytes.
-// Returns whether a version was kept. Never throws: a save never fails
-// because its version could not be kept.
+// Returns whether a version was kept: false also when a link, file or FIFO
+// stands where one of the version folders should be (nothing is then written
+// anywhere). Never throws: a save never fails because its version could not
+// be kept (saveEntry's confirmation then says so).
 bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::string& replacedPath,
                          int replacedFd, bool overwrittenInPlace) noexcept;
 

@@ -524,6 +524,35 @@ OpenResult openForReadingIn(int folder, const char* name, Lock lock)
     return result;
 }
 
+RegularFile openRegularFileIn(int folder, const char* name, Lock lock, bool followLink)
+{
+    RegularFile result;
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (!followLink)
+        flags |= O_NOFOLLOW;
+    result.fd = UniqueFd(::openat(folder, name, flags));
+    if (!result.fd) {
+        result.error = errno;
+        return result;
+    }
+    // Asked of the descriptor, not the name: what is read is what was checked.
+    struct stat info {};
+    if (::fstat(result.fd.get(), &info) != 0)
+        result.error = errno;
+    else if (S_ISDIR(info.st_mode))
+        result.error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        result.error = EACCES;
+    else
+        result.error = result.fd.lock(lock == Lock::Exclusive);
+    if (result.error != 0) {
+        result.fd.close();
+        return result;
+    }
+    result.stamp = stampFrom(info);
+    return result;
+}
+
 int readAll(int fd, std::string& out, std::size_t expectedSize)
 {
     out.clear();

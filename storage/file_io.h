@@ -99,6 +99,24 @@ FileStamp stampOf(const std::string& path);
 // The stamp of an open file; `exists` is false for anything but a regular file.
 FileStamp stampOfOpenFile(int fd);
 
+// The one rule by which the diary reads its files (loading an entry, Find,
+// earlier versions): `name` in the open folder `folder` (or AT_FDCWD) is
+// opened without waiting (O_NONBLOCK: a FIFO or device named like the file
+// cannot block the open), then the open descriptor itself is asked what it
+// is, so the file checked is the file read whatever takes its name meanwhile.
+// A folder gives EISDIR and anything else but a regular file EACCES, each
+// with the descriptor closed; a regular file is then locked as `lock` says
+// (EWOULDBLOCK when another process holds it). A link is followed to a
+// regular file unless `followLink` is false, when a link gives ELOOP. On
+// success `stamp` is the file's stamp as opened: its `size` is what a bounded
+// read reads at most.
+struct RegularFile {
+    UniqueFd fd;
+    int error = 0; // errno of the refusal; 0 on success
+    FileStamp stamp;
+};
+RegularFile openRegularFileIn(int folder, const char* name, Lock lock, bool followLink = true);
+
 // A save found that its target is no longer the version the caller saw;
 // nothing was written. `current` is the target's stamp now.
 class ChangedOnDisk : public FileError {

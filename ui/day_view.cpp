@@ -270,9 +270,19 @@ void DayView::showConfirmation(const std::string& message)
         parts_.confirmation->hide();
         return;
     }
-    parts_.confirmation->setText(QString::fromStdString(message));
-    parts_.confirmation->adjustSize();
-    parts_.confirmation->show();
+    QLabel* label = parts_.confirmation;
+    label->setText(QString::fromStdString(message));
+    label->setWordWrap(false);
+    label->adjustSize();
+    // A longer confirmation (a save that could not keep the earlier text as a
+    // version) wraps within the column under Save instead of running past
+    // the window's edge.
+    const int column = parts_.window->width() - label->x() - 10;
+    if (column > 0 && label->width() > column) {
+        label->setWordWrap(true);
+        label->resize(column, label->heightForWidth(column));
+    }
+    label->show();
 }
 
 // ---- questions ----

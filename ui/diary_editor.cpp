@@ -540,18 +540,19 @@ void DiaryEditor::keyPressEvent(QKeyEvent* event)
 // pasted as one (CR LF on save) like every other break in the pasted text.
 void DiaryEditor::insertFromMimeData(const QMimeData* source)
 {
-    if (source == nullptr || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
+    // A paste's data belongs to the clipboard, which asks the owning program
+    // for it at every look and may drop it meanwhile: an owner that answers
+    // one request and quits leaves `source` dangling after the first. So it
+    // is asked once, for its text (all a plain-text editor inserts), and
+    // only our own copy goes further.
+    if (source == nullptr)
         return;
-    }
     QString text = source->text();
+    if (text.isEmpty())
+        return;
     // Decided before the text arrives, so that it is laid out only once.
     if (hasLongRunWithoutBlank(text))
         setWrapAnywhere(true);
-    if (!text.contains(QChar::LineSeparator)) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
     text.replace(QChar::LineSeparator, u'\n');
     QMimeData plain;
     plain.setText(text);

@@ -172,7 +172,7 @@ void VersionsWindow::listVersions()
         // A version that cannot be read now still shows when it was saved.
         std::optional<std::string> text;
         try {
-            text = pagewren::readEntryText(version.path);
+            text = pagewren::readVersionText(mainWindow_.diaryFolder(), day_, version);
         } catch (const pagewren::FileError&) {
         }
         row->setText(FirstLineColumn, text ? firstLineOf(*text) : QStringLiteral("(unreadable)"));
@@ -191,8 +191,8 @@ void VersionsWindow::showChosen()
     const int row = versionList->indexOfTopLevelItem(versionList->currentItem());
     if (row < 0 || static_cast<std::size_t>(row) >= versions_.size())
         return;
-    std::optional<std::string> text =
-        pagewren::readEntryText(versions_[static_cast<std::size_t>(row)].path);
+    std::optional<std::string> text = pagewren::readVersionText(
+        mainWindow_.diaryFolder(), day_, versions_[static_cast<std::size_t>(row)]);
     if (!text)
         return; // removed since it was listed
     shownText_ = std::move(*text);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -708,6 +709,69 @@ TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSe
         << "Cancel wrote the settings";
     EXPECT_FALSE(fs::exists(work_ / "missing-parent"))
         << "the save created folders below a missing parent";
+}
+
+// Clipboard tools and remote-desktop bridges often own the clipboard for a
+// single answer and then quit. A paste from such an owner, by Ctrl+V and by
+// the middle button, inserts what it answered or nothing, and the diary with
+// the text typed before it lives on.
+TEST_F(Desktop, APasteFromAClipboardOwnerThatQuitsAfterOneAnswerKeepsTheTypedText)
+{
+    SettingsLines settings = diarySettings();
+    WindowId main = startAndWaitForMainWindow(false, settings);
+    ASSERT_NE(main, 0u) << noMainWindow();
+    MainLayout layout{settings.width, settings.height};
+    ASSERT_TRUE(activateAndWait(main));
+    x().click(main, layout.memoX(), layout.memoY());
+    x().type("typed first ");
+
+    const fs::path ownerLog = work_ / "session" / "xclip.log";
+    const struct {
+        const char* selection;
+        std::function<void()> paste;
+    } pastes[] = {
+        {"clipboard", [&] { x().key({"ctrl+v"}); }},
+        // Right of the typed line: the middle button pastes where it clicks.
+        {"primary", [&] { x().click(main, settings.width - 300, layout.memoY(), 2); }},
+    };
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(p.selection);
+        fs::remove(ownerLog);
+        Process owner;
+        owner.start(
+            {"sh", "-c",
+             std::string("printf 'pasted ' | exec xclip -verbose -quiet -loops 1 -selection ") +
+                 p.selection},
+            x().environment(), work_, ownerLog);
+        // It says so once it owns the selection.
+        ASSERT_TRUE(waitFor([&] {
+            return readBytesIfPresent(ownerLog).value_or("").find("selection request") !=
+                       std::string::npos ||
+                   !owner.running();
+        }));
+        ASSERT_TRUE(owner.running()) << readBytesIfPresent(ownerLog).value_or("");
+        p.paste();
+        EXPECT_TRUE(owner.waitExit(30s)) << "nobody asked the clipboard's owner";
+        ASSERT_TRUE(program_.running()) << "the paste ended the diary: " << program_.describe();
+    }
+    x().type("typed last");
+    x().key({"ctrl+s"});
+    // Each paste inserted its answer or, where the owner was gone before Qt's
+    // second question, nothing; the typed words are there either way.
+    std::string saved;
+    ASSERT_TRUE(waitFor([&] {
+        for (const fs::path& file : todaysEntryFiles())
+            if (auto bytes = readBytesIfPresent(file))
+                saved = *bytes;
+        return saved.find("typed last") != std::string::npos;
+    })) << "nothing saved";
+    const std::set<std::string> expected = {
+        "typed first typed last\r\n",
+        "typed first pasted typed last\r\n",
+        "typed first pasted pasted typed last\r\n",
+    };
+    EXPECT_TRUE(expected.count(saved)) << saved;
+    ASSERT_TRUE(program_.running()) << program_.describe();
 }
 
 TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)

@@ -436,11 +436,12 @@ TEST(SaveEntry, PermissionsRefuseUnlessTheEntryCanBeWrittenInPlace)
     TempDir dir;
     const std::string folder = diaryWithSept5(dir, "read-only\r\n");
     ::mkdir((dir / "2012/10-octobar").c_str(), 0755);
-    ASSERT_EQ(::chown((dir / "2012/09-september").c_str(), testing::kNobody, testing::kNobody), 0);
+    ASSERT_TRUE(testing::giveToUnprivilegedUser(dir / "2012/09-september"));
     ASSERT_EQ(::chmod((dir / kSept5File).c_str(), 0444), 0);
     const std::string octoberFile = dir / "2012/10-octobar/2012-10-01.txt";
     writeBytes(octoberFile, "theirs\r\n");
     ASSERT_EQ(::chmod(octoberFile.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((dir / "2012/10-octobar").c_str(), 0555), 0);
 
     const auto child = testing::runUnprivileged([&] {
         RecordingView view;

@@ -131,10 +131,13 @@ TEST(EntryVersions, ACopyKeepsTheBytesWhereALinkWouldNot)
     EXPECT_EQ(statOf(versions[0].path).st_mtim.tv_sec, 1700000000);
 }
 
-TEST(EntryVersions, VersionsOnAnotherFileSystemAreCopies)
+// A versions folder that is a link to another file system (where a version
+// could only be a copy) is not followed: the diary may be shared or synced,
+// and a link there must not make saves write outside it. The copy itself is
+// covered by ACopyKeepsTheBytesWhereALinkWouldNot.
+TEST(EntryVersions, AVersionsLinkToAnotherFileSystemIsNotFollowed)
 {
     TempDir dir;
-    TempDir elsewhere;
     const std::string shm = "/dev/shm";
     if (!testing::isDirectory(shm) || statOf(shm).st_dev == statOf(dir.path()).st_dev)
         GTEST_SKIP() << "no second file system to put the versions on";
@@ -146,8 +149,9 @@ TEST(EntryVersions, VersionsOnAnotherFileSystemAreCopies)
 
     save(folder, "old");
     save(folder, "new");
-    EXPECT_EQ(bytesOfVersions(folder), (std::vector<std::string>{"old\r\n"}));
+    EXPECT_TRUE(bytesOfVersions(folder).empty());
     EXPECT_EQ(readBytes(entryPath(folder, kDay)), "new\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(other)) << "nothing written through the link";
     std::filesystem::remove_all(other);
 }
 

@@ -159,6 +159,45 @@ std::optional<int> firstDescriptor(std::string_view arguments)
     return fd;
 }
 
+// The descriptor that is a call's argument number `index` (from 0), if that
+// argument is a plain number. Quoted strings are skipped whole, so a comma in
+// a name does not split it.
+std::optional<int> descriptorArgument(std::string_view arguments, std::size_t index)
+{
+    std::size_t argument = 0;
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t at = 0; at <= arguments.size(); ++at) {
+        const char c = at < arguments.size() ? arguments[at] : ')';
+        if (quoted) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            continue;
+        }
+        if (c != ',' && c != ')')
+            continue;
+        if (argument == index) {
+            std::string_view text = arguments.substr(start, at - start);
+            while (text.starts_with(' '))
+                text.remove_prefix(1);
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+                return std::nullopt;
+            return leadingNumber(text);
+        }
+        if (c == ')')
+            return std::nullopt;
+        ++argument;
+        start = at + 1;
+    }
+    return std::nullopt;
+}
+
 // What the call returned: the number after the first ")   = ".
 std::optional<int> resultOf(std::string_view line)
 {
@@ -176,6 +215,7 @@ std::optional<int> resultOf(std::string_view line)
 SaveTrace parseTrace(const std::string& log)
 {
     static const std::string kVersionsPath = "/versions/";
+    static const std::string kVersionsName = "versions\"";
     std::set<int> versionFds;
     SaveTrace trace;
     std::map<std::string, int> counts;
@@ -200,11 +240,20 @@ SaveTrace parseTrace(const std::string& log)
             break;
         if (!inSave)
             continue;
-        // A call on a version's path, or on a descriptor opened for one.
+        // A call on a version's path, on the versions folder by its name in
+        // the diary's folder, or on a descriptor opened for one of them (the
+        // version folders are opened one level at a time, each relative to
+        // the one above); for a link or rename also the folder of its new
+        // name.
         const std::optional<int> fd = firstDescriptor(call->second);
-        bool keepsVersion = line.find(kVersionsPath) != std::string::npos;
+        bool keepsVersion = line.find(kVersionsPath) != std::string::npos ||
+                            line.find(kVersionsName) != std::string::npos;
         if (!keepsVersion && fd)
             keepsVersion = versionFds.count(*fd) > 0;
+        if (!keepsVersion && (name.starts_with("link") || name.starts_with("rename"))) {
+            const std::optional<int> newFolder = descriptorArgument(call->second, 2);
+            keepsVersion = newFolder && versionFds.count(*newFolder) > 0;
+        }
         if (const std::optional<int> result = resultOf(line)) {
             const int returned = *result;
             if (name.starts_with("open") && keepsVersion && returned >= 0)

@@ -318,6 +318,7 @@ TEST(ReplaceFile, AFolderThatRefusesTemporaryFilesIsWrittenInPlace)
         writeBytes(dir / name, old);
         ASSERT_EQ(::chmod((dir / name).c_str(), 0666), 0);
     }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
     struct stat before {};
     ASSERT_EQ(::stat((dir / "grow.txt").c_str(), &before), 0);
 

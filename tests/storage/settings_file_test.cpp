@@ -471,7 +471,7 @@ TEST(WriteSettings, FailuresLeaveTheOldFileAndNoTemporaryFile)
 TEST(WriteSettings, ReadOnlyFileIsAccessDeniedEvenInAWritableFolder)
 {
     TempDir dir;
-    ASSERT_EQ(::chown(dir.path().c_str(), testing::kNobody, testing::kNobody), 0);
+    ASSERT_TRUE(testing::giveToUnprivilegedUser(dir.path()));
     writeBytes(dir / "s.txt", "old settings\r\n");
     ::chmod((dir / "s.txt").c_str(), 0444);
     const auto child = testing::runUnprivileged(

@@ -215,6 +215,11 @@ ChildResult runUnprivileged(const std::function<std::string()>& body)
     return result;
 }
 
+bool giveToUnprivilegedUser(const std::string& path)
+{
+    return ::geteuid() != 0 || ::chown(path.c_str(), kNobody, kNobody) == 0;
+}
+
 std::string runInChild(const std::function<std::string()>& body)
 {
     bool prepared = false;

@@ -83,6 +83,11 @@ struct ChildResult {
 // returned text comes back in `output`.
 ChildResult runUnprivileged(const std::function<std::string()>& body);
 
+// Makes `path` belong to the user runUnprivileged runs as: given to nobody
+// when this process is root, and already this user's own otherwise. Returns
+// whether it does.
+bool giveToUnprivilegedUser(const std::string& path);
+
 // Runs `body` in a forked child (for setrlimit and other process-wide
 // changes) and returns its text.
 std::string runInChild(const std::function<std::string()>& body);

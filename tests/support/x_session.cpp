@@ -305,10 +305,10 @@ std::optional<WindowId> XSession::trayIcon(const std::string& programClass) cons
     return icons.front();
 }
 
-void XSession::click(WindowId id, int x, int y) const
+void XSession::click(WindowId id, int x, int y, int button) const
 {
     check({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x),
-           std::to_string(y), "click", "1"});
+           std::to_string(y), "click", std::to_string(button)});
 }
 
 void XSession::key(const std::vector<std::string>& keys) const

@@ -84,7 +84,8 @@ public:
     std::optional<WindowId> trayIcon(const std::string& programClass) const;
 
     // Input, as a user would give it.
-    void click(WindowId id, int x, int y) const; // relative to the window's client area
+    // With `button` (1 the left, 2 the middle) at a point of the window's client area.
+    void click(WindowId id, int x, int y, int button = 1) const;
     void key(const std::vector<std::string>& keys) const;
     void type(const std::string& text) const;
     // Asks the window manager to activate the window (raises and focuses it).

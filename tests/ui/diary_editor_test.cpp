@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -342,6 +343,74 @@ TEST_F(DiaryEditorTest, EveryPastedBreakIsCrLf)
         editor.redo();
         EXPECT_EQ(editor.entryText(), c.expected);
     }
+}
+
+// Clipboard data as a short-lived owner offers it: it answers the first
+// request for its bytes and nothing after (the owner has quit), and counts
+// what it was asked.
+class AnswersOnce final : public QMimeData {
+public:
+    AnswersOnce(QString format, QByteArray bytes)
+        : format_(std::move(format)), bytes_(std::move(bytes))
+    {
+    }
+    QStringList formats() const override
+    {
+        return format_.isEmpty() ? QStringList{} : QStringList{format_};
+    }
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return !format_.isEmpty() && mimeType == format_;
+    }
+    int requests() const { return requests_; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (format_.isEmpty() || mimeType != format_)
+            return {};
+        return requests_++ == 0 ? QVariant(bytes_) : QVariant();
+    }
+
+private:
+    QString format_;
+    QByteArray bytes_;
+    mutable int requests_ = 0;
+};
+
+TEST_F(DiaryEditorTest, APasteAsksTheClipboardOnceAndKeepsTypedTextWhateverItHolds)
+{
+    const QByteArray huge = QByteArray("many words ").repeated(400000); // 4.4 MB
+    struct Case {
+        const char* name;
+        QString format;
+        QByteArray bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"text", "text/plain", "pasted", "typed pasted"},
+        {"text with a line separator", "text/plain;charset=utf-8", "x\xE2\x80\xA8y",
+         "typed x\r\ny"},
+        {"invalid UTF-8", "text/plain;charset=utf-8", "a\xFF\xFEz",
+         "typed a\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"only a picture", "image/png", "\x89PNG\r\n", "typed "},
+        {"nothing at all", "", "", "typed "},
+        {"huge text", "text/plain", huge, "typed " + huge.toStdString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.clear();
+        QTest::keyClicks(&editor, "typed ");
+        auto* data = new AnswersOnce(c.format, c.bytes);
+        QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
+        QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(editor.entryText() == c.expected) << editor.entryText().substr(0, 80);
+        EXPECT_LE(data->requests(), 1) << "asked the clipboard's owner again";
+        if (c.format.startsWith("text/")) {
+            EXPECT_EQ(data->requests(), 1);
+        }
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(DiaryEditorTest, ReplacingASelectionAcrossLinesKeepsTheLastLinesBreak)

@@ -364,6 +364,32 @@ TEST_F(MainWindowTest, ContextMenuListsFindTodayAndTheDateKeys)
     EXPECT_EQ(calendar()->monthShown(), QDate::currentDate().month());
 }
 
+// A save whose earlier text cannot be kept as a version (here a file where
+// the versions folder would be; a link there is refused the same way) still
+// saves, and its confirmation says so, within the window.
+TEST_F(MainWindowTest, SaveConfirmationSaysWhenTheEarlierTextWasNotKept)
+{
+    const QDate date(2026, 9, 5);
+    window_->setCalendarDate(date);
+    showWindow();
+    memo()->setEntryText("first");
+    saveButton()->click();
+    writeBytes("diary/versions", "a file where the versions folder would be");
+
+    memo()->setEntryText("second");
+    saveButton()->click();
+    EXPECT_EQ(readBytes("diary/2026/09-september/2026-09-05.txt"), "second\r\n");
+    ASSERT_TRUE(confirmation()->isVisible());
+    EXPECT_EQ(confirmation()->text().toStdString(),
+              "2026-09-05.txt" + std::string(pagewren::kSavedWithoutVersion));
+    EXPECT_LE(confirmation()->geometry().right(), window_->width());
+
+    memo()->setEntryText("third");
+    std::filesystem::remove("diary/versions");
+    saveButton()->click();
+    EXPECT_EQ(confirmation()->text(), "2026-09-05.txt saved");
+}
+
 TEST_F(MainWindowTest, SaveConfirmationLivesUntilTheNextTextOrDateChange)
 {
     const QDate date(2026, 9, 5);
