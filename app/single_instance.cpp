@@ -2,14 +2,14 @@
 
 #include "ui/handler_guard.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QMetaObject>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -26,14 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One request and one answer, each a single line. A request may carry the
-// later start's activation token after one space.
-constexpr char kShowRequest[] = "show";
-constexpr char kShownAnswer[] = "shown\n";
-constexpr std::size_t kLongestToken = 200;
-constexpr std::size_t kLongestRequest = sizeof kShowRequest + kLongestToken + 1;
 // Starts queued in the kernel beyond the connections being served.
-constexpr int kPendingConnections = 8;
+constexpr int kPendingConnections = RequestAnswerer::kPendingConnections;
 // Room a socket's name needs after its folder: "/pagewren-<dev>-<ino>.socket".
 constexpr std::size_t kNameRoom = 1 + 9 + 16 + 1 + 16 + 7;
 constexpr auto kRetryPause = std::chrono::milliseconds(10);
@@ -72,21 +66,6 @@ std::string distrust(const std::string& path, uid_t user, mode_t requiredMode)
 bool fitsSocketName(const std::string& folder)
 {
     return folder.size() + kNameRoom < sizeof(sockaddr_un::sun_path);
-}
-
-bool isPassableToken(const char* token)
-{
-    if (token == nullptr || *token == '\0')
-        return false;
-    const std::size_t length = std::strlen(token);
-    if (length > kLongestToken)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(token[i]);
-        if (c < 0x21 || c > 0x7e)
-            return false;
-    }
-    return true;
 }
 
 sockaddr_un addressOf(const std::string& path, socklen_t& length)
@@ -134,18 +113,45 @@ void closeDescriptor(int& fd)
     fd = -1;
 }
 
-std::optional<std::string> tokenOfRequest(const std::string& line)
+// "process <pid> (<name>)" for the process holding a whole-file lock on
+// `fd`'s file, as the kernel lists it; "" when it cannot be told.
+std::string lockHolderOf(int fd)
 {
-    const std::string show = kShowRequest;
-    if (line == show)
-        return std::string();
-    if (line.size() <= show.size() + 1 || line.compare(0, show.size(), show) != 0 ||
-        line[show.size()] != ' ')
-        return std::nullopt;
-    const std::string token = line.substr(show.size() + 1);
-    if (!isPassableToken(token.c_str()))
-        return std::nullopt;
-    return token;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return "";
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (locks == nullptr)
+        return "";
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:56789 0 EOF"; a waiter's line has
+    // "->" after the number.
+    char line[256];
+    long holder = 0;
+    while (holder <= 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+        char kind[16], mode[16], access[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::strstr(line, "->") == nullptr &&
+            std::sscanf(line, "%*d: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid,
+                        &major, &minor, &inode) == 7 &&
+            std::strcmp(kind, "FLOCK") == 0 && inode == st.st_ino && major == ::major(st.st_dev) &&
+            minor == ::minor(st.st_dev))
+            holder = pid;
+    }
+    std::fclose(locks);
+    if (holder <= 0)
+        return "";
+    std::string name;
+    if (std::FILE* comm = std::fopen(("/proc/" + std::to_string(holder) + "/comm").c_str(), "re")) {
+        char text[64] = {};
+        if (std::fgets(text, sizeof text, comm) != nullptr)
+            name = text;
+        std::fclose(comm);
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+            name.pop_back();
+    }
+    return "process " + std::to_string(holder) + (name.empty() ? "" : " (" + name + ")");
 }
 
 } // namespace
@@ -192,17 +198,11 @@ std::string activationTokenFromEnvironment()
 {
     for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
         const char* token = std::getenv(variable);
-        if (isPassableToken(token))
+        if (RequestAnswerer::isPassableToken(token))
             return token;
     }
     return "";
 }
-
-struct SingleInstance::Connection {
-    QSocketNotifier* readable = nullptr;
-    QTimer* timeout = nullptr;
-    std::string received;
-};
 
 SingleInstance::SingleInstance(RendezvousFolder folder, std::string name,
                                std::chrono::milliseconds answerWait)
@@ -223,9 +223,7 @@ std::unique_ptr<SingleInstance> SingleInstance::forThisProcess()
 
 SingleInstance::~SingleInstance()
 {
-    listenNotifier_.reset();
-    while (!connections_.empty())
-        dropConnection(connections_.begin()->first);
+    answerer_.reset();
     closeDescriptor(peerFd_);
     if (listenFd_ >= 0) {
         // Removed only while it is still the one this diary bound: a later
@@ -235,29 +233,39 @@ SingleInstance::~SingleInstance()
             ::unlink(socketPath_.c_str());
         closeDescriptor(listenFd_);
     }
-    closeDescriptor(spareFd_);
 }
 
-bool SingleInstance::lockRendezvous(int& lockFd)
+SingleInstance::Locking SingleInstance::lockRendezvous(int& lockFd)
 {
     // The lock file stays: removing it would let two starts lock two files.
     lockFd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
         problem_ = "pagewren: cannot open " + lockPath_ + ": " + errorText(errno) +
                    "; this diary runs without the one-diary-per-folder check";
-        return false;
+        return Locking::Failed;
     }
     const auto deadline = Clock::now() + answerWait_;
     while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
-            problem_ = "pagewren: another start held " + lockPath_ +
-                       " too long; this diary runs without the one-diary-per-folder check";
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            problem_ = "pagewren: cannot lock " + lockPath_ + ": " + errorText(errno) +
+                       "; this diary runs without the one-diary-per-folder check";
             closeDescriptor(lockFd);
-            return false;
+            return Locking::Failed;
+        }
+        if (Clock::now() >= deadline) {
+            // Whoever holds it may be claiming the name this very moment: a
+            // diary started now could be the second one.
+            const std::string holder = lockHolderOf(lockFd);
+            problem_ = "pagewren: " + (holder.empty() ? std::string("another program") : holder) +
+                       " has held " + lockPath_ + " for more than " +
+                       std::to_string((answerWait_.count() + 999) / 1000) +
+                       " s; not starting a second diary beside the one it may be starting";
+            closeDescriptor(lockFd);
+            return Locking::Held;
         }
         std::this_thread::sleep_for(kRetryPause);
     }
-    return true;
+    return Locking::Locked;
 }
 
 SingleInstance::Claim SingleInstance::claim()
@@ -274,8 +282,14 @@ SingleInstance::Claim SingleInstance::claim()
         return Claim::Alone;
     }
     int lockFd = -1;
-    if (!lockRendezvous(lockFd))
+    switch (lockRendezvous(lockFd)) {
+    case Locking::Locked:
+        break;
+    case Locking::Failed:
         return Claim::Alone;
+    case Locking::Held:
+        return Claim::Held;
+    }
     const Claim claimed = claimLocked();
     closeDescriptor(lockFd);
     return claimed;
@@ -354,10 +368,8 @@ bool SingleInstance::listenHere()
     if (::lstat(socketPath_.c_str(), &st) == 0)
         socketInode_ = st.st_ino;
     listenFd_ = fd;
-    spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    listenNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(listenNotifier_.get(), &QSocketNotifier::activated, this,
-            &SingleInstance::acceptConnections);
+    answerer_ = std::make_unique<RequestAnswerer>(
+        fd, [this](const std::string& token) { deliverRequest(token); });
     return true;
 }
 
@@ -366,10 +378,7 @@ SingleInstance::Answer SingleInstance::askRunningToShow(const std::string& activ
     if (peerFd_ < 0)
         return Answer::NoAnswer;
     const auto deadline = Clock::now() + answerWait_;
-    std::string request = kShowRequest;
-    if (isPassableToken(activationToken.c_str()))
-        request += " " + activationToken;
-    request += "\n";
+    const std::string request = RequestAnswerer::requestFor(activationToken);
 
     std::size_t sent = 0;
     while (sent < request.size()) {
@@ -400,8 +409,9 @@ SingleInstance::Answer SingleInstance::askRunningToShow(const std::string& activ
         const ssize_t n = ::recv(peerFd_, buffer, sizeof buffer, 0);
         if (n > 0) {
             answer.append(buffer, static_cast<std::size_t>(n));
-            if (answer.find('\n') != std::string::npos || answer.size() >= sizeof kShownAnswer) {
-                result = answer == kShownAnswer ? Answer::Shown : Answer::NoAnswer;
+            if (answer.find('\n') != std::string::npos ||
+                answer.size() >= sizeof RequestAnswerer::kShownAnswer) {
+                result = answer == RequestAnswerer::kShownAnswer ? Answer::Shown : Answer::NoAnswer;
                 break;
             }
             continue;
@@ -422,122 +432,16 @@ void SingleInstance::setShowRequestHandler(std::function<void(const std::string&
     showRequested_ = std::move(handler);
 }
 
-void SingleInstance::acceptConnections()
+void SingleInstance::deliverRequest(const std::string& token)
 {
-    while (connections_.size() < kMostConnections) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            const bool outOfDescriptors = errno == EMFILE || errno == ENFILE;
-            if (outOfDescriptors && spareFd_ >= 0) {
-                closeDescriptor(spareFd_);
-                continue;
-            }
-            if (outOfDescriptors || errno == ENOBUFS || errno == ENOMEM) {
-                // The request stays queued; trying again at once would only
-                // spin the event loop.
-                pausedForDescriptors_ = true;
-                QTimer::singleShot(std::chrono::milliseconds(200), this,
-                                   &SingleInstance::resumeListening);
-            }
-            break;
-        }
-        ucred peer{};
-        if (!peerOf(fd, peer) || peer.uid != ::geteuid()) {
-            ::close(fd);
-            continue;
-        }
-        auto connection = std::make_unique<Connection>();
-        connection->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(connection->readable, &QSocketNotifier::activated, this,
-                [this, fd] { readRequest(fd); });
-        // A start that connects and says nothing is not waited for.
-        connection->timeout = new QTimer(this);
-        connection->timeout->setSingleShot(true);
-        connect(connection->timeout, &QTimer::timeout, this, [this, fd] { dropConnection(fd); });
-        connection->timeout->start(kRequestWait);
-        connections_.emplace(fd, std::move(connection));
-    }
-    updateListening();
-}
-
-void SingleInstance::readRequest(int fd)
-{
-    const auto found = connections_.find(fd);
-    if (found == connections_.end())
-        return;
-    Connection& connection = *found->second;
-    char buffer[kLongestRequest + 1];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            connection.received.append(buffer, static_cast<std::size_t>(n));
-            if (connection.received.size() > kLongestRequest) {
-                dropConnection(fd); // no request of ours is this long
-                return;
-            }
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EAGAIN)
-            break;
-        dropConnection(fd); // hung up, or failed, before a whole request
-        return;
-    }
-    const std::size_t end = connection.received.find('\n');
-    if (end == std::string::npos)
-        return;
-    const std::optional<std::string> token =
-        end + 1 == connection.received.size() ? tokenOfRequest(connection.received.substr(0, end))
-                                              : std::nullopt;
-    if (!token) {
-        dropConnection(fd);
-        return;
-    }
-    // The handler may run a nested event loop (an error report): nothing of
-    // this connection may fire meanwhile.
-    connection.readable->setEnabled(false);
-    connection.timeout->stop();
-    if (showRequested_)
-        guarded([this, &token] { showRequested_(*token); });
-    // Confirmed even when coming forward failed: the error went to this
-    // diary's report, and a second diary would only compete with it.
-    (void)!::send(fd, kShownAnswer, sizeof kShownAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    dropConnection(fd);
-}
-
-void SingleInstance::dropConnection(int fd)
-{
-    const auto found = connections_.find(fd);
-    if (found == connections_.end())
-        return;
-    // Called from these objects' own signals: they go once the signal is done.
-    found->second->readable->setEnabled(false);
-    found->second->readable->deleteLater();
-    found->second->timeout->stop();
-    found->second->timeout->deleteLater();
-    connections_.erase(found);
-    ::close(fd);
-    if (spareFd_ < 0)
-        spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    updateListening();
-}
-
-void SingleInstance::updateListening()
-{
-    if (listenNotifier_)
-        listenNotifier_->setEnabled(!pausedForDescriptors_ &&
-                                    connections_.size() < kMostConnections);
-}
-
-void SingleInstance::resumeListening()
-{
-    pausedForDescriptors_ = false;
-    if (spareFd_ < 0)
-        spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    updateListening();
+    // On the answerer's thread: the window comes forward from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, token] {
+            if (showRequested_)
+                guarded([this, &token] { showRequested_(token); });
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<int> handOverToRunningDiary(SingleInstance& instance,
@@ -551,6 +455,9 @@ std::optional<int> handOverToRunningDiary(SingleInstance& instance,
             if (!instance.problem().empty())
                 std::fprintf(stderr, "%s\n", instance.problem().c_str());
             return std::nullopt;
+        case SingleInstance::Claim::Held:
+            std::fprintf(stderr, "%s\n", instance.problem().c_str());
+            return 1;
         case SingleInstance::Claim::Running:
             break;
         }

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "app/request_answerer.h"
+
 #include <QObject>
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-class QSocketNotifier;
-class QTimer;
 
 namespace pagewren {
 
@@ -50,24 +48,27 @@ std::string activationTokenFromEnvironment();
 // One diary per working directory. The first start binds a socket named
 // after the folder in the rendezvous folder (the bind is the claim, made
 // under a lock file beside it, so that a socket left by a killed diary is
-// replaced by exactly one later start) and answers later starts from the
-// event loop; a later start asks it to come forward and ends before it reads
-// or writes any file of the diary. Both ends check the other's user with the
-// kernel's record of it. Lives on the user-interface thread.
+// replaced by exactly one later start) and answers later starts on a thread
+// of its own (RequestAnswerer), so a diary busy loading or saving still
+// answers; the request itself reaches the window through the event loop. A
+// later start asks it to come forward and ends before it reads or writes any
+// file of the diary. Both ends check the other's user with the kernel's
+// record of it. Lives on the user-interface thread.
 class SingleInstance : public QObject {
 public:
     // How long a later start waits for the running diary: long enough for
     // one that is still loading a large entry.
     static constexpr std::chrono::milliseconds kDefaultAnswerWait{15000};
     // How long the running diary gives a connection to send its request.
-    static constexpr std::chrono::milliseconds kRequestWait{1000};
+    static constexpr std::chrono::milliseconds kRequestWait = RequestAnswerer::kRequestWait;
     // Connections served at once; more wait in the kernel's queue.
-    static constexpr std::size_t kMostConnections = 4;
+    static constexpr std::size_t kMostConnections = RequestAnswerer::kMostConnections;
 
     enum class Claim {
         First,   // this start is the diary: it holds the name now
         Running, // a diary of this user holds the name: ask it to come forward
         Alone,   // no trustworthy rendezvous: run without the check (problem() says why)
+        Held,    // another start held the rendezvous past the wait: end (problem() says who)
     };
     enum class Answer {
         Shown,    // the running diary came forward
@@ -102,20 +103,16 @@ public:
 
     // Runs for every request of a later start, inside the event loop, through
     // the handler guard, with the token that start brought ("" for none).
-    // Until one is set, requests are confirmed and ignored.
+    // The start was answered already. Until one is set, requests are
+    // confirmed and ignored.
     void setShowRequestHandler(std::function<void(const std::string&)> handler);
 
 private:
-    struct Connection;
-
-    bool lockRendezvous(int& lockFd);
+    enum class Locking { Locked, Failed, Held };
+    Locking lockRendezvous(int& lockFd);
     Claim claimLocked();
     bool listenHere();
-    void acceptConnections();
-    void readRequest(int fd);
-    void dropConnection(int fd);
-    void updateListening();
-    void resumeListening();
+    void deliverRequest(const std::string& token);
 
     RendezvousFolder folder_;
     std::string name_;
@@ -131,18 +128,15 @@ private:
     // The running diary's side.
     int listenFd_ = -1;
     ino_t socketInode_ = 0;
-    // Kept free so that a diary out of descriptors can still take a request.
-    int spareFd_ = -1;
-    bool pausedForDescriptors_ = false;
-    std::unique_ptr<QSocketNotifier> listenNotifier_;
-    std::map<int, std::unique_ptr<Connection>> connections_;
+    std::unique_ptr<RequestAnswerer> answerer_;
     std::function<void(const std::string&)> showRequested_;
 };
 
 // The start-up step of main: claims the diary's name and, when a diary of
 // this folder already runs, asks it to come forward. Returns the exit status
 // when this start must end (0: the running diary came forward; 1: it did not
-// answer, said on stderr) and nothing when this start is the diary. Warnings
+// answer, or another start held the rendezvous, said on stderr) and nothing
+// when this start is the diary. Warnings
 // (a rendezvous that cannot be trusted) go to stderr.
 std::optional<int> handOverToRunningDiary(SingleInstance& instance,
                                           const std::string& activationToken);

@@ -24,6 +24,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -57,6 +58,8 @@ void whileServing(Work work)
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
+    // A request is passed to the loop before its answer goes out.
+    QCoreApplication::processEvents();
 }
 
 // Serves the event loop for `duration`.
@@ -300,18 +303,66 @@ TEST_F(SingleInstanceTest, ASocketLeftByAKilledDiaryIsReplacedOnce)
     EXPECT_EQ(claimed, Claim::Running);
 }
 
+TEST_F(SingleInstanceTest, ABusyDiaryAnswersAtOnceAndComesForwardWhenItsLoopRuns)
+{
+    // The running diary's event loop does not run meanwhile (this thread
+    // serves nobody), as while it loads a large entry: the later start is
+    // answered all the same, and the window comes forward afterwards.
+    const auto busy = start();
+    ASSERT_EQ(busy->claim(), Claim::First);
+    std::vector<std::string> tokens;
+    busy->setShowRequestHandler([&tokens](const std::string& token) { tokens.push_back(token); });
+    const auto later = start(2000ms);
+    ASSERT_EQ(later->claim(), Claim::Running);
+    EXPECT_EQ(later->askRunningToShow("token-1"), Answer::Shown);
+    EXPECT_TRUE(tokens.empty()) << "handled off the window's thread";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tokens, std::vector<std::string>{"token-1"});
+}
+
 TEST_F(SingleInstanceTest, AHungDiaryIsNotJoinedByASecond)
 {
-    // The running diary holds the name but its event loop never runs (this
-    // thread serves nobody meanwhile): the later start gives up, and the
-    // start-up step ends it instead of starting a second diary.
-    const auto hung = start();
-    ASSERT_EQ(hung->claim(), Claim::First);
+    // A diary that holds the name but never accepts (stopped, or hung as a
+    // whole): the later start gives up, and the start-up step ends it
+    // instead of starting a second diary.
+    const std::string path = folder().path + "/" + diaryName() + ".socket";
+    const int hung = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    ASSERT_EQ(::bind(hung, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(hung, 4), 0);
     const auto later = start(500ms);
     ASSERT_EQ(later->claim(), Claim::Running);
     EXPECT_EQ(later->askRunningToShow(""), Answer::NoAnswer);
     const auto again = start(500ms);
     EXPECT_EQ(pagewren::handOverToRunningDiary(*again, ""), 1);
+    ::close(hung);
+}
+
+TEST_F(SingleInstanceTest, AHeldRendezvousEndsTheStartAndSaysWhoHoldsIt)
+{
+    // Another start (here this process, through a file of its own) holds the
+    // lock under which the name is claimed, past the wait: running a diary
+    // now could make it the second one.
+    const std::string lockPath = folder().path + "/" + diaryName() + ".lock";
+    const int holder = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto later = start(300ms);
+    EXPECT_EQ(later->claim(), Claim::Held);
+    EXPECT_NE(later->problem().find("process " + std::to_string(::getpid()) + " ("),
+              std::string::npos)
+        << later->problem();
+    EXPECT_NE(later->problem().find("not starting a second diary"), std::string::npos)
+        << later->problem();
+    const auto again = start(300ms);
+    EXPECT_EQ(pagewren::handOverToRunningDiary(*again, ""), 1);
+    ::close(holder);
+
+    // Once it is let go, the next start is the diary.
+    const auto free = start(300ms);
+    EXPECT_EQ(free->claim(), Claim::First);
 }
 
 TEST_F(SingleInstanceTest, NoTrustedFolderRunsAloneAndSaysWhy)
@@ -365,12 +416,27 @@ TEST_F(SingleInstanceTest, ConnectionsThatNeverSpeakDoNotSilenceTheDiary)
     }
     ASSERT_GE(silent.size(), SingleInstance::kMostConnections);
 
+    // And more keep coming while a real start asks, each left silent.
+    std::atomic<bool> asked = false;
+    std::vector<int> flood;
+    std::thread flooder([&] {
+        while (!asked) {
+            const int fd = connectTo(first->socketPath());
+            if (fd >= 0)
+                flood.push_back(fd);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
     const auto later = start(10000ms);
     Answer answer{};
     whileServing([&] {
         if (later->claim() == Claim::Running)
             answer = later->askRunningToShow("");
+        asked = true;
     });
+    flooder.join();
+    for (int fd : flood)
+        ::close(fd);
     EXPECT_EQ(answer, Answer::Shown);
     serveFor(SingleInstance::kRequestWait + 500ms);
     // Each silent one was hung up on after its wait.
@@ -427,6 +493,7 @@ TEST_F(SingleInstanceTest, ADiaryOutOfFileDescriptorsStillAnswers)
     const QDeadlineTimer deadline(30000);
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
     for (int fd : filler)
         ::close(fd);
     if (lowered)
