@@ -108,7 +108,7 @@ void DiaryApplication::start()
     guarded([this] { startDecision_ = form1_->FormCreate(); });
     if (startDecision_ == TForm1::StartDecision::StayInTray) {
         form1_->showTrayIcon();
-        form1_->HideToTray();
+        form1_->startInTray();
         finishStart();
         return;
     }

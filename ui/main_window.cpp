@@ -358,6 +358,11 @@ void TForm1::showTrayIcon()
     tray_->showIcon(QString::fromLatin1(kTrayPictureFileName));
 }
 
+void TForm1::startInTray()
+{
+    tray_->startInTray();
+}
+
 void TForm1::HideToTray()
 {
     tray_->hideWindow();

@@ -147,6 +147,8 @@ public:
     // the picture file beside the settings, else the built-in one (a file that
     // cannot be used is reported).
     void showTrayIcon();
+    // The start in the notification area: showTrayIcon() first.
+    void startInTray();
 
     // Ctrl+P: the selected day, as the editor shows it, through the print
     // dialog. The document it prints: the day's date as its heading, then the text.

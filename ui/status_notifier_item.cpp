@@ -7,10 +7,16 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QImage>
 #include <QList>
 #include <QtEndian>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -18,9 +24,10 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kWatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
-// Long enough for a busy desktop, short enough that a watcher that hangs
-// does not hold the window.
-constexpr int kAnswerWithinMs = 1000;
+// A watcher may answer late (a desktop still starting): the item counts as
+// shown from the moment it does, however late. Nothing waits for it.
+constexpr int kAnswerWithoutLimit = std::numeric_limits<int>::max();
+constexpr qsizetype kLongestToken = 200;
 
 // One picture of the icon as the protocol carries it: width, height and
 // 32-bit ARGB pixels in network byte order, row by row.
@@ -156,6 +163,9 @@ public slots:
     void SecondaryActivate(int, int) {}
     void ContextMenu(int, int) {}
     void Scroll(int, const QString&) {}
+    // GNOME's notification area hands over a token before each click, with
+    // which the window may take the focus on Wayland.
+    void ProvideXdgActivationToken(const QString& token) { item_.keepActivationToken(token); }
 
 signals:
     void NewTitle();
@@ -225,28 +235,51 @@ bool StatusNotifierItem::putOnBus()
     return exported_ && onBus_;
 }
 
-bool StatusNotifierItem::registerWithWatcher()
+void StatusNotifierItem::registerWithWatcher()
 {
-    const bool hadHost = hostPresent();
-    registered_ = false;
-    if (putOnBus() && bus_.interface()->isServiceRegistered(kWatcherService)) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherInterface,
-                                           QStringLiteral("RegisterStatusNotifierItem"));
-        call << serviceName_;
-        registered_ =
-            bus_.call(call, QDBus::Block, kAnswerWithinMs).type() == QDBusMessage::ReplyMessage;
-        hostPresent_ = registered_ && readHostPresent();
+    const quint64 round = ++round_;
+    noWatcher_ = false;
+    settled_ = false;
+    if (!putOnBus()) {
+        registered_ = false;
+        noWatcher_ = true;
+        settled_ = true;
+        emit registrationAnswered();
+        return;
     }
-    if (hostPresent() != hadHost)
-        emit hostChanged();
-    return registered_;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherInterface,
+                                       QStringLiteral("RegisterStatusNotifierItem"));
+    call << serviceName_;
+    // A watcher the bus would start on demand is no notification area.
+    call.setAutoStartService(false);
+    auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(call, kAnswerWithoutLimit), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this, round](QDBusPendingCallWatcher* reply) {
+                reply->deleteLater();
+                if (round != round_)
+                    return;
+                const bool hadHost = hostPresent();
+                registered_ = !reply->isError();
+                noWatcher_ = !registered_;
+                settled_ = noWatcher_;
+                if (registered_)
+                    askHostPresent();
+                else
+                    hostPresent_ = false;
+                emit registrationAnswered();
+                if (hostPresent() != hadHost)
+                    emit hostChanged();
+            });
 }
 
 void StatusNotifierItem::watcherGone()
 {
     const bool hadHost = hostPresent();
+    ++round_;
     registered_ = false;
+    noWatcher_ = true;
+    settled_ = true;
     hostPresent_ = false;
     if (hadHost)
         emit hostChanged();
@@ -260,26 +293,52 @@ void StatusNotifierItem::withdraw()
     onBus_ = false;
 }
 
-bool StatusNotifierItem::readHostPresent()
+void StatusNotifierItem::askHostPresent()
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
         kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     get << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = bus_.call(get, QDBus::Block, kAnswerWithinMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    get.setAutoStartService(false);
+    const quint64 round = round_;
+    auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(get, kAnswerWithoutLimit), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this, round](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (round != round_)
+                    return;
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                setHostPresent(!reply.isError() && reply.value().variant().toBool());
+            });
+}
+
+void StatusNotifierItem::setHostPresent(bool present)
+{
+    const bool hadHost = hostPresent();
+    const bool wasSettled = std::exchange(settled_, true);
+    hostPresent_ = present;
+    if (hostPresent() != hadHost || !wasSettled)
+        emit hostChanged();
 }
 
 void StatusNotifierItem::watcherHostsChanged()
 {
-    if (!registered_)
-        return;
-    const bool hadHost = hostPresent();
-    hostPresent_ = readHostPresent();
-    if (hostPresent() != hadHost)
-        emit hostChanged();
+    if (registered_)
+        askHostPresent();
+}
+
+QString StatusNotifierItem::takeActivationToken()
+{
+    return std::exchange(activationToken_, QString());
+}
+
+void StatusNotifierItem::keepActivationToken(const QString& token)
+{
+    const bool passable = !token.isEmpty() && token.size() <= kLongestToken &&
+                          std::all_of(token.begin(), token.end(), [](QChar c) {
+                              return c.unicode() >= 0x21 && c.unicode() <= 0x7e;
+                          });
+    activationToken_ = passable ? token : QString();
 }
 
 } // namespace pagewren

@@ -11,8 +11,8 @@ namespace pagewren {
 // the session bus, /StatusNotifierItem under a name of its own, that the
 // desktop's org.kde.StatusNotifierWatcher is told about and the notification
 // area reads (icon, tooltip) and calls (Activate on a left click). The item
-// has no menu. Calls to the bus wait at most a second for an answer, so a
-// watcher that hangs cannot hold the window for long. UI thread only.
+// has no menu. Every call to the bus is answered later, in the event loop: a
+// watcher that is slow or hangs never holds the window. UI thread only.
 class StatusNotifierItem final : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +27,9 @@ public:
     void setToolTip(const QString& text);
 
     // Puts the item on the bus (first time only) and hands it to the
-    // watcher, if one is there; returns whether the watcher took it.
-    bool registerWithWatcher();
+    // watcher, if one is there. Its answer, whenever it comes, changes
+    // registered() and emits registrationAnswered().
+    void registerWithWatcher();
     // The watcher went away: the item waits on the bus for the next one.
     void watcherGone();
     // Takes the item off the bus until the next registerWithWatcher().
@@ -38,6 +39,17 @@ public:
     // "host") shows its items.
     bool registered() const { return registered_; }
     bool hostPresent() const { return registered_ && hostPresent_; }
+    // Whether the last registration was answered with "no watcher here".
+    bool noWatcher() const { return noWatcher_; }
+    // Whether the watcher has answered whether the item is shown: it said
+    // no, or it took the item and said whether a host shows it.
+    bool settled() const { return settled_; }
+
+    // The activation token the notification area handed over before its
+    // last click, once; "" when it gave none.
+    QString takeActivationToken();
+    // Keeps `token` for the next click, when it can be passed on.
+    void keepActivationToken(const QString& token);
 
     // What the notification area reads; public for the bus adaptor.
     const QIcon& icon() const { return icon_; }
@@ -48,13 +60,16 @@ signals:
     void activated();
     // Whether a host shows the item changed.
     void hostChanged();
+    // A watcher took the item, or said no, or was not there.
+    void registrationAnswered();
 
 private slots:
     // The watcher's signal that a host came or went.
     void watcherHostsChanged();
 
 private:
-    bool readHostPresent();
+    void askHostPresent();
+    void setHostPresent(bool present);
     bool putOnBus();
 
     QDBusConnection bus_;
@@ -64,8 +79,14 @@ private:
     bool exported_ = false;
     bool onBus_ = false;
     bool registered_ = false;
+    bool noWatcher_ = false;
+    bool settled_ = false;
     bool hostPresent_ = false;
     bool listening_ = false;
+    // Counts registrations and withdrawals: an answer to an earlier round
+    // changes nothing.
+    quint64 round_ = 0;
+    QString activationToken_;
 };
 
 } // namespace pagewren

@@ -55,6 +55,10 @@ void TrayIcon::show()
             connect(item_.get(), &StatusNotifierItem::activated, this,
                     [this] { emit activated(QSystemTrayIcon::Trigger); });
             connect(item_.get(), &StatusNotifierItem::hostChanged, this, &TrayIcon::hostChanged);
+            connect(item_.get(), &StatusNotifierItem::registrationAnswered, this, [this] {
+                showX11IconUnlessOnTheBus();
+                emit hostChanged();
+            });
         }
         if (!watcherWatch_) {
             watcherWatch_ = new QDBusServiceWatcher(kWatcherService, bus,
@@ -85,6 +89,11 @@ bool TrayIcon::isShownByAHost() const
     return x11Icon_ && x11Icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+bool TrayIcon::isAwaitingTheTray() const
+{
+    return visible_ && item_ && !item_->settled();
+}
+
 void TrayIcon::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner)
 {
     if (!visible_ || !item_)
@@ -99,9 +108,15 @@ void TrayIcon::watcherOwnerChanged(const QString&, const QString&, const QString
     emit hostChanged();
 }
 
+QString TrayIcon::takeActivationToken()
+{
+    return item_ ? item_->takeActivationToken() : QString();
+}
+
 void TrayIcon::showX11IconUnlessOnTheBus()
 {
-    const bool onTheBus = item_ && item_->registered();
+    // Also while a watcher has not answered yet: Qt's icon would go to it.
+    const bool onTheBus = item_ && !item_->noWatcher();
     if (!visible_ || onTheBus || !onX11()) {
         if (x11Icon_)
             x11Icon_->hide();

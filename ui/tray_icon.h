@@ -42,6 +42,12 @@ public:
     // Whether a notification area shows the icon right now, so that a click
     // on it can bring a hidden window back.
     bool isShownByAHost() const;
+    // Whether the icon is offered to a watcher that has not yet said whether
+    // a notification area shows it; hostChanged() follows its answer.
+    bool isAwaitingTheTray() const;
+    // The activation token the notification area handed over for its last
+    // click, once; "" when it gave none.
+    QString takeActivationToken();
 
 signals:
     // A click on the icon; Trigger is the left click (a host's "activate").

@@ -11,7 +11,8 @@
 
 TrayKeeper::TrayKeeper(QWidget& window, pagewren::TrayIcon& icon, QObject* parent)
     : QObject(parent), window_(window), icon_(icon),
-      hostAvailable_([this] { return icon_.isShownByAHost(); })
+      hostAvailable_([this] { return icon_.isShownByAHost(); }),
+      awaitingTheTray_([this] { return icon_.isAwaitingTheTray(); })
 {
     connect(&icon_, &pagewren::TrayIcon::hostChanged, this,
             pagewren::guarded(this, &TrayKeeper::hostChanged));
@@ -25,6 +26,7 @@ TrayKeeper::TrayKeeper(QWidget& window, pagewren::TrayIcon& icon, QObject* paren
 void TrayKeeper::setHostProbe(std::function<bool()> probe)
 {
     hostAvailable_ = std::move(probe);
+    awaitingTheTray_ = [] { return false; };
 }
 
 void TrayKeeper::showIcon(const QString& pictureFileName)
@@ -62,24 +64,53 @@ void TrayKeeper::hideWindow()
     window_.showMinimized();
 }
 
-void TrayKeeper::showWindow()
+void TrayKeeper::startInTray()
 {
+    if (reachable() || !awaitingTheTray_()) {
+        hideWindow();
+        return;
+    }
+    startingInTray_ = true;
+    lost_.start();
+}
+
+void TrayKeeper::showWindow(const QString& activationToken)
+{
+    startingInTray_ = false;
+    // Qt hands the token to the compositor when it activates the window.
+    if (!activationToken.isEmpty() && pagewren::compositorPlacesWindows())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
+    const bool minimised = window_.isMinimized();
     window_.setWindowState(window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    // No Wayland compositor can be asked to undo a minimise: the window is
+    // mapped anew instead.
+    if (minimised && window_.isVisible() && pagewren::compositorPlacesWindows())
+        window_.hide();
     pagewren::showInFront(window_);
 }
 
 void TrayKeeper::toggleWindow()
 {
-    if (window_.isVisible())
+    const QString token = icon_.takeActivationToken();
+    if (window_.isVisible() && !window_.isMinimized())
         hideWindow();
     else
-        showWindow();
+        showWindow(token);
 }
 
 // A notification area that restarts is gone for a moment; one that stays
 // away leaves a window hidden in it with no way back but a second start.
 void TrayKeeper::hostChanged()
 {
+    if (startingInTray_ && !awaitingTheTray_()) {
+        startingInTray_ = false;
+        if (reachable()) {
+            lost_.stop();
+            return;
+        }
+        hideWindow();
+        return;
+    }
     if (window_.isVisible() || !icon_.isVisible() || reachable())
         lost_.stop();
     else if (!lost_.isActive())

@@ -28,7 +28,14 @@ public:
     void showIcon(const QString& pictureFileName);
 
     void hideWindow();
-    void showWindow();
+    // A start in the notification area: the window stays unshown until the
+    // desktop says whether one shows the icon (shown at once when none does,
+    // as hideWindow() would, and after the tray's grace when none answers).
+    void startInTray();
+    // `activationToken` is the desktop's leave to take the focus (Wayland).
+    void showWindow(const QString& activationToken = {});
+    // The icon's click: a window on the screen hides, a hidden or minimised
+    // one comes back, restored and in front.
     void toggleWindow();
 
 private:
@@ -39,6 +46,9 @@ private:
     QWidget& window_;
     pagewren::TrayIcon& icon_;
     std::function<bool()> hostAvailable_;
+    std::function<bool()> awaitingTheTray_;
+    // A start in the tray waits for the tray's answer.
+    bool startingInTray_ = false;
     // Runs while the window is hidden and no notification area shows its
     // icon; at its end the window shows.
     QTimer lost_;

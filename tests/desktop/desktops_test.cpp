@@ -332,6 +332,8 @@ TEST_P(SniTray, DotHidesToTheItemAndActivateBringsTheWindowBackWithItsText)
     ASSERT_TRUE(waitShowing("Pagewren", false)) << "\".\" did not hide the window";
     EXPECT_EQ(watcher_->items().size(), 1u) << "the item went away with the window";
 
+    // GNOME's notification area hands a token over before the click.
+    ASSERT_EQ(watcher_->provideActivationToken(*item, "pagewren-test-token"), "");
     ASSERT_EQ(watcher_->activate(*item), "");
     ASSERT_TRUE(waitShowing("Pagewren", true)) << "Activate did not bring the window back";
     ASSERT_TRUE(focusMain());
@@ -393,6 +395,50 @@ TEST_P(SniTray, AWatcherStartingAfterTheDiaryGetsTheItemAndDotHidesToIt)
     ASSERT_TRUE(waitShowing("Pagewren", false)) << "\".\" did not hide the window to the tray";
     ASSERT_EQ(watcher_->activate(*item), "");
     EXPECT_TRUE(waitShowing("Pagewren", true)) << "Activate did not bring the window back";
+}
+
+// A watcher that answers the registration late (a desktop still starting):
+// from its answer on, "." hides to the icon.
+TEST_P(SniTray, AWatcherThatAnswersLateStillCountsAsTheTray)
+{
+    bus_->start();
+    screen().useSessionBus(bus_->address());
+    watcher_->start(2s);
+    screen().start();
+    writeSettings(diarySettings());
+    startProgram(screen().environment());
+    ASSERT_TRUE(waitShowing("Pagewren", true));
+    std::optional<NotifierItem> item = watcher_->waitForItem(kItemTimeout + 2s);
+    ASSERT_TRUE(item) << "the late answer never came";
+    ASSERT_TRUE(focusMain());
+    pressDot();
+    ASSERT_TRUE(waitShowing("Pagewren", false)) << "\".\" did not hide the window";
+    ASSERT_EQ(watcher_->activate(*item), "");
+    EXPECT_TRUE(waitShowing("Pagewren", true)) << "Activate did not bring the window back";
+}
+
+// A window minimised (here by "." while there was no tray yet) comes back at
+// the icon's click instead of hiding.
+TEST_P(SniTray, AClickOnTheIconBringsAMinimisedWindowBack)
+{
+    ASSERT_TRUE(startAndShow(Tray::BusOnly, diarySettings()));
+    ASSERT_TRUE(focusMain());
+    screen().type("typed before the minimise");
+    pressDot();
+    // sway minimises nothing: the window it keeps on the screen is a shown
+    // one, which the click hides (the first case above).
+    if (GetParam() == Platform::Wayland && screen().showing("Pagewren"))
+        GTEST_SKIP() << "the compositor kept the minimised window on the screen";
+    ASSERT_TRUE(waitShowing("Pagewren", false)) << "\".\" did not minimise the window";
+    watcher_->start();
+    std::optional<NotifierItem> item = watcher_->waitForItem(kItemTimeout);
+    ASSERT_TRUE(item) << "no StatusNotifierItem registered";
+    ASSERT_EQ(watcher_->activate(*item), "");
+    ASSERT_TRUE(waitShowing("Pagewren", true)) << "the click did not bring the window back";
+    // Shown and in front: the keys reach it (a hidden window takes none).
+    ASSERT_TRUE(focusMain());
+    screen().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "typed before the minimise\r\n"));
 }
 
 // A notification area that goes away for good (its panel quit): the window

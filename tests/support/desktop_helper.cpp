@@ -1,8 +1,10 @@
 // Stand-ins for what a desktop brings, for the end-to-end tests:
-//   desktop_helper watch         a StatusNotifierWatcher on the session bus
+//   desktop_helper watch [MS]    a StatusNotifierWatcher on the session bus
 //                                that prints "item SERVICE PATH" for each
 //                                registered item and "gone SERVICE PATH" when
-//                                its program leaves the bus
+//                                its program leaves the bus; with MS, it
+//                                answers a registration only after MS
+//                                milliseconds, as a desktop still starting
 //   desktop_helper cover TITLE   another program's plain window
 
 #include <QApplication>
@@ -12,9 +14,11 @@
 #include <QDBusContext>
 #include <QDBusServiceWatcher>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,7 +40,8 @@ class Watcher final : public QObject, protected QDBusContext {
     Q_PROPERTY(int ProtocolVersion READ protocolVersion)
 
 public:
-    explicit Watcher(const QDBusConnection& bus) : bus_(bus)
+    Watcher(const QDBusConnection& bus, int answerAfterMs)
+        : bus_(bus), answerAfterMs_(answerAfterMs)
     {
         owners_.setConnection(bus_);
         owners_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -64,10 +69,15 @@ public Q_SLOTS:
         for (const Item& known : items_)
             if (known.service == item.service && known.path == item.path)
                 return;
-        items_.push_back(item);
-        owners_.addWatchedService(item.service);
-        say("item", item.service, item.path);
-        Q_EMIT StatusNotifierItemRegistered(item.service + item.path);
+        if (answerAfterMs_ > 0) {
+            setDelayedReply(true);
+            QTimer::singleShot(answerAfterMs_, this, [this, item, reply = message().createReply()] {
+                bus_.send(reply);
+                take(item);
+            });
+            return;
+        }
+        take(item);
     }
     Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString& service)
     {
@@ -86,6 +96,14 @@ private:
         QString path;
     };
 
+    void take(const Item& item)
+    {
+        items_.push_back(item);
+        owners_.addWatchedService(item.service);
+        say("item", item.service, item.path);
+        Q_EMIT StatusNotifierItemRegistered(item.service + item.path);
+    }
+
     void ownerLeft(const QString& service)
     {
         for (auto it = items_.begin(); it != items_.end();) {
@@ -101,11 +119,12 @@ private:
     }
 
     QDBusConnection bus_;
+    int answerAfterMs_ = 0;
     QDBusServiceWatcher owners_;
     QList<Item> items_;
 };
 
-int watch(int argc, char** argv)
+int watch(int argc, char** argv, int answerAfterMs)
 {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -113,7 +132,7 @@ int watch(int argc, char** argv)
         std::fprintf(stderr, "no session bus: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
-    Watcher watcher(bus);
+    Watcher watcher(bus, answerAfterMs);
     const auto exported = QDBusConnection::ExportScriptableSlots |
                           QDBusConnection::ExportScriptableSignals |
                           QDBusConnection::ExportAllProperties;
@@ -142,11 +161,11 @@ int cover(int argc, char** argv, const char* title)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "watch") == 0)
-        return watch(argc, argv);
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "watch") == 0)
+        return watch(argc, argv, argc == 3 ? std::atoi(argv[2]) : 0);
     if (argc == 3 && std::strcmp(argv[1], "cover") == 0)
         return cover(argc, argv, argv[2]);
-    std::fprintf(stderr, "usage: %s watch | cover TITLE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s watch [MS] | cover TITLE\n", argv[0]);
     return 2;
 }
 

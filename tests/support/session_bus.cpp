@@ -87,11 +87,13 @@ TrayWatcher::~TrayWatcher()
     stop();
 }
 
-void TrayWatcher::start()
+void TrayWatcher::start(Millis answerAfter)
 {
     const fs::path dir = log_.parent_path();
-    watcher_.start({helper_.string(), "watch"}, desktopEnvironment(dir, dir, bus_.address()), dir,
-                   log_);
+    std::vector<std::string> argv{helper_.string(), "watch"};
+    if (answerAfter.count() > 0)
+        argv.push_back(std::to_string(answerAfter.count()));
+    watcher_.start(argv, desktopEnvironment(dir, dir, bus_.address()), dir, log_);
     const bool ready = waitFor([&] {
         return !watcher_.running() || fileText(log_).find("watching\n") != std::string::npos;
     });
@@ -143,13 +145,31 @@ std::optional<NotifierItem> TrayWatcher::waitForItem(Millis timeout)
     return found;
 }
 
-std::string TrayWatcher::activate(const NotifierItem& item) const
+namespace {
+
+std::string failureOf(const CommandResult& r, const SessionBus& bus)
 {
-    CommandResult r = bus_.send({"--dest=" + item.service, item.path,
-                                 "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"});
     if (r.exitCode == 0)
         return "";
-    return "dbus-send failed (" + std::to_string(r.exitCode) + "), see " + bus_.logFile().string();
+    return "dbus-send failed (" + std::to_string(r.exitCode) + "), see " + bus.logFile().string();
+}
+
+} // namespace
+
+std::string TrayWatcher::activate(const NotifierItem& item) const
+{
+    return failureOf(bus_.send({"--dest=" + item.service, item.path,
+                                "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"}),
+                     bus_);
+}
+
+std::string TrayWatcher::provideActivationToken(const NotifierItem& item,
+                                                const std::string& token) const
+{
+    return failureOf(
+        bus_.send({"--dest=" + item.service, item.path,
+                   "org.kde.StatusNotifierItem.ProvideXdgActivationToken", "string:" + token}),
+        bus_);
 }
 
 } // namespace desktop

@@ -55,8 +55,9 @@ public:
     ~TrayWatcher();
 
     // Starts the watcher and waits until it owns its name on the bus. Throws
-    // std::runtime_error when it does not.
-    void start();
+    // std::runtime_error when it does not. With `answerAfter`, it answers
+    // each registration only that long after it came.
+    void start(Millis answerAfter = Millis(0));
     void stop();
     bool running() { return watcher_.running(); }
     const std::filesystem::path& logFile() const { return log_; }
@@ -69,6 +70,9 @@ public:
     // A left click on the item's icon, as a tray host sends it. Returns
     // dbus-send's error text, empty when the call went through.
     std::string activate(const NotifierItem& item) const;
+    // What GNOME's notification area sends before a click: a token with
+    // which the window may take the focus. dbus-send's error text or "".
+    std::string provideActivationToken(const NotifierItem& item, const std::string& token) const;
 
 private:
     const SessionBus& bus_;

@@ -590,13 +590,13 @@ TEST_F(MainWindowTest, TrayClickTogglesAndRestoresNormalSizeCentred)
     EXPECT_TRUE(eventually([&] { return window_->size() == QSize(709, 344); }));
     EXPECT_EQ(window_->pos(), centred);
 
-    // Minimised to the taskbar still counts as showing.
+    // Minimised to the taskbar, it comes back restored instead of hiding.
     window_->showMinimized();
     click(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(window_->isVisible());
     EXPECT_FALSE(window_->windowState() & Qt::WindowMinimized);
     click(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(MainWindowTest, FocusedControlComesBackAfterHideAndShow)
