@@ -195,6 +195,8 @@ void TForm1::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
     connect(pagewren_TrayIcon1, &pagewren::TrayIcon::activated, this,
             guarded(this, &TForm1::trayIconActivated));
+    connect(&pagewren_TrayIcon1->menu(), &pagewren::TrayMenu::chosen, this,
+            guarded(this, &TForm1::trayMenuChosen));
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -375,9 +377,29 @@ void TForm1::ShowFromTray()
 
 void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    // Only the left click; the icon has no menu.
+    // Only the left click; the other button opens the menu by itself.
     if (reason == QSystemTrayIcon::Trigger)
         pagewren_TrayIcon1Click();
+}
+
+void TForm1::trayMenuChosen(pagewren::TrayMenu::Entry entry)
+{
+    switch (entry) {
+    case pagewren::TrayMenu::Entry::ShowOrHide:
+        pagewren_TrayIcon1Click();
+        return;
+    case pagewren::TrayMenu::Entry::Find:
+        // Find opens over the diary, so the diary shows first.
+        if (!isVisible() || isMinimized())
+            ShowFromTray();
+        openFind();
+        return;
+    case pagewren::TrayMenu::Entry::Quit:
+        // As the window's close button: the settings are written, unsaved
+        // text is kept as a draft.
+        close();
+        return;
+    }
 }
 
 void TForm1::pagewren_TrayIcon1Click()

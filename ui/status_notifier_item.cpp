@@ -147,9 +147,10 @@ public:
     IconPictures noPictures() const { return {}; }
     IconPictures iconPixmap() const { return picturesOf(item_.icon()); }
     ToolTip toolTip() const { return {QString(), {}, item_.toolTip(), QString()}; }
+    // A click activates; the menu is for the other button (and, on GNOME,
+    // for clicks once the icon has taken one).
     bool itemIsMenu() const { return false; }
-    // The protocol's way of saying that there is no menu.
-    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+    QDBusObjectPath menu() const { return QDBusObjectPath(QString::fromLatin1(TrayMenu::kPath)); }
 
 public slots:
     void Activate(int x, int y)
@@ -158,8 +159,7 @@ public slots:
         Q_UNUSED(y);
         emit item_.activated();
     }
-    // Only the left click does anything: the icon has no menu, and the
-    // other buttons and the wheel are taken and dropped.
+    // The notification area opens the menu itself; the wheel does nothing.
     void SecondaryActivate(int, int) {}
     void ContextMenu(int, int) {}
     void Scroll(int, const QString&) {}
@@ -177,10 +177,11 @@ private:
     StatusNotifierItem& item_;
 };
 
-StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, TrayMenu& menu, QObject* parent)
     : QObject(parent), bus_(std::move(bus)),
-      serviceName_(
-          QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid()))
+      serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-1")
+                       .arg(QCoreApplication::applicationPid())),
+      menu_(menu)
 {
     static const bool typesKnown = [] {
         qDBusRegisterMetaType<IconPicture>();
@@ -197,8 +198,10 @@ StatusNotifierItem::~StatusNotifierItem()
     // Whoever listens may be going away too: leaving says nothing.
     blockSignals(true);
     withdraw();
-    if (exported_)
+    if (exported_) {
         bus_.unregisterObject(kItemPath);
+        bus_.unregisterObject(QString::fromLatin1(TrayMenu::kPath));
+    }
 }
 
 void StatusNotifierItem::setIcon(const QIcon& icon)
@@ -220,8 +223,11 @@ void StatusNotifierItem::setToolTip(const QString& text)
 
 bool StatusNotifierItem::putOnBus()
 {
-    if (!exported_)
+    if (!exported_) {
         exported_ = bus_.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors);
+        if (exported_)
+            menu_.exportOn(bus_);
+    }
     if (exported_ && !onBus_)
         onBus_ = bus_.registerService(serviceName_);
     if (!listening_) {

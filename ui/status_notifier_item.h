@@ -5,19 +5,22 @@
 #include <QObject>
 #include <QString>
 
+#include "ui/tray_menu.h"
+
 namespace pagewren {
 
 // The program's notification-area icon as a StatusNotifierItem: an object on
 // the session bus, /StatusNotifierItem under a name of its own, that the
 // desktop's org.kde.StatusNotifierWatcher is told about and the notification
-// area reads (icon, tooltip) and calls (Activate on a left click). The item
-// has no menu. Every call to the bus is answered later, in the event loop: a
-// watcher that is slow or hangs never holds the window. UI thread only.
+// area reads (icon, tooltip, the menu) and calls (Activate on a left click). Every call to the bus
+// is answered later, in the event loop: a watcher that is slow or hangs never holds the window. UI
+// thread only.
 class StatusNotifierItem final : public QObject {
     Q_OBJECT
 public:
     // `bus` must be connected.
-    explicit StatusNotifierItem(QDBusConnection bus, QObject* parent = nullptr);
+    // `menu` is offered as the item's menu and must outlive it.
+    StatusNotifierItem(QDBusConnection bus, TrayMenu& menu, QObject* parent = nullptr);
     // Gives up the item's name: watchers then drop the item.
     ~StatusNotifierItem() override;
     StatusNotifierItem(const StatusNotifierItem&) = delete;
@@ -54,6 +57,7 @@ public:
     // What the notification area reads; public for the bus adaptor.
     const QIcon& icon() const { return icon_; }
     const QString& toolTip() const { return toolTip_; }
+    TrayMenu& menu() { return menu_; }
 
 signals:
     // The notification area's Activate: the left click.
@@ -76,6 +80,7 @@ private:
     QString serviceName_;
     QIcon icon_;
     QString toolTip_;
+    TrayMenu& menu_;
     bool exported_ = false;
     bool onBus_ = false;
     bool registered_ = false;

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
+#include <QMenu>
 
 namespace pagewren {
 
@@ -49,7 +50,7 @@ void TrayIcon::show()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         if (!item_) {
-            item_ = std::make_unique<StatusNotifierItem>(bus);
+            item_ = std::make_unique<StatusNotifierItem>(bus, menu_);
             item_->setIcon(icon_);
             item_->setToolTip(toolTip_);
             connect(item_.get(), &StatusNotifierItem::activated, this,
@@ -108,6 +109,28 @@ void TrayIcon::watcherOwnerChanged(const QString&, const QString&, const QString
     emit hostChanged();
 }
 
+QMenu* TrayIcon::x11Menu()
+{
+    // The same entries as on the bus, as a menu of Qt's for the X11 tray.
+    auto* menu = new QMenu();
+    connect(this, &QObject::destroyed, menu, &QObject::deleteLater);
+    auto rebuild = [this, menu] {
+        menu_.aboutToShow();
+        menu->clear();
+        for (const TrayMenu::Item& item : menu_.items()) {
+            if (item.label.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            const int id = item.id;
+            menu->addAction(item.label, this, [this, id] { menu_.choose(id); });
+        }
+    };
+    rebuild();
+    connect(menu, &QMenu::aboutToShow, this, rebuild);
+    return menu;
+}
+
 QString TrayIcon::takeActivationToken()
 {
     return item_ ? item_->takeActivationToken() : QString();
@@ -125,6 +148,7 @@ void TrayIcon::showX11IconUnlessOnTheBus()
     if (!x11Icon_) {
         x11Icon_ = new QSystemTrayIcon(icon_, this);
         x11Icon_->setToolTip(toolTip_);
+        x11Icon_->setContextMenu(x11Menu());
         connect(x11Icon_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
     }
     x11Icon_->show();

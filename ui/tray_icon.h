@@ -5,9 +5,12 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include "ui/tray_menu.h"
+
 #include <memory>
 
 class QDBusServiceWatcher;
+class QMenu;
 
 namespace pagewren {
 
@@ -45,6 +48,8 @@ public:
     // Whether the icon is offered to a watcher that has not yet said whether
     // a notification area shows it; hostChanged() follows its answer.
     bool isAwaitingTheTray() const;
+    // The icon's menu, on the bus and in the X11 tray alike.
+    TrayMenu& menu() { return menu_; }
     // The activation token the notification area handed over for its last
     // click, once; "" when it gave none.
     QString takeActivationToken();
@@ -60,9 +65,11 @@ private:
                              const QString& newOwner);
     void offerToWatcher();
     void showX11IconUnlessOnTheBus();
+    QMenu* x11Menu();
 
     QIcon icon_;
     QString toolTip_;
+    TrayMenu menu_;
     bool visible_ = false;
     // The bus item; registered with a watcher, or waiting for one.
     std::unique_ptr<StatusNotifierItem> item_;

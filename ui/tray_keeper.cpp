@@ -14,6 +14,7 @@ TrayKeeper::TrayKeeper(QWidget& window, pagewren::TrayIcon& icon, QObject* paren
       hostAvailable_([this] { return icon_.isShownByAHost(); }),
       awaitingTheTray_([this] { return icon_.isAwaitingTheTray(); })
 {
+    icon_.menu().setWindowShown([this] { return window_.isVisible() && !window_.isMinimized(); });
     connect(&icon_, &pagewren::TrayIcon::hostChanged, this,
             pagewren::guarded(this, &TrayKeeper::hostChanged));
     // Long enough for a panel to restart, short enough to be the way back.

@@ -397,6 +397,48 @@ TEST_P(SniTray, AWatcherStartingAfterTheDiaryGetsTheItemAndDotHidesToIt)
     EXPECT_TRUE(waitShowing("Pagewren", true)) << "Activate did not bring the window back";
 }
 
+// The item's menu, as KDE opens it on the other button and GNOME on a click:
+// its entries over the bus, a label that follows the window, Find and Quit.
+TEST_P(SniTray, TheItemsMenuShowsOrHidesFindsAndQuits)
+{
+    ASSERT_TRUE(startAndShow(Tray::Watcher, diarySettings()));
+    std::optional<NotifierItem> item = watcher_->waitForItem(kItemTimeout);
+    ASSERT_TRUE(item) << "no StatusNotifierItem registered";
+    const CommandResult menuPath =
+        watcher_->call(*item, item->path,
+                       {"org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem",
+                        "string:Menu"});
+    ASSERT_EQ(menuPath.exitCode, 0);
+    EXPECT_NE(menuPath.out.find("object path \"/MenuBar\""), std::string::npos) << menuPath.out;
+
+    const auto layout = [&] {
+        return watcher_
+            ->call(*item, "/MenuBar",
+                   {"com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:"})
+            .out;
+    };
+    const auto click = [&](int id) {
+        return watcher_
+            ->call(*item, "/MenuBar",
+                   {"com.canonical.dbusmenu.Event", "int32:" + std::to_string(id), "string:clicked",
+                    "variant:int32:0", "uint32:0"})
+            .exitCode;
+    };
+    std::string entries = layout();
+    for (const char* label : {"Hide Pagewren", "Find...", "Quit"})
+        EXPECT_NE(entries.find(label), std::string::npos) << label << " missing from " << entries;
+
+    ASSERT_EQ(click(1), 0);
+    ASSERT_TRUE(waitShowing("Pagewren", false)) << "\"Hide Pagewren\" did not hide the window";
+    entries = layout();
+    EXPECT_NE(entries.find("Show Pagewren"), std::string::npos) << entries;
+    ASSERT_EQ(click(2), 0);
+    EXPECT_TRUE(waitShowing("Pagewren", true)) << "\"Find...\" did not bring the diary back";
+    EXPECT_TRUE(waitShowing("Find", true)) << "\"Find...\" opened no Find window";
+    ASSERT_EQ(click(4), 0);
+    EXPECT_TRUE(exitsWithZero()) << "\"Quit\" did not end the diary";
+}
+
 // A watcher that answers the registration late (a desktop still starting):
 // from its answer on, "." hides to the icon.
 TEST_P(SniTray, AWatcherThatAnswersLateStillCountsAsTheTray)

@@ -163,6 +163,14 @@ std::string TrayWatcher::activate(const NotifierItem& item) const
                      bus_);
 }
 
+CommandResult TrayWatcher::call(const NotifierItem& item, const std::string& path,
+                                const std::vector<std::string>& methodAndArguments) const
+{
+    std::vector<std::string> arguments{"--dest=" + item.service, path};
+    arguments.insert(arguments.end(), methodAndArguments.begin(), methodAndArguments.end());
+    return bus_.send(arguments);
+}
+
 std::string TrayWatcher::provideActivationToken(const NotifierItem& item,
                                                 const std::string& token) const
 {

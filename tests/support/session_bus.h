@@ -73,6 +73,10 @@ public:
     // What GNOME's notification area sends before a click: a token with
     // which the window may take the focus. dbus-send's error text or "".
     std::string provideActivationToken(const NotifierItem& item, const std::string& token) const;
+    // A call to the item's program at `path`: the method, then dbus-send's
+    // typed arguments. Its printed reply is in `out`.
+    CommandResult call(const NotifierItem& item, const std::string& path,
+                       const std::vector<std::string>& methodAndArguments) const;
 
 private:
     const SessionBus& bus_;
