@@ -40,7 +40,9 @@ HARDENED_ENV = DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OP
   CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)"; \
   LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"; export CXXFLAGS LDFLAGS;
 
-.PHONY: deps configure build run test bench package clean test-sanitize test-fuzz fuzz tidy
+DEV_DIR     ?= build-dev
+
+.PHONY: deps configure build run test check bench package clean test-sanitize test-fuzz fuzz tidy
 
 deps:
 	@./scripts/install-deps test
@@ -72,6 +74,15 @@ run:
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600 -j $$(nproc)
 	$(MAKE) test-sanitize test-fuzz
+
+# The quick loop while changing code (CONTRIBUTING.md): an unoptimised build of
+# the unit, model, window and start-up tests, run side by side; no desktops,
+# package, crash or fault suites, sanitizers or fuzzers. `make test` before a
+# commit still runs everything.
+check: deps
+	@if [ ! -f "$(DEV_DIR)/CMakeCache.txt" ]; then cmake --preset dev -B $(DEV_DIR) $(CMAKE_FLAGS); fi
+	cmake --build $(DEV_DIR)
+	ctest --test-dir $(DEV_DIR) --output-on-failure --timeout 300 -j $$(nproc)
 
 # The storage, window and start-up suites again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (undefined behaviour stops the test), at -O1 and
@@ -121,4 +132,4 @@ tidy: build
 	  '^$(CURDIR)/(storage|ui|app|tests|bench)/'
 
 clean:
-	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEV_DIR)
