@@ -276,6 +276,11 @@ void TForm1::setTrayHostProbe(std::function<bool()> probe)
     tray_->setHostProbe(std::move(probe));
 }
 
+void TForm1::setTrayGrace(std::chrono::milliseconds grace)
+{
+    tray_->setGrace(grace);
+}
+
 void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
 {
     day_->setChangedOnDiskQuestion(std::move(ask));

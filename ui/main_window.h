@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,8 @@ public:
     // Whether a tray host shows the icon right now; the default asks the
     // icon. Tests answer for themselves.
     void setTrayHostProbe(std::function<bool()> probe);
+    // How long a tray may be gone before a window hidden in it shows.
+    void setTrayGrace(std::chrono::milliseconds grace);
 
     // The questions a save asks about the entry file named `fileName` when
     // it changed or went on disk since it was loaded; the defaults show

@@ -17,9 +17,8 @@ TrayKeeper::TrayKeeper(QWidget& window, pagewren::TrayIcon& icon, QObject* paren
     icon_.menu().setWindowShown([this] { return window_.isVisible() && !window_.isMinimized(); });
     connect(&icon_, &pagewren::TrayIcon::hostChanged, this,
             pagewren::guarded(this, &TrayKeeper::hostChanged));
-    // Long enough for a panel to restart, short enough to be the way back.
     lost_.setSingleShot(true);
-    lost_.setInterval(3000);
+    lost_.setInterval(kDefaultGrace);
     connect(&lost_, &QTimer::timeout, this,
             pagewren::guarded(this, &TrayKeeper::showWhenTrayStaysAway));
 }
@@ -28,6 +27,11 @@ void TrayKeeper::setHostProbe(std::function<bool()> probe)
 {
     hostAvailable_ = std::move(probe);
     awaitingTheTray_ = [] { return false; };
+}
+
+void TrayKeeper::setGrace(std::chrono::milliseconds grace)
+{
+    lost_.setInterval(grace);
 }
 
 void TrayKeeper::showIcon(const QString& pictureFileName)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -23,6 +24,11 @@ public:
     // Whether a tray host shows the icon right now; the default asks the
     // icon. Tests answer for themselves.
     void setHostProbe(std::function<bool()> probe);
+    // How long a notification area may be gone before a window hidden in it
+    // shows: long enough for a panel to restart, short enough to be the way
+    // back. Tests shorten it.
+    static constexpr std::chrono::milliseconds kDefaultGrace{3000};
+    void setGrace(std::chrono::milliseconds grace);
     // Offers the icon with the picture in `pictureFileName` when there is a
     // usable one (one that is not is reported), else the built-in one.
     void showIcon(const QString& pictureFileName);

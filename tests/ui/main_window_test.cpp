@@ -543,6 +543,8 @@ TEST_F(MainWindowTest, HidingGoesToTheTrayOnlyWhenThereIsOne)
 
 TEST_F(MainWindowTest, AWindowHiddenInATrayThatGoesAwayShowsOnlyWhenTheTrayStaysAway)
 {
+    constexpr auto grace = std::chrono::milliseconds(300);
+    window_->setTrayGrace(grace);
     trayIcon()->show();
     showWindow();
     window_->HideToTray();
@@ -553,7 +555,7 @@ TEST_F(MainWindowTest, AWindowHiddenInATrayThatGoesAwayShowsOnlyWhenTheTrayStays
     emit trayIcon()->hostChanged();
     trayHost_ = true;
     emit trayIcon()->hostChanged();
-    QTest::qWait(3500);
+    QTest::qWait(static_cast<int>(2 * grace.count()));
     EXPECT_FALSE(window_->isVisible()) << "a tray that came back lost the window to the desktop";
 
     // A tray that stays away: the window comes back by itself.
