@@ -686,7 +686,7 @@ void ShownDay::updateNotice()
             NoticeAction::GoToToday};
     } else if (!copies_.empty()) {
         const fileio::FileStamp copyStamp = fileio::stampOf(copies_.front().path);
-        notice = {QStringLiteral("Another copy of this day exists, from %1")
+        notice = {QStringLiteral("Another copy exists, from %1")
                       .arg(momentText(copyStamp.modifiedSeconds)),
                   NoticeAction::CompareCopy};
         if (copies_.size() > 1)
@@ -818,6 +818,10 @@ void ShownDay::resolveConflict(ConflictChoice choice)
     }
     watchShownEntry();
     updateNotice();
+    const std::string name = fileNameOf(day_).toStdString();
+    view_.showConfirmation(choice == ConflictChoice::KeepThis
+                               ? name + " kept; the other copy is an earlier version now (Ctrl+H)"
+                               : name + " saved; what it replaced is an earlier version (Ctrl+H)");
 }
 
 // ---- following the disk ----

@@ -40,6 +40,8 @@ void ConflictWindow::createControls()
     entryLabel->setObjectName(QStringLiteral("entryLabel"));
     copyLabel = new QLabel(this);
     copyLabel->setObjectName(QStringLiteral("copyLabel"));
+    for (QLabel* label : {entryLabel, copyLabel})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     entryText = new QPlainTextEdit(this);
     entryText->setObjectName(QStringLiteral("entryText"));

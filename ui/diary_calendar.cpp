@@ -175,7 +175,7 @@ void DiaryCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
         palette().color(date == selectedDate() ? QPalette::HighlightedText : QPalette::Text);
     if (conflicted_.contains(date)) {
         // Another copy of the day: a folded corner at the top right.
-        const int side = std::max(5, std::min(rect.width(), rect.height()) / 3);
+        const int side = std::max(6, std::min(rect.width(), rect.height()) * 2 / 5);
         const QPoint corner = rect.topRight() + QPoint(-1, 1);
         const QPoint points[] = {corner, corner - QPoint(side, 0), corner + QPoint(0, side)};
         painter->save();

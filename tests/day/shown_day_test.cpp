@@ -520,7 +520,7 @@ TEST_F(ShownDayTest, AConflictCopyIsNoticedAndEachChoiceKeepsBothTexts)
         writeBytes(copyPath, "theirs\r\n");
         day_->diskMayHaveChanged(); // the month folder's watcher
         EXPECT_EQ(view_.notice.action, Action::CompareCopy);
-        EXPECT_TRUE(view_.notice.text.startsWith("Another copy of this day exists, from "))
+        EXPECT_TRUE(view_.notice.text.startsWith("Another copy exists, from "))
             << view_.notice.text.toStdString();
         day_->noticeAction();
         EXPECT_EQ(view_.conflictsShown, 1);
@@ -535,6 +535,9 @@ TEST_F(ShownDayTest, AConflictCopyIsNoticedAndEachChoiceKeepsBothTexts)
         EXPECT_EQ(readBytes(copyPath), "theirs\r\n");
 
         day_->resolveConflict(c.choice);
+        EXPECT_TRUE(view_.confirmation.ends_with("is an earlier version now (Ctrl+H)") ||
+                    view_.confirmation.ends_with("is an earlier version (Ctrl+H)"))
+            << view_.confirmation;
         EXPECT_EQ(readBytes(pathOf(kToday)), c.entryAfter);
         EXPECT_FALSE(std::filesystem::exists(copyPath));
         const std::vector<std::string> kept = keptTexts(folder_, kToday);

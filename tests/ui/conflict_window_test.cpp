@@ -63,7 +63,7 @@ TEST_F(ConflictWindowTest, CompareShowsBothTextsAndKeepBothJoinsThemInTheEntry)
     start();
 
     EXPECT_TRUE(calendar()->conflictDates().contains(kToday));
-    EXPECT_TRUE(noticeText().startsWith("Another copy of this day exists, from "))
+    EXPECT_TRUE(noticeText().startsWith("Another copy exists, from "))
         << noticeText().toStdString();
     ASSERT_TRUE(noticeButton()->isVisibleTo(window_.get()));
     EXPECT_EQ(noticeButton()->text(), "Compare");
