@@ -119,11 +119,11 @@ public:
                 "STNOUPGRADE=1", "LANG=C.UTF-8"};
         const auto generated = desktop::runCommand(
             {"syncthing", "generate", "--home=" + home_.string(), "--no-default-folder"}, env_,
-            log_, 60s);
+            log_, 8s);
         if (generated.exitCode != 0)
             throw std::runtime_error("syncthing generate failed; see " + log_.string());
         const auto id = desktop::runCommand(
-            {"syncthing", "serve", "--home=" + home_.string(), "--device-id"}, env_, log_, 30s);
+            {"syncthing", "serve", "--home=" + home_.string(), "--device-id"}, env_, log_, 4s);
         deviceId_ = id.out.substr(0, id.out.find_first_of("\r\n"));
         if (id.exitCode != 0 || deviceId_.size() != 63)
             throw std::runtime_error("no device id; see " + log_.string());
@@ -286,6 +286,8 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+// Its waits add up to 85 s at most, within the 90 s ctest allows it; should
+// ctest end it all the same, each Syncthing gets SIGTERM as its parent goes.
 TEST(TwoComputers, SavingOneDayOnBothWhilePausedShowsTheConflictAndKeepsBothTexts)
 {
     TempDir dir;
@@ -314,14 +316,14 @@ TEST(TwoComputers, SavingOneDayOnBothWhilePausedShowsTheConflictAndKeepsBothText
         return said;
     };
     ASSERT_TRUE(
-        eventually([&] { return syncA.connectedTo(syncB) && syncB.connectedTo(syncA); }, 30s))
+        eventually([&] { return syncA.connectedTo(syncB) && syncB.connectedTo(syncA); }, 15s))
         << logs();
 
     Computer computerA(a);
     Computer computerB(b);
     computerA.view.type("first");
     computerA.day.save();
-    ASSERT_TRUE(eventually([&] { return computerB.view.shown == "first"; }, 20s))
+    ASSERT_TRUE(eventually([&] { return computerB.view.shown == "first"; }, 10s))
         << computerB.view.shown << "; " << logs();
 
     ASSERT_TRUE(syncA.pause() && syncB.pause()) << logs();
@@ -338,14 +340,14 @@ TEST(TwoComputers, SavingOneDayOnBothWhilePausedShowsTheConflictAndKeepsBothText
         return one.copies().size() == 1 && other.copies().size() == 1 &&
                one.entry() == other.entry();
     };
-    ASSERT_TRUE(eventually([&] { return settled(computerA, computerB); }, 25s)) << logs();
+    ASSERT_TRUE(eventually([&] { return settled(computerA, computerB); }, 20s)) << logs();
 
     const std::set<std::string> both{"first from A\r\n", "first from B\r\n"};
     for (Computer* computer : {&computerA, &computerB}) {
         SCOPED_TRACE(computer == &computerA ? "computer A" : "computer B");
         EXPECT_TRUE(eventually(
             [&] { return computer->view.notice.action == ShownDay::NoticeAction::CompareCopy; },
-            5s))
+            3s))
             << computer->view.notice.text.toStdString();
         const auto conflict = computer->day.conflict();
         ASSERT_TRUE(conflict);
@@ -366,7 +368,7 @@ TEST(TwoComputers, SavingOneDayOnBothWhilePausedShowsTheConflictAndKeepsBothText
             return computerB.entry() == joined && computerB.copies().empty() &&
                    computerB.view.notice.action != ShownDay::NoticeAction::CompareCopy;
         },
-        20s))
+        10s))
         << logs();
 }
 
