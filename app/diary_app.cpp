@@ -96,9 +96,9 @@ void DiaryApplication::start()
     // the main window's close does, after the settings are written.
     QApplication::setQuitOnLastWindowClosed(false);
     setErrorReport(&report_);
-    // Which computer the versions this diary keeps come from; beside the
-    // settings file, which lives in the working folder.
-    pagewren::setMachineTag(pagewren::loadMachineTag());
+    // Which computer the versions this diary keeps come from: kept beside the
+    // settings file, in the working folder, once the first version is kept.
+    pagewren::setMachineTagFile(pagewren::kMachineTagFileName);
 
     form1_ = std::make_unique<TForm1>(settings_);
     if (options_.endProcess)

@@ -921,7 +921,8 @@ void ShownDay::followRead(const FollowResult& result)
         } else if (!result.text && base_.exists) {
             followDeleted(result.stamp);
         } else if (result.stamp != base_ || result.text.value_or(std::string()) != view_.text()) {
-            keepLoadedText(result.stamp);
+            if (result.text.value_or(std::string()) != view_.text())
+                keepLoadedText(result.stamp); // the same words again lose nothing
             lookedAt_ = result.stamp;
             showFileText(result.text.value_or(std::string()), result.stamp);
         } else {

@@ -194,7 +194,7 @@ int linkVersion(int day, const VersionStamp& stamp, const std::string& replacedP
 {
     const std::string self = descriptorPath(replacedFd);
     for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-        const std::string name = versionFileName(stamp, number, machineTag());
+        const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
         // Through the descriptor: the link names the very file the save holds
         // locked, even if its name was taken over meanwhile.
         if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -253,7 +253,7 @@ bool fillCopy(int fd, std::string_view bytes, const struct stat& replaced)
 bool nameCopy(int day, const std::string& temporaryName, const VersionStamp& stamp)
 {
     for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-        const std::string name = versionFileName(stamp, number, machineTag());
+        const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
         if (::renameat2(day, temporaryName.c_str(), day, name.c_str(), RENAME_NOREPLACE) == 0)
             return true;
         if (errno == EEXIST)
@@ -284,7 +284,7 @@ bool writeVersion(int day, const VersionStamp& stamp, std::string_view bytes,
             return false;
         const std::string self = descriptorPath(unnamed.get());
         for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-            const std::string name = versionFileName(stamp, number, machineTag());
+            const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
             if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 (void)::fsync(day);
                 return true;
@@ -484,10 +484,11 @@ void pruneVersions(const std::string& folder, EntryDate date, EntryDate today)
         const std::vector<EntryVersion> versions =
             versionsIn(day.get(), versionFolderPath(folder, date));
         // Only this computer's own: another's are pruned there, by its clock.
+        const std::string thisComputer = machineTag();
         std::vector<const EntryVersion*> own;
         std::vector<VersionStamp> stamps;
         for (const EntryVersion& version : versions) {
-            if (version.machine.empty() || version.machine == machineTag()) {
+            if (version.machine.empty() || version.machine == thisComputer) {
                 own.push_back(&version);
                 stamps.push_back(version.savedAt);
             }

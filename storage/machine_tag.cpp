@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -14,10 +15,17 @@ namespace {
 
 constexpr std::string_view kTagLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string& currentTag()
+// The tag file and what was read of it, for the whole process.
+struct KeptTag {
+    std::mutex lock;
+    std::string path;
+    std::string tag; // "" until read or made
+};
+
+KeptTag& keptTag()
 {
-    static std::string tag;
-    return tag;
+    static KeptTag kept;
+    return kept;
 }
 
 // The tag in the file's first line, or "".
@@ -80,14 +88,38 @@ std::string loadMachineTag(const std::string& path)
     }
 }
 
-void setMachineTag(std::string tag)
+void setMachineTagFile(std::string path)
 {
-    currentTag() = isMachineTag(tag) ? std::move(tag) : std::string();
+    KeptTag& kept = keptTag();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    kept.path = std::move(path);
+    kept.tag.clear();
 }
 
-const std::string& machineTag()
+std::string machineTag()
 {
-    return currentTag();
+    try {
+        KeptTag& kept = keptTag();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.tag.empty() && !kept.path.empty())
+            kept.tag = readTag(kept.path);
+        return kept.tag;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string machineTagForNewVersion()
+{
+    try {
+        KeptTag& kept = keptTag();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.tag.empty() && !kept.path.empty())
+            kept.tag = loadMachineTag(kept.path);
+        return kept.tag;
+    } catch (...) {
+        return {};
+    }
 }
 
 } // namespace pagewren

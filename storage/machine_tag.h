@@ -25,10 +25,19 @@ bool isMachineTag(std::string_view tag);
 // counts as this computer's. Never throws.
 std::string loadMachineTag(const std::string& path = kMachineTagFileName);
 
-// The tag new versions are named with, and what pruning counts as this
-// computer's; "" (the default) names them without a tag. Set once at start,
-// before any other thread runs.
-void setMachineTag(std::string tag);
-const std::string& machineTag();
+// Where this computer's tag is kept; set once at start, before any other
+// thread runs. Nothing is read or written then: the file is made only when
+// the first version is kept, so a start that saves nothing writes nothing.
+// "" (the default) keeps no tag: versions are then named without one.
+void setMachineTagFile(std::string path);
+
+// This computer's tag as its file holds it, or "" while none is kept: what
+// pruning counts as this computer's, besides the untagged versions. Never
+// throws; safe on any thread.
+std::string machineTag();
+
+// The tag a new version is named with: the kept one, made and kept first
+// when there is none (see loadMachineTag). Never throws; safe on any thread.
+std::string machineTagForNewVersion();
 
 } // namespace pagewren

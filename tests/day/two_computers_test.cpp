@@ -150,6 +150,9 @@ public:
                << "    <minDiskFree unit=\"%\">0</minDiskFree>\n"
                << "    <markerName>.stfolder</markerName>\n"
                << "    <maxConflicts>10</maxConflicts>\n"
+               // A pull that meets a local change not scanned yet tries again
+               // in a second, not a minute.
+               << "    <pullerPauseS>1</pullerPauseS>\n"
                << "  </folder>\n"
                << "  <device id=\"" << deviceId_ << "\" name=\"self\" compression=\"metadata\">"
                << "<address>dynamic</address></device>\n"

@@ -308,13 +308,21 @@ TEST(DeleteEntry, RefusesWhatItCannotKeepAndLeavesTheEntry)
 namespace pagewren {
 namespace {
 
-// This computer's tag for one test; untagged again afterwards.
+// This computer's tag, kept in a file of the test's, for one test; no tag
+// file afterwards.
 class ThisComputer {
 public:
-    explicit ThisComputer(std::string tag) { setMachineTag(std::move(tag)); }
-    ~ThisComputer() { setMachineTag({}); }
+    explicit ThisComputer(const std::string& tag)
+    {
+        writeBytes(file_ / kMachineTagFileName, tag + "\n");
+        setMachineTagFile(file_ / kMachineTagFileName);
+    }
+    ~ThisComputer() { setMachineTagFile({}); }
     ThisComputer(const ThisComputer&) = delete;
     ThisComputer& operator=(const ThisComputer&) = delete;
+
+private:
+    TempDir file_;
 };
 
 TEST(MachineTags, TaggedNamesReadBackListAndRestoreBesideUntaggedOnes)
@@ -397,6 +405,23 @@ TEST(MachineTags, TheTagIsMadeOnceAndKept)
     const std::string again = loadMachineTag(path);
     EXPECT_TRUE(isMachineTag(again));
     EXPECT_EQ(loadMachineTag(dir.path()), "");
+
+    // Set at start, the file is made only when the first version is kept.
+    const std::string later = dir / "later/" + kMachineTagFileName;
+    std::filesystem::create_directories(dir / "later");
+    setMachineTagFile(later);
+    EXPECT_EQ(machineTag(), "");
+    EXPECT_FALSE(exists(later));
+    const std::string folder = dir / "diary/";
+    save(folder, "one");
+    EXPECT_FALSE(exists(later)); // nothing replaced, no version
+    save(folder, "two");
+    ASSERT_TRUE(exists(later));
+    const std::string made = machineTag();
+    EXPECT_TRUE(isMachineTag(made)) << made;
+    ASSERT_EQ(listVersions(folder, kDay).size(), 1u);
+    EXPECT_EQ(listVersions(folder, kDay)[0].machine, made);
+    setMachineTagFile({});
 }
 
 } // namespace
