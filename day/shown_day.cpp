@@ -921,10 +921,16 @@ void ShownDay::followRead(const FollowResult& result)
         } else if (!result.text && base_.exists) {
             followDeleted(result.stamp);
         } else if (result.stamp != base_ || result.text.value_or(std::string()) != view_.text()) {
-            if (result.text.value_or(std::string()) != view_.text())
-                keepLoadedText(result.stamp); // the same words again lose nothing
+            // The same words again lose nothing; other words replace the
+            // editor's only once its text is kept as a version.
             lookedAt_ = result.stamp;
-            showFileText(result.text.value_or(std::string()), result.stamp);
+            if (result.text.value_or(std::string()) != view_.text() &&
+                !keepLoadedText(result.stamp)) {
+                newerOnDisk_ = true; // its save asks which to keep
+                keepEditorTextUnsaved();
+            } else {
+                showFileText(result.text.value_or(std::string()), result.stamp);
+            }
         } else {
             lookedAt_ = result.stamp;
             if (followFailed_) {
@@ -954,23 +960,40 @@ void ShownDay::holdLoadedFile()
 // that Ctrl+H brings it back. A file renamed over it leaves the old bytes
 // readable through the held descriptor; a file rewritten in place does not,
 // and then the editor's text is kept, as long as it is still the file's.
-void ShownDay::keepLoadedText(const fileio::FileStamp& now)
+// Returns whether that text is safe: kept, or nothing to keep.
+bool ShownDay::keepLoadedText(const fileio::FileStamp& now)
 {
     if (!base_.exists || now == base_)
-        return;
+        return true;
     const EntryDate day = entryDateOf(day_);
     const fileio::FileStamp held =
         loadedFile_ ? fileio::stampOfOpenFile(loadedFile_.get()) : fileio::FileStamp{};
+    bool kept = false;
     if (sameFileVersion(held, base_) && (held.device != now.device || held.inode != now.inode)) {
         std::string bytes;
-        if (::lseek(loadedFile_.get(), 0, SEEK_SET) == 0 &&
-            fileio::readAll(loadedFile_.get(), bytes, static_cast<std::size_t>(held.size)) == 0)
+        kept =
+            ::lseek(loadedFile_.get(), 0, SEEK_SET) == 0 &&
+            fileio::readAll(loadedFile_.get(), bytes, static_cast<std::size_t>(held.size)) == 0 &&
             keepTextAsVersion(diaryFolder_(), day, bytes, held.modifiedSeconds);
-    } else if (state() == TextState::Saved && !view_.text().empty()) {
-        keepTextAsVersion(diaryFolder_(), day, normalizeLineBreaks(view_.text()) + "\r\n",
-                          base_.modifiedSeconds);
     }
     loadedFile_ = fileio::UniqueFd();
+    if (kept || state() != TextState::Saved)
+        return kept;
+    return view_.text().empty() ||
+           keepTextAsVersion(diaryFolder_(), day, normalizeLineBreaks(view_.text()) + "\r\n",
+                             base_.modifiedSeconds);
+}
+
+// The editor's text, untouched so far, becomes unsaved text kept in the
+// day's draft: the file it came from is gone or replaced, and the text is
+// nowhere else.
+void ShownDay::keepEditorTextUnsaved()
+{
+    inDay_ = false;
+    view_.showText(view_.text(), true, view_.cursor());
+    inDay_ = true;
+    keepSoon();
+    updateNotice();
 }
 
 // The entry file went while the editor showed it untouched: the text stays,
@@ -984,12 +1007,8 @@ void ShownDay::followDeleted(const fileio::FileStamp& now)
         showFileText(std::string(), now);
         return;
     }
-    inDay_ = false;
-    view_.showText(view_.text(), true, view_.cursor());
-    inDay_ = true;
     deletedElsewhere_ = true;
-    keepSoon();
-    updateNotice();
+    keepEditorTextUnsaved();
 }
 
 } // namespace pagewren

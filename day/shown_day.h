@@ -63,6 +63,8 @@
 //                                                    keepThis
 //   Saved    F replaced by another        Saved      T kept as a version      -
 //            program                                 first, then T := F
+//            - T cannot be kept           Unsaved    D := T (notice: file     -
+//                                                    newer)
 //   Saved    F deleted by another program Unsaved    D := T (notice: deleted  -
 //                                                    elsewhere)
 //   Unsaved  F deleted by another program Unsaved    - (notice: deleted       -
@@ -288,7 +290,8 @@ private:
     void relistDrafts();
     void relistCopies();
     void holdLoadedFile();
-    void keepLoadedText(const fileio::FileStamp& now);
+    bool keepLoadedText(const fileio::FileStamp& now);
+    void keepEditorTextUnsaved();
     void followDeleted(const fileio::FileStamp& now);
     void refreshMarks();
     void updateNotice();

@@ -619,6 +619,26 @@ TEST_F(ShownDayTest, TextReplacedOnDiskIsKeptAsAnEarlierVersionFirst)
     }
 }
 
+// When the text the editor had cannot be kept as a version (here a file
+// stands where the versions folder would be), a replaced file does not
+// replace it: the editor's text stays, as unsaved text in the day's draft.
+TEST_F(ShownDayTest, TextThatCannotBeKeptAsAVersionStaysInTheEditor)
+{
+    writeBytes(pathOf(kToday), "loaded\r\n");
+    writeBytes(folder_ + "versions", "not a folder");
+    start();
+    replaceFromOutside(pathOf(kToday), "from elsewhere\r\n");
+    day_->diskMayHaveChanged();
+    EXPECT_TRUE(eventually([&] { return view_.isUnsaved; }));
+    EXPECT_EQ(view_.shown, "loaded");
+    EXPECT_TRUE(view_.notice.text.contains("changed on disk")) << view_.notice.text.toStdString();
+    EXPECT_TRUE(eventually([&] {
+        const auto draft = draftOf(kToday);
+        return draft && draft->text == "loaded";
+    }));
+    EXPECT_EQ(readBytes(pathOf(kToday)), "from elsewhere\r\n");
+}
+
 // A day deleted on disk elsewhere, shown untouched, shown with unsaved text,
 // or with a draft while another day shows: the notice says so, and the text
 // stays as unsaved text in the day's draft until the user decides.
