@@ -1,5 +1,7 @@
 #include "app/diary_app.h"
 
+#include "storage/machine_tag.h"
+
 #include "ui/about_window.h"
 #include "ui/app_icon.h"
 #include "ui/export_window.h"
@@ -94,6 +96,9 @@ void DiaryApplication::start()
     // the main window's close does, after the settings are written.
     QApplication::setQuitOnLastWindowClosed(false);
     setErrorReport(&report_);
+    // Which computer the versions this diary keeps come from: kept beside the
+    // settings file, in the working folder, once the first version is kept.
+    pagewren::setMachineTagFile(pagewren::kMachineTagFileName);
 
     form1_ = std::make_unique<TForm1>(settings_);
     if (options_.endProcess)

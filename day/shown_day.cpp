@@ -1,5 +1,6 @@
 #include "day/shown_day.h"
 
+#include "storage/conflict_copies.h"
 #include "storage/entry_index.h"
 #include "storage/entry_store.h"
 #include "storage/entry_versions.h"
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pagewren {
 namespace {
@@ -33,6 +37,14 @@ QString momentText(std::int64_t secondsSinceEpoch)
 {
     return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch),
                                  QStringLiteral("d MMM yyyy HH:mm"));
+}
+
+// Whether two stamps are the same bytes of the same file. The change time
+// is left out: a file renamed over another changes the other's.
+bool sameFileVersion(const fileio::FileStamp& a, const fileio::FileStamp& b)
+{
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
 }
 
 QString fileNameOf(const QDate& date)
@@ -66,6 +78,46 @@ private:
     ShownDay::View& view_;
     std::string message_;
 };
+
+// A save of a text the editor does not hold (a conflict's choice), with the
+// confirmation shown in the window.
+class TextToSave final : public EntryView {
+public:
+    TextToSave(ShownDay::View& view, std::string text) : view_(view), text_(std::move(text)) {}
+    void clearText() override {}
+    void setLoadedText(std::string) override {}
+    std::string text() const override { return text_; }
+    void hideSaveConfirmation() override { view_.showConfirmation({}); }
+    void showSaveConfirmation(const std::string& message) override
+    {
+        view_.showConfirmation(message);
+    }
+
+private:
+    ShownDay::View& view_;
+    std::string text_;
+};
+
+// The line break a text already uses; a text without one gets the break a
+// save writes.
+std::string_view lineBreakOf(std::string_view text)
+{
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos || text.substr(at, 2) == "\r\n")
+        return "\r\n";
+    return text[at] == '\n' ? "\n" : "\r";
+}
+
+// The entry, an empty line, then the copy: both texts whole, in one entry.
+std::string joinedTexts(const std::string& entry, const std::string& copy)
+{
+    if (entry.empty())
+        return copy;
+    if (copy.empty())
+        return entry;
+    const std::string_view lineBreak = lineBreakOf(entry);
+    return entry + std::string(lineBreak) + std::string(lineBreak) + copy;
+}
 
 } // namespace
 
@@ -233,6 +285,7 @@ void ShownDay::forgetDraft()
     restoredChanged_ = false;
     staleDay_ = false;
     newerOnDisk_ = false;
+    deletedElsewhere_ = false;
     failure_.clear();
     refreshMarks();
 }
@@ -321,6 +374,7 @@ void ShownDay::enterDay(const QDate& date, std::optional<std::string> fileText,
     restoredFrom_.reset();
     restoredChanged_ = false;
     newerOnDisk_ = false;
+    deletedElsewhere_ = false;
     followFailed_ = false;
     failure_.clear();
     std::optional<Draft> draft;
@@ -345,6 +399,7 @@ void ShownDay::enterDay(const QDate& date, std::optional<std::string> fileText,
         if (draft->origin.typedAgainst && *draft->origin.typedAgainst != stamp) {
             base_ = *draft->origin.typedAgainst;
             restoredChanged_ = true;
+            deletedElsewhere_ = base_.exists && !stamp.exists;
         }
         const std::optional<std::int64_t> cursor = draft->origin.cursor;
         view_.showText(std::move(draft->text), true, cursor);
@@ -358,6 +413,8 @@ void ShownDay::enterDay(const QDate& date, std::optional<std::string> fileText,
         setAside_ = true; // there, though unreadable now: still offered
     }
     inDay_ = true;
+    holdLoadedFile();
+    relistCopies();
 
     if (firstDay_) {
         // At start, point at the other days that hold unsaved text.
@@ -390,6 +447,7 @@ void ShownDay::showFileText(std::string text, const fileio::FileStamp& stamp)
     followFailed_ = false;
     newerOnDisk_ = false;
     inDay_ = true;
+    holdLoadedFile();
     updateNotice();
 }
 
@@ -443,6 +501,7 @@ void ShownDay::saveOnce(const std::optional<fileio::FileStamp>& expected)
     lookedAt_ = saved;
     followFailed_ = false;
     newerOnDisk_ = false;
+    holdLoadedFile();
     view_.markSaved(); // the draft goes with the unsaved mark
     forgetDraft();
     watchShownEntry();
@@ -522,6 +581,7 @@ void ShownDay::discard()
     inDay_ = true;
     base_ = stamp;
     lookedAt_ = stamp;
+    holdLoadedFile();
     forgetDraft();
     updateNotice();
 }
@@ -549,6 +609,7 @@ void ShownDay::deleteEntry()
     view_.showText({}, false, std::nullopt);
     base_ = {};
     lookedAt_ = {};
+    holdLoadedFile();
     inDay_ = true;
     watchShownEntry();
     view_.markEntryDays();
@@ -578,6 +639,9 @@ void ShownDay::noticeAction()
         break;
     case NoticeAction::ShowSetAside:
         bringBackSetAside();
+        break;
+    case NoticeAction::CompareCopy:
+        view_.showConflict();
         break;
     case NoticeAction::None:
         break;
@@ -611,10 +675,22 @@ void ShownDay::updateNotice()
     const bool unsaved = state() == TextState::Unsaved;
     if (!failure_.isEmpty()) {
         notice.text = failure_;
+    } else if (deletedElsewhere_ && unsaved) {
+        notice = {QStringLiteral("%1 was deleted on another computer or by another program; "
+                                 "its text is kept unsaved until you save or discard it")
+                      .arg(fileNameOf(day_)),
+                  NoticeAction::Discard};
     } else if (staleDay_ && unsaved) {
         notice = {
             QStringLiteral("This is %1, not today; its text is not saved.").arg(dayText(day_)),
             NoticeAction::GoToToday};
+    } else if (!copies_.empty()) {
+        const fileio::FileStamp copyStamp = fileio::stampOf(copies_.front().path);
+        notice = {QStringLiteral("Another copy exists, from %1")
+                      .arg(momentText(copyStamp.modifiedSeconds)),
+                  NoticeAction::CompareCopy};
+        if (copies_.size() > 1)
+            notice.text += QStringLiteral(" (%1 copies in all)").arg(copies_.size());
     } else if (setAside_) {
         notice = {unsaved ? QStringLiteral("Text you set aside on this day is kept")
                           : QStringLiteral("Your unsaved text of this day is set aside"),
@@ -672,6 +748,82 @@ void ShownDay::diaryFolderChanged()
     refreshMarks();
 }
 
+// ---- copies a sync tool left beside the entry ----
+
+void ShownDay::relistCopies()
+{
+    copies_ = day_.isValid() ? listConflictCopies(diaryFolder_(), entryDateOf(day_))
+                             : std::vector<ConflictCopy>{};
+}
+
+std::optional<ShownDay::ConflictTexts> ShownDay::conflict()
+{
+    relistCopies();
+    updateNotice();
+    comparedCopy_.reset();
+    if (copies_.empty())
+        return std::nullopt;
+    const ConflictCopy& copy = copies_.front();
+    fileio::FileStamp copyStamp;
+    std::optional<std::string> copyText = readEntryText(copy.path, &copyStamp);
+    if (!copyText)
+        throw FileError("Unable to open file \"" + copy.path + "\"");
+    fileio::FileStamp entryStamp;
+    std::optional<std::string> entryText = readEntryText(pathOf(day_), &entryStamp);
+    ConflictTexts texts;
+    texts.entry = entryText.value_or(std::string());
+    texts.copy = std::move(*copyText);
+    texts.copyFrom = momentText(copyStamp.modifiedSeconds);
+    if (entryStamp.exists)
+        texts.entryFrom = momentText(entryStamp.modifiedSeconds);
+    texts.copyName = QString::fromStdString(copy.path.substr(fileio::folderOf(copy.path).size()));
+    texts.copies = static_cast<int>(copies_.size());
+    comparedCopy_ = copy;
+    comparedEntry_ = entryStamp;
+    return texts;
+}
+
+void ShownDay::resolveConflict(ConflictChoice choice)
+{
+    if (!comparedCopy_)
+        return;
+    const ConflictCopy copy = *comparedCopy_;
+    const std::string folder = diaryFolder_();
+    if (choice != ConflictChoice::KeepThis) {
+        // The entry the user compared is replaced only as it was then: the
+        // save keeps it as an earlier version.
+        const std::optional<std::string> copyText = readEntryText(copy.path);
+        if (!copyText)
+            throw FileError("Unable to open file \"" + copy.path + "\"");
+        std::string text = *copyText;
+        if (choice == ConflictChoice::KeepBoth)
+            text = joinedTexts(readEntryText(pathOf(day_)).value_or(std::string()), text);
+        TextToSave saving(view_, std::move(text));
+        saveEntry(folder, entryDateOf(day_), saving, comparedEntry_);
+    }
+    // The copy's own bytes stay as an earlier version whatever was chosen.
+    retireConflictCopy(folder, copy);
+    comparedCopy_.reset();
+    relistCopies();
+    view_.markEntryDays();
+    // The editor follows the entry as it is now.
+    fileio::FileStamp stamp;
+    std::optional<std::string> fileText = readEntryText(path_, &stamp);
+    if (state() == TextState::Saved) {
+        if (stamp != base_)
+            showFileText(fileText.value_or(std::string()), stamp);
+    } else if (stamp != base_) {
+        lookedAt_ = stamp;
+        newerOnDisk_ = true;
+    }
+    watchShownEntry();
+    updateNotice();
+    const std::string name = fileNameOf(day_).toStdString();
+    view_.showConfirmation(choice == ConflictChoice::KeepThis
+                               ? name + " kept; the other copy is an earlier version now (Ctrl+H)"
+                               : name + " saved; what it replaced is an earlier version (Ctrl+H)");
+}
+
 // ---- following the disk ----
 
 // The entry file and the nearest folder above it that exists: a sync tool
@@ -705,13 +857,20 @@ void ShownDay::diskMayHaveChanged()
     if (!inDay_ || path_.empty())
         return;
     watchShownEntry();
+    const std::vector<ConflictCopy> copiesBefore = copies_;
+    relistCopies();
+    if (copies_ != copiesBefore)
+        updateNotice();
     const fileio::FileStamp now = fileio::stampOf(path_);
     if (now == lookedAt_)
         return;
     if (state() == TextState::Unsaved) {
-        // Unsaved text stays; its save asks first.
+        // Unsaved text stays; its save asks first. The file it was typed
+        // over is kept as a version if another program replaced it.
+        keepLoadedText(now);
         lookedAt_ = now;
         newerOnDisk_ = now != base_;
+        deletedElsewhere_ = base_.exists && !now.exists;
         updateNotice();
         return;
     }
@@ -759,9 +918,19 @@ void ShownDay::followRead(const FollowResult& result)
             // Kept as it is; the next change tries again.
             followFailed_ = true;
             updateNotice();
+        } else if (!result.text && base_.exists) {
+            followDeleted(result.stamp);
         } else if (result.stamp != base_ || result.text.value_or(std::string()) != view_.text()) {
+            // The same words again lose nothing; other words replace the
+            // editor's only once its text is kept as a version.
             lookedAt_ = result.stamp;
-            showFileText(result.text.value_or(std::string()), result.stamp);
+            if (result.text.value_or(std::string()) != view_.text() &&
+                !keepLoadedText(result.stamp)) {
+                newerOnDisk_ = true; // its save asks which to keep
+                keepEditorTextUnsaved();
+            } else {
+                showFileText(result.text.value_or(std::string()), result.stamp);
+            }
         } else {
             lookedAt_ = result.stamp;
             if (followFailed_) {
@@ -772,6 +941,74 @@ void ShownDay::followRead(const FollowResult& result)
     }
     if (followAgain_)
         diskMayHaveChanged();
+}
+
+// The entry file the editor's text came from, held open while it is the
+// one on disk; none when the text is not a file's.
+void ShownDay::holdLoadedFile()
+{
+    loadedFile_ = fileio::UniqueFd();
+    if (!base_.exists || path_.empty())
+        return;
+    fileio::UniqueFd file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file && sameFileVersion(fileio::stampOfOpenFile(file.get()), base_))
+        loadedFile_ = std::move(file);
+}
+
+// Another program put a new file (`now`) in place of the one the editor's
+// text was loaded from: that text is kept as an earlier version first, so
+// that Ctrl+H brings it back. A file renamed over it leaves the old bytes
+// readable through the held descriptor; a file rewritten in place does not,
+// and then the editor's text is kept, as long as it is still the file's.
+// Returns whether that text is safe: kept, or nothing to keep.
+bool ShownDay::keepLoadedText(const fileio::FileStamp& now)
+{
+    if (!base_.exists || now == base_)
+        return true;
+    const EntryDate day = entryDateOf(day_);
+    const fileio::FileStamp held =
+        loadedFile_ ? fileio::stampOfOpenFile(loadedFile_.get()) : fileio::FileStamp{};
+    bool kept = false;
+    if (sameFileVersion(held, base_) && (held.device != now.device || held.inode != now.inode)) {
+        std::string bytes;
+        kept =
+            ::lseek(loadedFile_.get(), 0, SEEK_SET) == 0 &&
+            fileio::readAll(loadedFile_.get(), bytes, static_cast<std::size_t>(held.size)) == 0 &&
+            keepTextAsVersion(diaryFolder_(), day, bytes, held.modifiedSeconds);
+    }
+    loadedFile_ = fileio::UniqueFd();
+    if (kept || state() != TextState::Saved)
+        return kept;
+    return view_.text().empty() ||
+           keepTextAsVersion(diaryFolder_(), day, normalizeLineBreaks(view_.text()) + "\r\n",
+                             base_.modifiedSeconds);
+}
+
+// The editor's text, untouched so far, becomes unsaved text kept in the
+// day's draft: the file it came from is gone or replaced, and the text is
+// nowhere else.
+void ShownDay::keepEditorTextUnsaved()
+{
+    inDay_ = false;
+    view_.showText(view_.text(), true, view_.cursor());
+    inDay_ = true;
+    keepSoon();
+    updateNotice();
+}
+
+// The entry file went while the editor showed it untouched: the text stays,
+// now as unsaved text kept in the day's draft, until the user saves it
+// (which asks) or discards it.
+void ShownDay::followDeleted(const fileio::FileStamp& now)
+{
+    lookedAt_ = now;
+    loadedFile_ = fileio::UniqueFd();
+    if (view_.text().empty()) {
+        showFileText(std::string(), now);
+        return;
+    }
+    deletedElsewhere_ = true;
+    keepEditorTextUnsaved();
 }
 
 } // namespace pagewren

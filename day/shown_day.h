@@ -51,6 +51,26 @@
 //   any      restore(text)                Unsaved    D := text soon           -
 //   Saved    rollover, showing old today  Saved      (moves to the new today) -
 //   Unsaved  rollover, showing old today  Unsaved    - (notice: not today)    -
+//   any      a copy C beside F appears    same       - (notice: another copy) -
+//            (a sync tool's conflict)
+//   any      "Compare", then:             -          -                        -
+//            - keepThis                   same       C kept as a version and  -
+//                                                    removed
+//            - keepOther                  Saved*     F kept as a version,     -
+//                                                    F := C, C as keepThis
+//            - keepBoth                   Saved*     F kept as a version,     -
+//                                                    F := F, C joined; C as
+//                                                    keepThis
+//   Saved    F replaced by another        Saved      T kept as a version      -
+//            program                                 first, then T := F
+//            - T cannot be kept           Unsaved    D := T (notice: file     -
+//                                                    newer)
+//   Saved    F deleted by another program Unsaved    D := T (notice: deleted  -
+//                                                    elsewhere)
+//   Unsaved  F deleted by another program Unsaved    - (notice: deleted       -
+//                                                    elsewhere)
+//
+// (*) Unsaved text stays unsaved: its save asks, as F changed under it.
 //
 // A draft records the version of F it was typed over and the cursor; one
 // that comes back over another version says so in the notice, and its save
@@ -63,6 +83,7 @@
 // Threading: UI thread only, apart from the draft writer and the follow
 // reader, whose results come back as queued calls.
 
+#include "storage/conflict_copies.h"
 #include "storage/draft_store.h"
 #include "storage/entry_path.h"
 #include "storage/file_io.h"
@@ -82,6 +103,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QFileSystemWatcher;
 
@@ -102,7 +124,30 @@ public:
         KeepDeleted, // no file; the editor's text stays as the draft
     };
 
-    enum class NoticeAction { None, Discard, ShowOtherDay, GoToToday, ShowSetAside };
+    enum class NoticeAction {
+        None,
+        Discard,
+        ShowOtherDay,
+        GoToToday,
+        ShowSetAside,
+        CompareCopy, // opens the view that compares the day with its other copy
+    };
+
+    // What the user kept of the day's entry and its other copy.
+    enum class ConflictChoice {
+        KeepThis,  // the entry as it is
+        KeepOther, // the copy's text becomes the entry
+        KeepBoth,  // the entry, then the copy's text, in one entry
+    };
+    // The day's entry and its oldest other copy, as the comparing view shows them.
+    struct ConflictTexts {
+        std::string entry; // the entry file's text, "" when there is none
+        std::string copy;
+        QString copyFrom;  // when the copy's text was saved ("17 Dec 2026 10:10")
+        QString entryFrom; // the same for the entry; empty when there is none
+        QString copyName;  // the copy's file name
+        int copies = 0;    // how many other copies the day has
+    };
     struct Notice {
         QString text; // empty: no notice
         NoticeAction action = NoticeAction::None;
@@ -140,6 +185,9 @@ public:
         virtual ChangedOnDiskAnswer askChangedOnDisk(const QString& fileName) = 0;
         virtual DeletedOnDiskAnswer askDeletedOnDisk(const QString& fileName) = 0;
         virtual bool confirmDelete(const QString& question) = 0;
+        // The user asked to compare the day with its other copy: the view
+        // shows conflict() and calls resolveConflict with the user's choice.
+        virtual void showConflict() = 0;
     };
 
     static constexpr int kTypingPauseMs = 1000;
@@ -160,6 +208,8 @@ public:
     QDate day() const { return day_; }
     bool hasSetAsideText() const { return setAside_; }
     const Notice& notice() const { return notice_; }
+    // Whether a sync tool left another copy beside the day's entry.
+    bool hasOtherCopy() const { return !copies_.empty(); }
     // Whether Discard has anything to discard: unsaved or set-aside text.
     bool canDiscard() const;
 
@@ -184,6 +234,15 @@ public:
     // Puts `text` into the editor as one undoable edit of unsaved text.
     void restore(const std::string& text);
     void noticeAction();
+    // The day's entry and its oldest other copy, read now; nothing when the
+    // day has none. Throws FileError when either cannot be read.
+    std::optional<ConflictTexts> conflict();
+    // Carries out the user's choice for the copy conflict() gave: what is not
+    // kept in the entry stays as an earlier version, and the copy's file
+    // goes. Throws FileError (nothing is then removed); a save of the joined
+    // or other text that finds the entry changed since conflict() read it
+    // throws fileio::ChangedOnDisk and changes nothing.
+    void resolveConflict(ConflictChoice choice);
 
     // ---- the window's events ----
     void textEdited();
@@ -229,6 +288,11 @@ private:
     void startFollow();
     void followRead(const FollowResult& result);
     void relistDrafts();
+    void relistCopies();
+    void holdLoadedFile();
+    bool keepLoadedText(const fileio::FileStamp& now);
+    void keepEditorTextUnsaved();
+    void followDeleted(const fileio::FileStamp& now);
     void refreshMarks();
     void updateNotice();
 
@@ -259,6 +323,16 @@ private:
     bool restoredChanged_ = false; // the restored draft's file changed since
     bool newerOnDisk_ = false;     // the file changed under unsaved text
     bool followFailed_ = false;
+    bool deletedElsewhere_ = false; // the file went under the editor's text
+    // The copies a sync tool left beside the shown day's entry, oldest first,
+    // and what conflict() last read (a resolve acts on exactly that).
+    std::vector<ConflictCopy> copies_;
+    std::optional<ConflictCopy> comparedCopy_;
+    fileio::FileStamp comparedEntry_;
+    // The entry file the editor's text was loaded from, held open: a sync
+    // tool that renames its copy over it leaves its bytes readable here, to
+    // be kept as a version. Only a descriptor; the text is read when needed.
+    fileio::UniqueFd loadedFile_;
     std::optional<std::int64_t> restoredFrom_;
     int otherDays_ = 0;
     QDate newestOtherDay_;

@@ -87,14 +87,26 @@ EntryListing listEntries(const std::string& folder)
             if (!monthDir)
                 continue;
             while (const dirent* fileItem = ::readdir(monthDir.get())) {
-                const std::optional<EntryDate> date =
-                    entryDateOf(yearText, monthName, fileItem->d_name);
+                std::optional<EntryDate> date = entryDateOf(yearText, monthName, fileItem->d_name);
+                const bool copy = !date;
+                if (copy)
+                    date = conflictCopyDateOf(yearText, monthName, fileItem->d_name);
                 if (!date || kindOf(monthDir.get(), fileItem) != Kind::File)
                     continue;
-                listing.entries.push_back({*date, monthPath + fileItem->d_name});
+                if (copy)
+                    listing.copies.push_back({*date, monthPath + fileItem->d_name,
+                                              *conflictCopyNameOf(fileItem->d_name)});
+                else
+                    listing.entries.push_back({*date, monthPath + fileItem->d_name});
             }
         }
     }
+    std::sort(listing.copies.begin(), listing.copies.end(),
+              [](const ConflictCopy& a, const ConflictCopy& b) {
+                  const auto dayA = std::tie(a.date.year, a.date.month, a.date.day);
+                  const auto dayB = std::tie(b.date.year, b.date.month, b.date.day);
+                  return dayA != dayB ? dayA > dayB : madeBefore(a, b);
+              });
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const EntryFile& a, const EntryFile& b) {
                   return std::tie(a.date.year, a.date.month, a.date.day) >

@@ -4,6 +4,7 @@
 // entry_path.h read backwards over the folders on disk. Plain C++ and POSIX;
 // no Qt.
 
+#include "storage/conflict_copies.h"
 #include "storage/entry_path.h"
 
 #include <cstddef>
@@ -21,6 +22,9 @@ struct EntryFile {
 
 struct EntryListing {
     std::vector<EntryFile> entries; // newest first
+    // Copies a sync tool left beside the entries (see conflict_copies.h),
+    // newest day first, a day's copies oldest first.
+    std::vector<ConflictCopy> copies;
     // Folders of the diary's tree that could not be opened and listed; what
     // they hold is not in `entries`.
     std::size_t unreadableFolders = 0;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -437,9 +438,33 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
     const ReadBuffer buffer(std::max<std::size_t>(pacing.pieceBytes, 64),
                             kRawContextBytes + query.longestMatchBytes());
     MonthFolder monthFolder;
+    // The entries and their copies, newest day first, each day's entry
+    // before its copies.
+    struct Searched {
+        EntryDate date;
+        const std::string* path;
+        const ConflictCopy* copy;
+    };
+    std::vector<Searched> files;
+    files.reserve(listing.entries.size() + listing.copies.size());
+    auto copy = listing.copies.begin();
+    const auto laterDay = [](const EntryDate& a, const EntryDate& b) {
+        return std::tie(a.year, a.month, a.day) > std::tie(b.year, b.month, b.day);
+    };
+    for (const EntryFile& entry : listing.entries) {
+        for (; copy != listing.copies.end() && laterDay(copy->date, entry.date); ++copy)
+            files.push_back({copy->date, &copy->path, &*copy});
+        files.push_back({entry.date, &entry.path, nullptr});
+        for (; copy != listing.copies.end() && copy->date == entry.date; ++copy)
+            files.push_back({copy->date, &copy->path, &*copy});
+    }
+    for (; copy != listing.copies.end(); ++copy)
+        files.push_back({copy->date, &copy->path, &*copy});
+
+    std::optional<EntryDate> lastMatched;
     // One file after another: reading is system calls, and measured on a busy
     // machine more threads only made it slower.
-    for (const EntryFile& entry : listing.entries) {
+    for (const Searched& entry : files) {
         if (cancel.load(std::memory_order_relaxed)) {
             totals.cancelled = true;
             break;
@@ -449,7 +474,7 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
         // link to one) here, but anything may have taken its name since: the
         // open descriptor is checked (a FIFO, device or socket is refused
         // without blocking), and the read stops at the size seen then.
-        fileio::RegularFile file = openEntry(entry.path, monthFolder);
+        fileio::RegularFile file = openEntry(*entry.path, monthFolder);
         if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG ||
             file.error == EISDIR)
             continue; // gone since the listing, or a folder named like it
@@ -473,8 +498,12 @@ SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
         }
         ++totals.entriesSearched;
         if (scan == FileScan::Matched) {
-            ++totals.daysMatched;
+            if (lastMatched != entry.date)
+                ++totals.daysMatched;
+            lastMatched = entry.date;
             hit.date = entry.date;
+            if (entry.copy)
+                hit.copyName = entry.copy->path.substr(fileio::folderOf(entry.copy->path).size());
             onHit(std::move(hit));
         }
     }

@@ -80,11 +80,14 @@ struct EntryHit {
     std::size_t length = 0; // the match's length in bytes (may differ from the query's)
     bool cutBefore = false; // the line goes on before `line`
     bool cutAfter = false;  // the line goes on after `line`
+    // Empty for the day's entry; for a copy a sync tool left beside it (see
+    // conflict_copies.h), that copy's file name.
+    std::string copyName;
 };
 
 struct SearchTotals {
     std::size_t entriesSearched = 0;
-    std::size_t daysMatched = 0;
+    std::size_t daysMatched = 0; // a day matched in its entry and a copy counts once
     // Entries that exist but could not be read (no permission, held for
     // writing by another program, ...), and folders of the tree that could
     // not be listed. Both are skipped.
@@ -104,16 +107,15 @@ struct SearchPacing {
 
 // Searches every entry under `folder` (see listEntries), newest first, one
 // file after another, and calls `onHit` for each day that matches, in that
-// order, as soon as it is found. Reads each file as loading does (under a
-// shared lock, invalid UTF-8 read as "?"), but piece by piece. Only regular
-// files are read, by loading's own rule (fileio::openRegularFileIn): a link
-// to one is followed, while a FIFO, device or socket that took an entry's
-// name after the listing is refused without blocking and counted
-// unreadable; and no file is read past the size it had when it was opened,
-// so a file that keeps growing cannot hold the search. Checks
-// `cancel` before every file and every piece and returns early once it is
-// set. A file or folder that cannot be read is counted, never thrown. Writes
-// nothing. Runs on the calling thread; `onHit` is called there too.
+// order, as soon as it is found. A day's conflict copies are searched after
+// its entry, and each that matches is a hit of its own, naming the copy. Reads each file as loading
+// does (under a shared lock, invalid UTF-8 read as "?"), but piece by piece. Only regular files are
+// read, by loading's own rule (fileio::openRegularFileIn): a link to one is followed, while a FIFO,
+// device or socket that took an entry's name after the listing is refused without blocking and
+// counted unreadable; and no file is read past the size it had when it was opened, so a file that
+// keeps growing cannot hold the search. Checks `cancel` before every file and every piece and
+// returns early once it is set. A file or folder that cannot be read is counted, never thrown.
+// Writes nothing. Runs on the calling thread; `onHit` is called there too.
 SearchTotals searchEntries(const std::string& folder, const TextQuery& query,
                            const std::atomic<bool>& cancel,
                            const std::function<void(EntryHit&&)>& onHit,

@@ -3,6 +3,7 @@
 #include "storage/entry_store.h"
 #include "storage/file_error.h"
 #include "storage/file_io.h"
+#include "storage/machine_tag.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,8 +58,14 @@ bool parseNumber(std::string_view text, unsigned& value)
     return true;
 }
 
-// The stamp and the " (N)" number of a version's file name.
-std::optional<std::pair<VersionStamp, unsigned>> parseVersionName(std::string_view name)
+// The stamp, the " (N)" number and the machine tag of a version's file name.
+struct VersionName {
+    VersionStamp stamp;
+    unsigned number = 1;
+    std::string machine;
+};
+
+std::optional<VersionName> parseVersionName(std::string_view name)
 {
     const std::string_view whole = name;
     if (!name.ends_with(".txt"))
@@ -69,6 +76,16 @@ std::optional<std::pair<VersionStamp, unsigned>> parseVersionName(std::string_vi
         const std::size_t open = name.rfind(" (");
         if (open == std::string_view::npos ||
             !parseNumber(name.substr(open + 2, name.size() - open - 3), number) || number < 2)
+            return std::nullopt;
+        name = name.substr(0, open);
+    }
+    std::string machine;
+    if (name.ends_with(']')) {
+        const std::size_t open = name.rfind(" [");
+        if (open == std::string_view::npos)
+            return std::nullopt;
+        machine = name.substr(open + 2, name.size() - open - 3);
+        if (!isMachineTag(machine))
             return std::nullopt;
         name = name.substr(0, open);
     }
@@ -95,9 +112,9 @@ std::optional<std::pair<VersionStamp, unsigned>> parseVersionName(std::string_vi
     const VersionStamp stamp{date, static_cast<std::uint8_t>(hour),
                              static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(second)};
     // Only the spelling versionFileName makes: no leading zeros, no "(1)".
-    if (versionFileName(stamp, number) != whole)
+    if (versionFileName(stamp, number, machine) != whole)
         return std::nullopt;
-    return std::make_pair(stamp, number);
+    return VersionName{stamp, number, std::move(machine)};
 }
 
 auto stampKey(const VersionStamp& stamp)
@@ -177,7 +194,7 @@ int linkVersion(int day, const VersionStamp& stamp, const std::string& replacedP
 {
     const std::string self = descriptorPath(replacedFd);
     for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-        const std::string name = versionFileName(stamp, number);
+        const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
         // Through the descriptor: the link names the very file the save holds
         // locked, even if its name was taken over meanwhile.
         if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -236,7 +253,7 @@ bool fillCopy(int fd, std::string_view bytes, const struct stat& replaced)
 bool nameCopy(int day, const std::string& temporaryName, const VersionStamp& stamp)
 {
     for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-        const std::string name = versionFileName(stamp, number);
+        const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
         if (::renameat2(day, temporaryName.c_str(), day, name.c_str(), RENAME_NOREPLACE) == 0)
             return true;
         if (errno == EEXIST)
@@ -257,20 +274,17 @@ bool nameCopy(int day, const std::string& temporaryName, const VersionStamp& sta
 // replaced file is, made in the open version folder `day` so that it lands
 // nowhere else. Unnamed until it is whole where the file system allows it,
 // else under a hidden name that is renamed.
-bool copyVersion(int day, const VersionStamp& stamp, const std::string& replacedPath,
-                 int replacedFd, const struct stat& replaced)
+bool writeVersion(int day, const VersionStamp& stamp, std::string_view bytes,
+                  const struct stat& replaced)
 {
-    const std::optional<std::string> bytes = readReplaced(replacedPath, replacedFd, replaced);
-    if (!bytes)
-        return false;
     fileio::UniqueFd unnamed(
         ::openat(day, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kVersionFilePermissions));
     if (unnamed) {
-        if (!fillCopy(unnamed.get(), *bytes, replaced))
+        if (!fillCopy(unnamed.get(), bytes, replaced))
             return false;
         const std::string self = descriptorPath(unnamed.get());
         for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
-            const std::string name = versionFileName(stamp, number);
+            const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
             if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 (void)::fsync(day);
                 return true;
@@ -287,12 +301,19 @@ bool copyVersion(int day, const VersionStamp& stamp, const std::string& replaced
                                     kVersionFilePermissions));
     if (!named)
         return false;
-    if (!fillCopy(named.get(), *bytes, replaced) || !nameCopy(day, temporaryName, stamp)) {
+    if (!fillCopy(named.get(), bytes, replaced) || !nameCopy(day, temporaryName, stamp)) {
         (void)::unlinkat(day, temporaryName.c_str(), 0);
         return false;
     }
     (void)::fsync(day);
     return true;
+}
+
+bool copyVersion(int day, const VersionStamp& stamp, const std::string& replacedPath,
+                 int replacedFd, const struct stat& replaced)
+{
+    const std::optional<std::string> bytes = readReplaced(replacedPath, replacedFd, replaced);
+    return bytes && writeVersion(day, stamp, *bytes, replaced);
 }
 
 // The versions in the open version folder `day` (whose path is
@@ -317,8 +338,9 @@ std::vector<EntryVersion> versionsIn(int day, const std::string& versionFolder)
         struct stat info {};
         if (::fstatat(day, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        found.push_back(
-            {{versionFolder + item->d_name, parsed->first, info.st_size}, parsed->second});
+        found.push_back({{versionFolder + item->d_name, parsed->stamp, info.st_size,
+                          std::move(parsed->machine)},
+                         parsed->number});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return std::make_pair(stampKey(a.first.savedAt), a.second) >
@@ -370,13 +392,15 @@ std::string versionFolderPath(std::string_view folder, EntryDate date)
            name.substr(0, name.size() - 4) + "/";
 }
 
-std::string versionFileName(const VersionStamp& stamp, unsigned number)
+std::string versionFileName(const VersionStamp& stamp, unsigned number, std::string_view machine)
 {
     char name[64];
     std::snprintf(name, sizeof name, "%u-%02u-%02u %02u-%02u-%02u", unsigned{stamp.date.year},
                   unsigned{stamp.date.month}, unsigned{stamp.date.day}, unsigned{stamp.hour},
                   unsigned{stamp.minute}, unsigned{stamp.second});
     std::string result(name);
+    if (!machine.empty())
+        result += " [" + std::string(machine) + "]";
     if (number > 1)
         result += " (" + std::to_string(number) + ")";
     return result + ".txt";
@@ -385,7 +409,7 @@ std::string versionFileName(const VersionStamp& stamp, unsigned number)
 std::optional<VersionStamp> versionStampOf(std::string_view fileName)
 {
     if (auto parsed = parseVersionName(fileName))
-        return parsed->first;
+        return parsed->stamp;
     return std::nullopt;
 }
 
@@ -459,12 +483,18 @@ void pruneVersions(const std::string& folder, EntryDate date, EntryDate today)
             return;
         const std::vector<EntryVersion> versions =
             versionsIn(day.get(), versionFolderPath(folder, date));
+        // Only this computer's own: another's are pruned there, by its clock.
+        const std::string thisComputer = machineTag();
+        std::vector<const EntryVersion*> own;
         std::vector<VersionStamp> stamps;
-        stamps.reserve(versions.size());
-        for (const EntryVersion& version : versions)
-            stamps.push_back(version.savedAt);
+        for (const EntryVersion& version : versions) {
+            if (version.machine.empty() || version.machine == thisComputer) {
+                own.push_back(&version);
+                stamps.push_back(version.savedAt);
+            }
+        }
         for (std::size_t at : versionsToDrop(stamps, today)) {
-            const std::string& path = versions[at].path;
+            const std::string& path = own[at]->path;
             removeVersion(day.get(), path.substr(fileio::folderOf(path).size()));
         }
     } catch (...) {
@@ -495,11 +525,47 @@ bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::s
     }
 }
 
+bool keepTextAsVersion(const std::string& folder, EntryDate date, std::string_view bytes,
+                       std::int64_t savedAtSeconds) noexcept
+{
+    try {
+        const VersionStamp stamp = localStamp(savedAtSeconds);
+        // Kept already: the diary that replaced it keeps its own version, and
+        // the sync may have brought that one here first.
+        for (const EntryVersion& version : listVersions(folder, date)) {
+            if (version.savedAt == stamp &&
+                version.size == static_cast<std::int64_t>(bytes.size())) {
+                std::string kept;
+                fileio::UniqueFd file(
+                    ::open(version.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+                if (file && fileio::readAll(file.get(), kept, bytes.size()) == 0 && kept == bytes)
+                    return true;
+            }
+        }
+        int error = 0;
+        const fileio::UniqueFd day = openVersionFolder(folder, date, true, error);
+        if (!day)
+            return false;
+        struct stat times {};
+        times.st_mtim.tv_sec = static_cast<time_t>(savedAtSeconds);
+        times.st_atim = times.st_mtim;
+        return writeVersion(day.get(), stamp, bytes, times);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool deleteEntry(const std::string& folder, EntryDate date)
 {
     if (!fileio::isUsablePath(folder))
         throw FileError("Invalid filename");
-    const std::string path = entryPath(folder, date);
+    return retireToVersions(folder, date, entryPath(folder, date));
+}
+
+bool retireToVersions(const std::string& folder, EntryDate date, const std::string& path)
+{
+    if (!fileio::isUsablePath(folder) || !fileio::isUsablePath(path))
+        throw FileError("Invalid filename");
     fileio::UniqueFd entry(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!entry) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -520,8 +586,9 @@ bool deleteEntry(const std::string& folder, EntryDate date)
         throwFileError(EACCES, FileOperation::Write);
     if (::unlink(path.c_str()) != 0)
         throwFileError(errno, FileOperation::Write);
+    const std::string monthPath(fileio::folderOf(path));
     fileio::UniqueFd monthFolder(
-        ::open(monthFolderPath(folder, date).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ::open(monthPath.empty() ? "." : monthPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (monthFolder)
         (void)::fsync(monthFolder.get());
     pruneVersions(folder, date, localStamp(std::time(nullptr)).date);

@@ -11,9 +11,15 @@
 //   <folder>versions/2026/12-december/2026-12-15/2026-12-20 09-12-44.txt
 //
 // Each file is named after the local time its bytes were saved (the replaced
-// file's modification time), with " (2)", " (3)"... for several in one
-// second, and holds those bytes unchanged. The versions folder is not a year
-// folder, so listing, marks and Find never look into it.
+// file's modification time), then the tag of the computer that kept it in
+// brackets (see machine_tag.h), with " (2)", " (3)"... for several in one
+// second, and holds those bytes unchanged:
+//
+//   2026-12-20 09-12-44 [k3x9ab].txt   2026-12-20 09-12-44 [k3x9ab] (2).txt
+//
+// Names without a tag (kept before computers were told apart, or where no
+// tag could be kept) list and restore alike, and count as this computer's. The versions folder is
+// not a year folder, so listing, marks and Find never look into it.
 //
 // How: a save links the file it replaces into the day's version folder just
 // before its rename, so keeping a version writes no byte; where the file
@@ -33,7 +39,9 @@
 // may be a link, as for the entries.
 //
 // Kept: every version saved in the last 14 days, then the newest of each day
-// up to 92 days back, then the newest of each month. The rule is applied to
+// up to 92 days back, then the newest of each month. Each computer applies the
+// rule to its own versions only (its tag's and the untagged): a diary synced
+// between computers keeps what each made, whatever the other's clock says. The rule is applied to
 // one day's versions whenever that day is saved or deleted, so the work per
 // save stays small and the number of versions of a day stays bounded.
 //
@@ -68,8 +76,10 @@ VersionStamp localStamp(std::int64_t secondsSinceEpoch);
 // folder + "versions/" + year + "/" + month folder + "/" + "YYYY-MM-DD/".
 std::string versionFolderPath(std::string_view folder, EntryDate date);
 
-// "2026-12-20 09-12-44.txt"; number 2 and up add " (N)" before ".txt".
-std::string versionFileName(const VersionStamp& stamp, unsigned number = 1);
+// "2026-12-20 09-12-44.txt"; a machine tag adds " [tag]", number 2 and up
+// " (N)", in that order before ".txt".
+std::string versionFileName(const VersionStamp& stamp, unsigned number = 1,
+                            std::string_view machine = {});
 
 // The stamp a version's file name stands for, or nothing when the name is
 // not one versionFileName makes.
@@ -79,6 +89,7 @@ struct EntryVersion {
     std::string path;
     VersionStamp savedAt;
     std::int64_t size = 0; // bytes
+    std::string machine;   // the tag of the computer that kept it; "" when untagged
 };
 
 // The versions of `date`, newest first. Files whose names are not versions'
@@ -120,11 +131,23 @@ void pruneVersions(const std::string& folder, EntryDate date, EntryDate today);
 bool keepReplacedVersion(const std::string& folder, EntryDate date, const std::string& replacedPath,
                          int replacedFd, bool overwrittenInPlace) noexcept;
 
+// Keeps `bytes`, the text an entry of `date` held until another program
+// replaced it, as a version saved at `savedAtSeconds` (the replaced file's
+// modification time), unless a version of that time with those very bytes is
+// there already (the program that replaced it kept it). Returns whether the
+// text is kept. Never throws.
+bool keepTextAsVersion(const std::string& folder, EntryDate date, std::string_view bytes,
+                       std::int64_t savedAtSeconds) noexcept;
+
 // Removes the entry file of `date` after keeping it as a version, then
 // applies the retention rule. Returns false when the day has no entry file.
 // Throws FileError ("Access denied" when the file is not a regular file, is
 // held by another process, or cannot be kept as a version or removed;
 // "Invalid filename" for a folder holding a NUL byte); the entry then stays.
 bool deleteEntry(const std::string& folder, EntryDate date);
+
+// The same for any file of the day at `path` (a sync tool's copy of the
+// entry): kept as a version of `date`, removed, the day's versions thinned.
+bool retireToVersions(const std::string& folder, EntryDate date, const std::string& path);
 
 } // namespace pagewren

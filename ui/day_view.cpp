@@ -1,5 +1,6 @@
 #include "ui/day_view.h"
 
+#include "ui/conflict_window.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
@@ -53,6 +54,8 @@ QString buttonTextOf(ShownDay::NoticeAction action)
         return QStringLiteral("Go to today");
     case ShownDay::NoticeAction::ShowSetAside:
         return QStringLiteral("Show it");
+    case ShownDay::NoticeAction::CompareCopy:
+        return QStringLiteral("Compare");
     case ShownDay::NoticeAction::None:
         break;
     }
@@ -109,6 +112,7 @@ DayView::DayView(Parts parts, QObject* parent) : QObject(parent), parts_(std::mo
 // The model goes first: its threads report to it, never to this view.
 DayView::~DayView()
 {
+    delete conflictWindow_; // it works on the model
     day_.reset();
 }
 
@@ -144,6 +148,13 @@ void DayView::createNotice()
     parts_.editor->addContextAction(discardAction_);
     connect(discardAction_, &QAction::triggered, day_.get(),
             pagewren::guarded(day_.get(), &ShownDay::discard));
+
+    compareAction_ = new QAction(QStringLiteral("Compare with the other copy..."), this);
+    compareAction_->setObjectName(QStringLiteral("CompareWithOtherCopy"));
+    compareAction_->setEnabled(false);
+    parts_.editor->addContextAction(compareAction_);
+    connect(compareAction_, &QAction::triggered, this,
+            pagewren::guarded(this, &DayView::showConflict));
 }
 
 void DayView::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
@@ -246,6 +257,7 @@ void DayView::showNotice(const ShownDay::Notice& notice)
     noticeButton_->setVisible(notice.action != ShownDay::NoticeAction::None);
     notice_->setVisible(!notice.text.isEmpty());
     discardAction_->setEnabled(day_ && day_->canDiscard());
+    compareAction_->setEnabled(day_ && day_->hasOtherCopy());
 }
 
 void DayView::noticeClicked()
@@ -360,4 +372,11 @@ bool DayView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void DayView::showConflict()
+{
+    if (!conflictWindow_)
+        conflictWindow_ = new ConflictWindow(*day_, parts_.window);
+    conflictWindow_->openForShownDay();
 }

@@ -5,11 +5,13 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class ConflictWindow;
 class DiaryCalendar;
 class DiaryEditor;
 class QAction;
@@ -71,6 +73,7 @@ public:
     ChangedOnDiskAnswer askChangedOnDisk(const QString& fileName) override;
     DeletedOnDiskAnswer askDeletedOnDisk(const QString& fileName) override;
     bool confirmDelete(const QString& question) override;
+    void showConflict() override;
 
 private:
     void createNotice();
@@ -94,4 +97,6 @@ private:
     QElapsedTimer sinceClick_;
     pagewren::ShownDay::NoticeAction clickedAction_ = pagewren::ShownDay::NoticeAction::None;
     QAction* discardAction_ = nullptr;
+    QAction* compareAction_ = nullptr;
+    QPointer<ConflictWindow> conflictWindow_; // made when first asked for
 };

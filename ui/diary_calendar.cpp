@@ -13,6 +13,8 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 
+#include <algorithm>
+
 DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
 {
     setAccessibleName(QStringLiteral("Entry date"));
@@ -77,6 +79,7 @@ void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
 void DiaryCalendar::refreshEntryMarks()
 {
     QSet<QDate> marked;
+    QSet<QDate> conflicted;
     std::string folder;
     if (folder_) {
         folder = folder_();
@@ -87,9 +90,15 @@ void DiaryCalendar::refreshEntryMarks()
                 continue;
             for (int day : pagewren::entryDaysInMonth(folder, month.year(), month.month()))
                 marked.insert(QDate(month.year(), month.month(), day));
+            for (int day : pagewren::conflictDaysInMonth(folder, month.year(), month.month()))
+                conflicted.insert(QDate(month.year(), month.month(), day));
         }
     }
     watchShownFolders(folder);
+    if (conflicted != conflicted_) {
+        conflicted_ = std::move(conflicted);
+        updateCells();
+    }
     if (marked == marked_)
         return;
     marked_ = std::move(marked);
@@ -160,12 +169,24 @@ void DiaryCalendar::applyMarks()
 void DiaryCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
 {
     QCalendarWidget::paintCell(painter, rect, date);
-    if (date != QDate::currentDate())
-        return;
-    // The frame takes the day's text colour, so it shows on the selection
+    // The marks take the day's text colour, so they show on the selection
     // and on the plain background alike.
     const QColor frame =
         palette().color(date == selectedDate() ? QPalette::HighlightedText : QPalette::Text);
+    if (conflicted_.contains(date)) {
+        // Another copy of the day: a folded corner at the top right.
+        const int side = std::max(6, std::min(rect.width(), rect.height()) * 2 / 5);
+        const QPoint corner = rect.topRight() + QPoint(-1, 1);
+        const QPoint points[] = {corner, corner - QPoint(side, 0), corner + QPoint(0, side)};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(frame);
+        painter->drawPolygon(points, 3);
+        painter->restore();
+    }
+    if (date != QDate::currentDate())
+        return;
     // Two pixels wide, one in from the cell's edge: clear of the selection's
     // own border and of the day number.
     const QRect inside = rect.adjusted(1, 1, -1, -1);

@@ -12,7 +12,8 @@
 // day's own text colour, so both read on any colour), today carries a frame
 // wherever the selection is, and the mouse wheel does nothing over it: Qt's
 // default pages a month, which would pick another day at a careless turn of
-// the wheel. Clicks, the
+// the wheel. A day with another copy beside its entry (a sync tool's
+// conflict) has a folded corner. Clicks, the
 // month arrows and the keyboard work as in any calendar.
 class QFileSystemWatcher;
 
@@ -40,6 +41,10 @@ public:
     // The days drawn in bold right now.
     const QSet<QDate>& markedDates() const { return marked_; }
 
+    // The days that have another copy beside their entry (a sync tool's
+    // conflict), found with the entry marks: a folded corner.
+    const QSet<QDate>& conflictDates() const { return conflicted_; }
+
     // The days that hold unsaved text; the owner keeps them current.
     void setDraftDates(QSet<QDate> dates);
     const QSet<QDate>& draftDates() const { return drafted_; }
@@ -64,4 +69,5 @@ private:
     std::function<std::string()> folder_;
     QSet<QDate> marked_;
     QSet<QDate> drafted_;
+    QSet<QDate> conflicted_;
 };

@@ -30,6 +30,7 @@ struct FoundDay {
     QString before;
     QString match;
     QString after;
+    QString where; // empty: the day's entry
 };
 
 using ResultRole = FindWindow::ResultRole;
@@ -60,6 +61,8 @@ FoundDay foundDay(const pagewren::EntryHit& hit)
         day.before = QStringLiteral("\u2026") + withoutLeadingBlanks(day.before.right(kLeadKept));
     if (hit.cutAfter)
         day.after += QStringLiteral("\u2026");
+    if (!hit.copyName.empty())
+        day.where = QStringLiteral("in another copy: "); // not the day's entry
     return day;
 }
 
@@ -88,7 +91,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return dateText(day.date) + QStringLiteral("  ") + day.before + day.match + day.after;
+            return dateText(day.date) + QStringLiteral("  ") + day.where + day.before + day.match +
+                   day.after;
         case ResultRole::DateRole:
             return day.date;
         case ResultRole::BeforeMatchRole:
@@ -97,6 +101,8 @@ public:
             return day.match;
         case ResultRole::AfterMatchRole:
             return day.after;
+        case ResultRole::WhereRole:
+            return day.where;
         default:
             return {};
         }
@@ -150,6 +156,8 @@ public:
         const QFont plain = option.font;
         QFont bold = plain;
         bold.setBold(true);
+        QFont italic = plain;
+        italic.setItalic(true);
 
         const QString date = dateText(index.data(ResultRole::DateRole).toDate());
         const QFontMetrics plainMetrics(plain);
@@ -159,6 +167,7 @@ public:
         area.setLeft(area.left() + dateWidth);
 
         const std::pair<QString, const QFont*> pieces[] = {
+            {index.data(ResultRole::WhereRole).toString(), &italic},
             {index.data(ResultRole::BeforeMatchRole).toString(), &plain},
             {index.data(ResultRole::MatchRole).toString(), &bold},
             {index.data(ResultRole::AfterMatchRole).toString(), &plain},

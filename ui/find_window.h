@@ -65,7 +65,15 @@ public:
     // What a row of the result list holds besides its display text, the
     // date followed by the line: the day, and the line in three pieces with
     // the matched text (shown in bold) in the middle.
-    enum ResultRole { DateRole = Qt::UserRole, BeforeMatchRole, MatchRole, AfterMatchRole };
+    enum ResultRole {
+        DateRole = Qt::UserRole,
+        BeforeMatchRole,
+        MatchRole,
+        AfterMatchRole,
+        // Empty for a hit in the day's entry; for one in a copy a sync tool
+        // left beside it, the words that say so.
+        WhereRole,
+    };
 
 signals:
     // The latest search ended (completed; a cancelled search says nothing).

@@ -7,6 +7,7 @@
 #include "storage/entry_path.h"
 #include "storage/entry_versions.h"
 #include "tests/support/file_fixtures.h"
+#include "tests/support/recording_day_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,9 @@
 
 #include <sys/file.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@ using pagewren::ShownDay;
 using pagewren::testing::LockHolder;
 using pagewren::testing::readBytes;
 using pagewren::testing::readBytesIfPresent;
+using pagewren::testing::RecordingView;
 using pagewren::testing::TempDir;
 using pagewren::testing::writeBytes;
 using Action = ShownDay::NoticeAction;
@@ -36,102 +40,6 @@ using Deleted = ShownDay::DeletedOnDiskAnswer;
 
 const QDate kToday(2026, 12, 15);
 const QDate kYesterday(2026, 12, 14);
-
-// The editor as the model sees it: a text, its unsaved mark, a cursor and an
-// undo list; the rest records what was shown and asked.
-class RecordingView final : public ShownDay::View {
-public:
-    ShownDay* day = nullptr;
-    std::string shown;
-    bool isUnsaved = false;
-    std::int64_t cursorAt = 0;
-    std::vector<std::string> undoList;
-    QDate calendar;
-    QSet<QDate> draftDays;
-    ShownDay::Notice notice;
-    std::string confirmation;
-    std::vector<std::string> asked;
-    Changed changedAnswer = Changed::Cancel;
-    Deleted deletedAnswer = Deleted::KeepDeleted;
-
-    std::string text() override { return shown; }
-    pagewren::SharedText snapshot() override { return pagewren::SharedText::of(shown); }
-    std::int64_t cursor() const override { return cursorAt; }
-    void showText(std::string text, bool unsaved, std::optional<std::int64_t> cursor) override
-    {
-        shown = std::move(text);
-        cursorAt = cursor.value_or(static_cast<std::int64_t>(shown.size()));
-        undoList.clear();
-        setUnsaved(unsaved);
-    }
-    void replaceText(const std::string& text) override
-    {
-        undoList.push_back(shown);
-        shown = text;
-        edited();
-    }
-    bool unsaved() const override { return isUnsaved; }
-    void markSaved() override { setUnsaved(false); }
-    void showDate(const QDate& date) override { calendar = date; }
-    void markDraftDays(QSet<QDate> dates) override { draftDays = std::move(dates); }
-    void markEntryDays() override {}
-    void showNotice(const ShownDay::Notice& shownNotice) override { notice = shownNotice; }
-    void showConfirmation(const std::string& message) override { confirmation = message; }
-    Changed askChangedOnDisk(const QString& fileName) override
-    {
-        asked.push_back("changed " + fileName.toStdString());
-        return changedAnswer;
-    }
-    Deleted askDeletedOnDisk(const QString& fileName) override
-    {
-        asked.push_back("deleted " + fileName.toStdString());
-        return deletedAnswer;
-    }
-    bool confirmDelete(const QString&) override
-    {
-        asked.push_back("delete");
-        return true;
-    }
-
-    // What the user does.
-    void type(const std::string& more)
-    {
-        shown += more;
-        cursorAt = static_cast<std::int64_t>(shown.size());
-        edited();
-    }
-    // Undo until the text is the file's again: the editor is unmodified.
-    void undoBackTo(const std::string& saved)
-    {
-        shown = saved;
-        undoList.clear();
-        if (day)
-            day->textEdited();
-        setUnsaved(false);
-    }
-    void undo()
-    {
-        shown = undoList.back();
-        undoList.pop_back();
-        edited();
-    }
-
-private:
-    void edited()
-    {
-        if (day)
-            day->textEdited();
-        setUnsaved(true);
-    }
-    void setUnsaved(bool unsaved)
-    {
-        if (unsaved == isUnsaved)
-            return;
-        isUnsaved = unsaved;
-        if (day)
-            day->unsavedChanged(unsaved);
-    }
-};
 
 class ShownDayTest : public ::testing::Test {
 protected:
@@ -568,6 +476,207 @@ TEST_F(ShownDayTest, SavingADayDeletedOnDiskAsksFirst)
         EXPECT_EQ(view_.isUnsaved, !again);
         EXPECT_EQ(draftOf(kToday).has_value(), !again);
     }
+}
+
+// Every text of the day that is kept somewhere: the entry, then its versions.
+std::vector<std::string> keptTexts(const std::string& folder, const QDate& date)
+{
+    const pagewren::EntryDate day{static_cast<std::uint16_t>(date.year()),
+                                  static_cast<std::uint16_t>(date.month()),
+                                  static_cast<std::uint16_t>(date.day())};
+    std::vector<std::string> texts;
+    if (const auto entry = readBytesIfPresent(pagewren::entryPath(folder, day)))
+        texts.push_back(*entry);
+    for (const pagewren::EntryVersion& version : pagewren::listVersions(folder, day))
+        texts.push_back(readBytes(version.path));
+    return texts;
+}
+
+// A sync tool's copy appears beside the shown entry: the notice offers to
+// compare, and each choice leaves the chosen text in the entry, keeps the
+// other as an earlier version, and removes the copy.
+TEST_F(ShownDayTest, AConflictCopyIsNoticedAndEachChoiceKeepsBothTexts)
+{
+    using Choice = ShownDay::ConflictChoice;
+    struct Case {
+        const char* name;
+        Choice choice;
+        std::string entryAfter;
+    };
+    const Case cases[] = {
+        {"keep this one", Choice::KeepThis, "mine\r\n"},
+        {"keep the other", Choice::KeepOther, "theirs\r\n"},
+        {"keep both", Choice::KeepBoth, "mine\r\n\r\ntheirs\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_ = dir_ / (std::string("diary ") + c.name + "/");
+        writeBytes(pathOf(kToday), "mine\r\n");
+        start();
+        EXPECT_EQ(view_.notice.action, Action::None);
+
+        const std::string copyPath = pathOf(kToday).substr(0, pathOf(kToday).size() - 4) +
+                                     ".sync-conflict-20261215-101010-ABCDEFG.txt";
+        writeBytes(copyPath, "theirs\r\n");
+        day_->diskMayHaveChanged(); // the month folder's watcher
+        EXPECT_EQ(view_.notice.action, Action::CompareCopy);
+        EXPECT_TRUE(view_.notice.text.startsWith("Another copy exists, from "))
+            << view_.notice.text.toStdString();
+        day_->noticeAction();
+        EXPECT_EQ(view_.conflictsShown, 1);
+
+        const std::optional<ShownDay::ConflictTexts> conflict = day_->conflict();
+        ASSERT_TRUE(conflict);
+        EXPECT_EQ(conflict->entry, "mine");
+        EXPECT_EQ(conflict->copy, "theirs");
+        EXPECT_EQ(conflict->copies, 1);
+        EXPECT_FALSE(conflict->entryFrom.isEmpty());
+        // Nothing changes until the user chooses.
+        EXPECT_EQ(readBytes(copyPath), "theirs\r\n");
+
+        day_->resolveConflict(c.choice);
+        EXPECT_TRUE(view_.confirmation.ends_with("is an earlier version now (Ctrl+H)") ||
+                    view_.confirmation.ends_with("is an earlier version (Ctrl+H)"))
+            << view_.confirmation;
+        EXPECT_EQ(readBytes(pathOf(kToday)), c.entryAfter);
+        EXPECT_FALSE(std::filesystem::exists(copyPath));
+        const std::vector<std::string> kept = keptTexts(folder_, kToday);
+        EXPECT_NE(std::find(kept.begin(), kept.end(), "mine\r\n"), kept.end());
+        EXPECT_NE(std::find(kept.begin(), kept.end(), "theirs\r\n"), kept.end());
+        // The editor shows the entry as it is now, and the notice is gone.
+        EXPECT_EQ(view_.shown + "\r\n", c.entryAfter);
+        EXPECT_FALSE(view_.isUnsaved);
+        EXPECT_EQ(view_.notice.action, Action::None);
+        EXPECT_FALSE(day_->conflict());
+    }
+}
+
+// The entry changes between the comparison and the choice: nothing is
+// replaced; unsaved text in the editor stays unsaved through a choice.
+TEST_F(ShownDayTest, AConflictChoiceNeverReplacesTextNotSeen)
+{
+    writeBytes(pathOf(kToday), "mine\r\n");
+    start();
+    const std::string copyPath = pathOf(kToday).substr(0, pathOf(kToday).size() - 4) +
+                                 " (conflicted copy 2026-12-15 101010).txt";
+    writeBytes(copyPath, "theirs\r\n");
+    ASSERT_TRUE(day_->conflict());
+    replaceFromOutside(pathOf(kToday), "newer\r\n");
+    EXPECT_THROW(day_->resolveConflict(ShownDay::ConflictChoice::KeepOther),
+                 pagewren::fileio::ChangedOnDisk);
+    EXPECT_EQ(readBytes(pathOf(kToday)), "newer\r\n");
+    EXPECT_EQ(readBytes(copyPath), "theirs\r\n");
+
+    view_.type(" typed");
+    const std::string typed = view_.shown;
+    ASSERT_TRUE(day_->conflict());
+    day_->resolveConflict(ShownDay::ConflictChoice::KeepBoth);
+    EXPECT_EQ(readBytes(pathOf(kToday)), "newer\r\n\r\ntheirs\r\n");
+    EXPECT_EQ(view_.shown, typed);
+    EXPECT_TRUE(view_.isUnsaved);
+    // Its save asks, as for any file changed under unsaved text.
+    day_->save();
+    EXPECT_EQ(view_.asked, std::vector<std::string>{"changed 2026-12-15.txt"});
+}
+
+// Another program replaces the entry the editor shows: the text the editor
+// had loaded is kept as an earlier version before anything follows the file.
+TEST_F(ShownDayTest, TextReplacedOnDiskIsKeptAsAnEarlierVersionFirst)
+{
+    struct Case {
+        const char* name;
+        bool renamedOver; // else rewritten in place
+        bool typedFirst;
+    };
+    const Case cases[] = {
+        {"renamed over an untouched editor", true, false},
+        {"rewritten in place under an untouched editor", false, false},
+        {"renamed over unsaved text", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_ = dir_ / (std::string("diary ") + c.name + "/");
+        writeBytes(pathOf(kToday), "loaded\r\n");
+        start();
+        if (c.typedFirst)
+            view_.type(" typed");
+        if (c.renamedOver) {
+            replaceFromOutside(pathOf(kToday), "from elsewhere\r\n");
+        } else {
+            std::ofstream file(pathOf(kToday), std::ios::binary | std::ios::in | std::ios::out);
+            file << "from elsewhere\r\n";
+        }
+        day_->diskMayHaveChanged();
+        if (c.typedFirst) {
+            EXPECT_EQ(view_.shown, "loaded typed");
+            EXPECT_TRUE(view_.isUnsaved);
+        } else {
+            EXPECT_TRUE(eventually([&] { return view_.shown == "from elsewhere"; })) << view_.shown;
+        }
+        const std::vector<std::string> kept = keptTexts(folder_, kToday);
+        EXPECT_NE(std::find(kept.begin(), kept.end(), "loaded\r\n"), kept.end());
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), "loaded\r\n"), 1);
+    }
+}
+
+// When the text the editor had cannot be kept as a version (here a file
+// stands where the versions folder would be), a replaced file does not
+// replace it: the editor's text stays, as unsaved text in the day's draft.
+TEST_F(ShownDayTest, TextThatCannotBeKeptAsAVersionStaysInTheEditor)
+{
+    writeBytes(pathOf(kToday), "loaded\r\n");
+    writeBytes(folder_ + "versions", "not a folder");
+    start();
+    replaceFromOutside(pathOf(kToday), "from elsewhere\r\n");
+    day_->diskMayHaveChanged();
+    EXPECT_TRUE(eventually([&] { return view_.isUnsaved; }));
+    EXPECT_EQ(view_.shown, "loaded");
+    EXPECT_TRUE(view_.notice.text.contains("changed on disk")) << view_.notice.text.toStdString();
+    EXPECT_TRUE(eventually([&] {
+        const auto draft = draftOf(kToday);
+        return draft && draft->text == "loaded";
+    }));
+    EXPECT_EQ(readBytes(pathOf(kToday)), "from elsewhere\r\n");
+}
+
+// A day deleted on disk elsewhere, shown untouched, shown with unsaved text,
+// or with a draft while another day shows: the notice says so, and the text
+// stays as unsaved text in the day's draft until the user decides.
+TEST_F(ShownDayTest, ADayDeletedElsewhereIsSaidAndItsTextKept)
+{
+    const QString said = "deleted on another computer or by another program";
+    writeBytes(pathOf(kToday), "saved\r\n");
+    start();
+    std::filesystem::remove(pathOf(kToday));
+    day_->diskMayHaveChanged();
+    EXPECT_TRUE(eventually([&] { return view_.notice.text.contains(said); }))
+        << view_.notice.text.toStdString();
+    EXPECT_EQ(view_.shown, "saved");
+    EXPECT_TRUE(view_.isUnsaved);
+    EXPECT_EQ(view_.notice.action, Action::Discard);
+    EXPECT_TRUE(eventually([&] {
+        const auto draft = draftOf(kToday);
+        return draft && draft->text == "saved";
+    }));
+    // Its save asks before the day comes back.
+    day_->save();
+    EXPECT_EQ(view_.asked, std::vector<std::string>{"deleted 2026-12-15.txt"});
+    EXPECT_FALSE(std::filesystem::exists(pathOf(kToday)));
+
+    // Unsaved text, and a draft of a day not shown.
+    writeBytes(pathOf(kYesterday), "yesterday\r\n");
+    open(kYesterday);
+    view_.type(" more");
+    std::filesystem::remove(pathOf(kYesterday));
+    day_->diskMayHaveChanged();
+    EXPECT_TRUE(view_.notice.text.contains(said)) << view_.notice.text.toStdString();
+    open(kToday);
+    open(kYesterday);
+    EXPECT_EQ(view_.shown, "yesterday more");
+    EXPECT_TRUE(view_.notice.text.contains(said)) << view_.notice.text.toStdString();
+    day_->discard();
+    EXPECT_EQ(view_.shown, "");
+    EXPECT_FALSE(view_.notice.text.contains(said));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "storage/entry_versions.h"
 #include "storage/file_error.h"
 #include "storage/file_io.h"
+#include "storage/machine_tag.h"
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/recording_view.h"
@@ -299,6 +300,128 @@ TEST(DeleteEntry, RefusesWhatItCannotKeepAndLeavesTheEntry)
     EXPECT_EQ(errorOf([&] { deleteEntry(folder, kDay); }), "Access denied");
     EXPECT_EQ(readBytes(entry), "still here\r\n");
     EXPECT_EQ(errorOf([&] { deleteEntry(std::string("a\0b", 3), kDay); }), "Invalid filename");
+}
+
+} // namespace
+} // namespace pagewren
+
+namespace pagewren {
+namespace {
+
+// This computer's tag, kept in a file of the test's, for one test; no tag
+// file afterwards.
+class ThisComputer {
+public:
+    explicit ThisComputer(const std::string& tag)
+    {
+        writeBytes(file_ / kMachineTagFileName, tag + "\n");
+        setMachineTagFile(file_ / kMachineTagFileName);
+    }
+    ~ThisComputer() { setMachineTagFile({}); }
+    ThisComputer(const ThisComputer&) = delete;
+    ThisComputer& operator=(const ThisComputer&) = delete;
+
+private:
+    TempDir file_;
+};
+
+TEST(MachineTags, TaggedNamesReadBackListAndRestoreBesideUntaggedOnes)
+{
+    const VersionStamp stamp{{2026, 12, 20}, 9, 5, 7};
+    EXPECT_EQ(versionFileName(stamp, 1, "k3x9ab"), "2026-12-20 09-05-07 [k3x9ab].txt");
+    EXPECT_EQ(versionFileName(stamp, 2, "k3x9ab"), "2026-12-20 09-05-07 [k3x9ab] (2).txt");
+    for (unsigned number : {1u, 2u})
+        EXPECT_EQ(versionStampOf(versionFileName(stamp, number, "k3x9ab")), stamp);
+    for (const char* name : {"2026-12-20 09-05-07 [K3X9AB].txt", "2026-12-20 09-05-07 [k3x9a].txt",
+                             "2026-12-20 09-05-07 (2) [k3x9ab].txt", "2026-12-20 09-05-07 [].txt",
+                             "2026-12-20 09-05-07[k3x9ab].txt"})
+        EXPECT_EQ(versionStampOf(name), std::nullopt) << name;
+
+    // A save names its version after this computer; the untagged one made
+    // before lists and reads as well.
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    save(folder, "one");
+    save(folder, "two");
+    {
+        ThisComputer tagged("k3x9ab");
+        save(folder, "three");
+    }
+    const std::vector<EntryVersion> versions = listVersions(folder, kDay);
+    ASSERT_EQ(versions.size(), 2u);
+    std::vector<std::string> machines;
+    for (const EntryVersion& version : versions) {
+        machines.push_back(version.machine);
+        EXPECT_TRUE(readVersionText(folder, kDay, version).has_value()) << version.path;
+    }
+    std::sort(machines.begin(), machines.end());
+    EXPECT_EQ(machines, (std::vector<std::string>{"", "k3x9ab"}));
+}
+
+// A computer whose clock runs 20 days ahead prunes its own versions (and the
+// untagged ones) by its rule, and none of the other computer's.
+TEST(MachineTags, RetentionPrunesOnlyThisComputersVersions)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    const std::string versionFolder = versionFolderPath(folder, kDay);
+    std::filesystem::create_directories(versionFolder);
+    std::vector<std::string> others;
+    std::vector<std::string> own;
+    for (std::uint8_t hour = 8; hour < 14; ++hour) {
+        const VersionStamp stamp{kDay, hour, 0, 0};
+        others.push_back(versionFileName(stamp, 1, "other1"));
+        own.push_back(versionFileName(stamp, 1, "ahead1"));
+        own.push_back(versionFileName({kDay, hour, 30, 0}));
+    }
+    for (const std::string& name : others)
+        writeBytes(versionFolder + name, "the other computer's");
+    for (const std::string& name : own)
+        writeBytes(versionFolder + name, "this computer's");
+
+    ThisComputer ahead("ahead1");
+    pruneVersions(folder, kDay, {2027, 1, 4}); // 20 days after kDay
+    for (const std::string& name : others)
+        EXPECT_TRUE(exists(versionFolder + name)) << name;
+    // Of this computer's twelve, the day's newest is left.
+    std::vector<std::string> left;
+    for (const std::string& name : own) {
+        if (exists(versionFolder + name))
+            left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"2026-12-15 13-30-00.txt"});
+}
+
+TEST(MachineTags, TheTagIsMadeOnceAndKept)
+{
+    TempDir dir;
+    const std::string path = dir / kMachineTagFileName;
+    const std::string tag = loadMachineTag(path);
+    EXPECT_TRUE(isMachineTag(tag)) << tag;
+    EXPECT_EQ(readBytes(path), tag + "\n");
+    EXPECT_EQ(loadMachineTag(path), tag);
+    // A file that holds no tag gets a new one; a folder in the way gives none.
+    writeBytes(path, "not a tag\n");
+    const std::string again = loadMachineTag(path);
+    EXPECT_TRUE(isMachineTag(again));
+    EXPECT_EQ(loadMachineTag(dir.path()), "");
+
+    // Set at start, the file is made only when the first version is kept.
+    const std::string later = dir / "later/" + kMachineTagFileName;
+    std::filesystem::create_directories(dir / "later");
+    setMachineTagFile(later);
+    EXPECT_EQ(machineTag(), "");
+    EXPECT_FALSE(exists(later));
+    const std::string folder = dir / "diary/";
+    save(folder, "one");
+    EXPECT_FALSE(exists(later)); // nothing replaced, no version
+    save(folder, "two");
+    ASSERT_TRUE(exists(later));
+    const std::string made = machineTag();
+    EXPECT_TRUE(isMachineTag(made)) << made;
+    ASSERT_EQ(listVersions(folder, kDay).size(), 1u);
+    EXPECT_EQ(listVersions(folder, kDay)[0].machine, made);
+    setMachineTagFile({});
 }
 
 } // namespace

@@ -440,7 +440,7 @@ TEST_P(PlantedLinks, NothingOutsideIsTouchedAndTheActGoesOn)
         EXPECT_EQ(keptOld, row.versionKept);
         if (row.where == Where::VersionFile) {
             // Reading the link's name as a version refuses it.
-            const EntryVersion viaLink{planted_, *versionStampOf(kOlderDecoy), 0};
+            const EntryVersion viaLink{planted_, *versionStampOf(kOlderDecoy), 0, {}};
             EXPECT_THROW(readVersionText(diary_, kDay, viaLink), FileError);
         }
     } else if (row.where == Where::Drafts) {

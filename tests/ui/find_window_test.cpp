@@ -98,6 +98,27 @@ protected:
     std::unique_ptr<FindWindow> find_;
 };
 
+// A sync tool's copy beside an entry is searched too, and its row says the
+// hit is in the other copy, not in the day's entry.
+TEST_F(FindWindowTest, AHitInAnotherCopyOfADaySaysSo)
+{
+    writeBytes("diary/2026/10-octobar/2026-10-05.sync-conflict-20261006-080000-ABCDEFG.txt",
+               "Walked to the lighthouse with the keeper\r\n");
+    find_->openFromMainWindow();
+    ASSERT_TRUE(typeAndWait("keeper"));
+    EXPECT_EQ(rows(), std::vector<std::string>{
+                          "2026-10-05  in another copy: Walked to the lighthouse with the keeper"});
+    EXPECT_EQ(summary()->text(), "1 day matched");
+    const QModelIndex hit = resultList()->model()->index(0, 0);
+    EXPECT_EQ(hit.data(FindWindow::WhereRole).toString(), "in another copy: ");
+    EXPECT_EQ(hit.data(FindWindow::MatchRole).toString(), "keeper");
+    // The entry's own hit names no copy.
+    clearQuery();
+    ASSERT_TRUE(typeAndWait("anna"));
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(resultList()->model()->index(0, 0).data(FindWindow::WhereRole).toString(), "");
+}
+
 TEST_F(FindWindowTest, TypingListsTheMatchingDaysNewestFirstWithTheMatchApart)
 {
     find_->openFromMainWindow();
