@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCalendarWidget>
+#include <QIcon>
 #include <QSet>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 // the wheel. Clicks, the
 // month arrows and the keyboard work as in any calendar.
 class QFileSystemWatcher;
+class QToolButton;
 
 class DiaryCalendar final : public QCalendarWidget {
     Q_OBJECT
@@ -44,6 +46,10 @@ public:
     void setDraftDates(QSet<QDate> dates);
     const QSet<QDate>& draftDates() const { return drafted_; }
 
+    // The navigation bar's Today button's picture: a calendar leaf showing
+    // the day's number, in ink.
+    static QIcon todayIcon(QDate today, const QColor& ink);
+
 signals:
     // The "Today" button in the navigation bar was clicked; the owner picks
     // today as a click on it would.
@@ -56,6 +62,7 @@ protected:
 
 private:
     void applyMarks();
+    void refreshTodayIcon();
     void watchShownFolders(const std::string& folder);
 
     QFileSystemWatcher* watch_ = nullptr;
@@ -64,4 +71,6 @@ private:
     std::function<std::string()> folder_;
     QSet<QDate> marked_;
     QSet<QDate> drafted_;
+    QToolButton* todayButton_ = nullptr;
+    QDate todayOnIcon_;
 };
