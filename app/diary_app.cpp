@@ -117,6 +117,9 @@ void DiaryApplication::start()
     // main window: the user sees the window first, the rest follows its first
     // paint. Nothing can click "?" or press Ctrl+F before that paint.
     new AfterFirstPaint(*form1_, [this] { finishStart(); });
+    // Closed maximised, it comes back so; its normal size stays the one read.
+    if (form1_->closedMaximised())
+        form1_->setWindowState(form1_->windowState() | Qt::WindowMaximized);
     showInFront(*form1_);
 }
 

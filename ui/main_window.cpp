@@ -14,6 +14,7 @@
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
+#include "ui/window_state_keeper.h"
 #include "ui/writing_help.h"
 
 #include <QAction>
@@ -163,6 +164,7 @@ void TForm1::createControls()
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
     tray_ = new TrayKeeper(*this, *pagewren_TrayIcon1, this);
+    windowState_ = new WindowStateKeeper(*this, settings_);
 
     // Last: the save confirmation's text colour follows the window colour.
     paintWindowColor(pagewren::kDesignedFormColor);
@@ -339,7 +341,13 @@ void TForm1::FormClose()
     // draft and comes back at the next start.
     shownDay().keepNow();
     pagewren::writeSettings(settings_);
+    windowState_->writeState();
     endProcess_();
+}
+
+bool TForm1::closedMaximised() const
+{
+    return windowState_->closedMaximised();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -414,8 +422,8 @@ void TForm1::FormResize()
     Button2->move(w - 270, h - 45);
     Button3->move(w - 270, h - 144);
     Label1->move(w - 270, h - 112);
-    settings_.WindowWidth = w;
-    settings_.WindowHeight = h;
+    // The record keeps the normal size; a maximised window's is not one.
+    windowState_->resized();
 }
 
 // A maximised window records the maximised size, and a damaged file can hold

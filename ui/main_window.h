@@ -19,6 +19,7 @@
 
 class DayView;
 class TrayKeeper;
+class WindowStateKeeper;
 class WritingHelp;
 class DiaryEditor;
 class QCloseEvent;
@@ -125,6 +126,9 @@ public:
     bool Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormResize();
     void FormClose();
+    // Whether the window was maximised when the diary last closed: the start
+    // shows it so again.
+    bool closedMaximised() const;
     void pagewren_TrayIcon1Click();
 
     // Earlier versions of the selected day (Ctrl+H, and the editor's
@@ -202,6 +206,7 @@ private:
     QAction* deleteEntryAction_ = nullptr;
     std::function<void()> endProcess_;
     TrayKeeper* tray_ = nullptr;
+    WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state
     QDate calendarDate_;
     QSize laidOutSize_;
     bool editorFontSizeSet_ = false; // by the settings file, while it is read at start
