@@ -58,7 +58,15 @@ bool placeBeside(QWidget& window, const QWidget& owner, int keepClearRight)
         return false;
     const QRect area = screen->availableGeometry();
     const QRect ownerFrame = owner.frameGeometry();
-    const QRect frame = window.frameGeometry(); // move() places the frame
+    // Before its first show a window's frame is not known, and Qt places
+    // its client area: the window manager frames it as it frames the owner.
+    const bool frameKnown = window.frameGeometry() != window.geometry();
+    const QMargins ownerMargins(owner.geometry().left() - ownerFrame.left(),
+                                owner.geometry().top() - ownerFrame.top(),
+                                ownerFrame.right() - owner.geometry().right(),
+                                ownerFrame.bottom() - owner.geometry().bottom());
+    const QMargins margins = frameKnown ? QMargins() : ownerMargins;
+    const QRect frame = window.frameGeometry().marginsAdded(margins);
     constexpr int kGap = 8;
     const int levelTop = std::clamp(ownerFrame.top(), area.top(),
                                     std::max(area.top(), area.bottom() + 1 - frame.height()));
@@ -78,7 +86,7 @@ bool placeBeside(QWidget& window, const QWidget& owner, int keepClearRight)
         const int clearFrom = owner.geometry().right() + 1 - keepClearRight;
         left = std::max(area.left(), clearFrom - kGap - frame.width());
     }
-    window.move(left, top);
+    window.move(left + margins.left(), top + margins.top());
     return true;
 }
 
