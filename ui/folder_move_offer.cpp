@@ -22,6 +22,11 @@ void FolderMoveOffer::setQuestion(Question ask)
     ask_ = std::move(ask);
 }
 
+void FolderMoveOffer::setBeforeMove(std::function<void()> beforeMove)
+{
+    beforeMove_ = std::move(beforeMove);
+}
+
 void FolderMoveOffer::folderShown()
 {
     settled_ = settings_.DiaryFolder;
@@ -60,6 +65,8 @@ void FolderMoveOffer::move(const std::string& from, const std::string& to)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     try {
+        if (beforeMove_)
+            beforeMove_();
         pagewren::moveDiary(from, to, pagewren::DraftStore(draftFolder_),
                             [&progress](std::size_t done, std::size_t total) {
                                 progress.setMaximum(static_cast<int>(total));

@@ -31,9 +31,15 @@ public:
 
     // The default asks in a message box; tests answer for themselves.
     void setQuestion(Question ask);
+    // Runs just before a move: the unsaved text shown is kept as its day's
+    // draft, so that it moves with the day. Throwing FileError stops the
+    // move before it starts.
+    void setBeforeMove(std::function<void()> beforeMove);
 
     // The folder the window shows now is the one in effect: nothing to offer.
     void folderShown();
+    // The folder last settled on.
+    const std::string& settledFolder() const { return settled_; }
     // The folder is settled: offers the move when it changed since and the
     // folder before holds entries. Returns whether entries were moved. A
     // move that fails moves nothing, puts the folder before back and throws
@@ -49,6 +55,7 @@ private:
     std::function<void(const std::string&)> setFolder_;
     std::string draftFolder_;
     Question ask_;
+    std::function<void()> beforeMove_;
     std::string settled_;
     bool shown_ = false;
 };

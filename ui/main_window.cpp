@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "storage/draft_store.h"
+
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
 #include "ui/day_view.h"
@@ -582,6 +584,27 @@ void TForm1::diaryFolderChanged()
 {
     Calendar1->refreshEntryMarks();
     shownDay().diaryFolderChanged();
+}
+
+void TForm1::diaryEntriesAboutToMove()
+{
+    shownDay().keepNow();
+}
+
+void TForm1::diaryEntriesMoved(const QString& from)
+{
+    diaryFolderChanged();
+    // Leaving the day keeps its text once more under the path it was loaded
+    // from, in the old folder; the moved draft already holds that text.
+    const QDate date = Calendar1->selectedDate();
+    const pagewren::EntryDate day = entryDate();
+    shownDay().show(date);
+    const pagewren::DraftStore drafts;
+    const std::string oldPath = pagewren::entryPath(from.toStdString(), day);
+    const auto left = drafts.read(oldPath);
+    const auto moved = drafts.read(pagewren::entryPath(settings_.DiaryFolder, day));
+    if (left && moved && left->text == moved->text)
+        drafts.remove(oldPath);
 }
 
 void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)

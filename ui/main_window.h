@@ -146,6 +146,12 @@ public:
     // The settings window changed the diary folder: the calendar marks the
     // days of the new folder.
     void diaryFolderChanged();
+    // The diary's entries are about to move to another folder: the unsaved
+    // text is kept as its day's draft now, so that it moves with the day.
+    void diaryEntriesAboutToMove();
+    // The entries were moved from `from` into the folder in effect: the
+    // shown day is shown again from there, its unsaved text with it.
+    void diaryEntriesMoved(const QString& from);
 
     // Puts the icon into the notification area, the way back to a hidden window:
     // the picture file beside the settings, else the built-in one (a file that

@@ -312,6 +312,7 @@ void TForm2::setFolderChooser(std::function<QString(const QString&)> chooser)
 
 void TForm2::chooseFolderClick()
 {
+    const QString before = QString::fromStdString(moveOffer_->settledFolder());
     QString chosen = chooseFolder_(Edit1->text());
     if (chosen.isEmpty())
         return;
@@ -319,7 +320,7 @@ void TForm2::chooseFolderClick()
         chosen += QLatin1Char('/');
     Edit1->setText(chosen); // the record follows through Edit1Change
     if (moveOffer_->settle())
-        emit diaryFolderChanged(); // marks what is there now
+        emit diaryEntriesMoved(before);
 }
 
 void TForm2::CheckBox1Change()
@@ -373,8 +374,9 @@ void TForm2::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     pagewren::guarded([this] {
+        const QString before = QString::fromStdString(moveOffer_->settledFolder());
         if (moveOffer_->settle())
-            emit diaryFolderChanged(); // marks what is there now
+            emit diaryEntriesMoved(before);
     });
 }
 

@@ -64,6 +64,8 @@ public:
 signals:
     // The diary folder in the settings record changed (Edit1Change ran).
     void diaryFolderChanged();
+    // The entries of the folder `from` were moved into the one in effect.
+    void diaryEntriesMoved(const QString& from);
 
 public:
     static constexpr int kClientWidth = 417;

@@ -2,6 +2,7 @@
 // changes, Find jumps, closing and a new day, comes back with a notice, and
 // goes only when the user saves, discards or undoes back to the saved text.
 // The entry files change only on Save.
+#include "storage/diary_move.h"
 #include "storage/draft_store.h"
 #include "storage/entry_store.h"
 #include "ui/diary_calendar.h"
@@ -467,6 +468,30 @@ TEST_F(UnsavedTextTest, DiscardedTextComesBackWithUndo)
     QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(memo()->toPlainText(), "saved\nwith LF\nand CR LF and typed");
     EXPECT_TRUE(saveBold());
+}
+
+// Entries moved to a new diary folder: the shown day comes from there, its
+// unsaved text still in the editor, and Save writes into the new folder.
+TEST_F(UnsavedTextTest, AfterAMoveTheShownDayComesFromTheNewFolder)
+{
+    writeBytes(pathOf(kToday), "saved line\r\n");
+    start();
+    typeAtEnd(" and typed");
+    const std::string moved = "moved/";
+    const std::string before = settings_.DiaryFolder;
+    window_->diaryEntriesAboutToMove();
+    pagewren::moveDiary(before, moved, pagewren::DraftStore());
+    settings_.DiaryFolder = moved;
+    window_->diaryEntriesMoved(QString::fromStdString(before));
+
+    EXPECT_EQ(text(), "saved line and typed");
+    EXPECT_TRUE(saveBold());
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(pagewren::testing::entryPathOf(moved, kToday)), "saved line and typed\r\n");
+    EXPECT_FALSE(std::filesystem::exists(pathOf(kToday))) << "saved into the old folder";
+    EXPECT_TRUE(calendar()->markedDates().contains(kToday));
+    EXPECT_TRUE(pagewren::DraftStore().list().empty()) << "a draft left behind";
+    EXPECT_TRUE(report_.messages.empty());
 }
 
 TEST_F(UnsavedTextTest, TextThatCannotBeKeptStaysInTheEditorWithItsDay)
