@@ -159,6 +159,24 @@ std::string freeVersionPath(const std::string& to, EntryDate date, const Version
     }
 }
 
+// The day whose entry under `folder` is `path`, or nothing when `path` is
+// not an entry path of that folder.
+std::optional<EntryDate> dayOfEntryPath(const std::string& folder, const std::string& path)
+{
+    if (!path.starts_with(folder))
+        return std::nullopt;
+    const std::string_view rest = std::string_view(path).substr(folder.size());
+    const std::size_t first = rest.find('/');
+    const std::size_t second = first == std::string_view::npos ? first : rest.find('/', first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<EntryDate> date = entryDateOf(
+        rest.substr(0, first), rest.substr(first + 1, second - first - 1), rest.substr(second + 1));
+    if (date && entryPath(folder, *date) == path)
+        return date;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool diaryHasEntries(const std::string& folder)
@@ -177,7 +195,6 @@ MoveTotals moveDiary(const std::string& from, const std::string& to, const Draft
     MoveTotals totals;
     std::vector<Step> steps;
     std::set<std::string> taken;
-    std::vector<std::pair<std::string, std::string>> movedEntries; // old path, new path
     for (const EntryFile& entry : listing.entries) {
         const std::string target = entryPath(to, entry.date);
         if (exists(target) || !taken.insert(target).second) {
@@ -191,7 +208,6 @@ MoveTotals moveDiary(const std::string& from, const std::string& to, const Draft
             steps.push_back({entry.path, target});
             ++totals.entries;
         }
-        movedEntries.emplace_back(entryPath(from, entry.date), target);
         for (const EntryVersion& version : listVersions(from, entry.date)) {
             std::string path = versionFolderPath(to, entry.date) + nameOf(version.path);
             if (exists(path) || !taken.insert(path).second)
@@ -209,20 +225,24 @@ MoveTotals moveDiary(const std::string& from, const std::string& to, const Draft
         if (progress)
             progress(++done, steps.size());
     }
+    // Every draft of a day of the old diary follows it, whether or not the
+    // day has an entry: text typed on a day never saved moves too.
     std::vector<std::string> oldDrafts;
     for (const DraftNote& note : drafts.list()) {
-        for (const auto& [oldPath, newPath] : movedEntries) {
-            if (note.entryPath != oldPath || drafts.read(newPath))
-                continue; // a draft already there stays the day's
-            const std::optional<Draft> draft = drafts.read(oldPath);
-            if (!draft)
-                continue;
-            // Typed over the old file: its stamp says nothing of the new one.
-            drafts.write(newPath, draft->text, DraftOrigin{std::nullopt, draft->origin.cursor});
-            undo.madeDraft(newPath, &drafts);
-            oldDrafts.push_back(oldPath);
-            ++totals.drafts;
-        }
+        const std::optional<EntryDate> date = dayOfEntryPath(from, note.entryPath);
+        if (!date)
+            continue;
+        const std::string newPath = entryPath(to, *date);
+        if (drafts.read(newPath))
+            continue; // a draft already there stays the day's; this one stays too
+        const std::optional<Draft> draft = drafts.read(note.entryPath);
+        if (!draft)
+            continue;
+        // Typed over the old file: its stamp says nothing of the new one.
+        drafts.write(newPath, draft->text, DraftOrigin{std::nullopt, draft->origin.cursor});
+        undo.madeDraft(newPath, &drafts);
+        oldDrafts.push_back(note.entryPath);
+        ++totals.drafts;
     }
     undo.keep();
 

@@ -4,8 +4,8 @@
 // new folder while the old one holds entries. Plain C++ and POSIX; no Qt.
 //
 // What moves: every entry listEntries lists under the old folder, the
-// earlier versions of those days, and the drafts that belong to those
-// entries (re-pointed at the entries' new paths). A day that already has an
+// earlier versions of those days, and the drafts of the old folder's days,
+// with an entry or not (re-pointed at the days' paths in the new folder). A day that already has an
 // entry in the new folder keeps it as its entry; the moved text becomes that
 // day's newest earlier version there, so both can be found.
 //

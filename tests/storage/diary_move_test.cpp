@@ -89,6 +89,9 @@ TEST(DiaryMove, MovesEntriesVersionsAndDraftsAllOrNothing)
         writeBytes(entryPath(from, kInBoth), "old diary's day\r\n");
         writeBytes(entryPath(to, kInBoth), "new diary's day\r\n");
         drafts.write(entryPath(from, kOnlyOld), "typed, unsaved");
+        // Typed on a day never saved: no entry, only the draft.
+        constexpr EntryDate kNeverSaved{2026, 11, 20};
+        drafts.write(entryPath(from, kNeverSaved), "never saved");
         const auto oldBefore = filesUnder(from);
         const auto newBefore = filesUnder(to);
 
@@ -108,7 +111,7 @@ TEST(DiaryMove, MovesEntriesVersionsAndDraftsAllOrNothing)
             EXPECT_EQ(totals.entries, 1u);
             EXPECT_EQ(totals.keptAsVersions, 1u);
             EXPECT_EQ(totals.versions, 1u);
-            EXPECT_EQ(totals.drafts, 1u);
+            EXPECT_EQ(totals.drafts, 2u);
         }
 
         if (c.diskFillsPartWay) {
@@ -116,6 +119,8 @@ TEST(DiaryMove, MovesEntriesVersionsAndDraftsAllOrNothing)
             EXPECT_EQ(filesUnder(to), newBefore) << "a part of the move was left behind";
             ASSERT_TRUE(drafts.read(entryPath(from, kOnlyOld)).has_value());
             EXPECT_FALSE(drafts.read(entryPath(to, kOnlyOld)).has_value());
+            EXPECT_EQ(drafts.read(entryPath(from, kNeverSaved))->text, "never saved");
+            EXPECT_EQ(drafts.list().size(), 2u);
         } else {
             EXPECT_TRUE(filesUnder(from).empty()) << "left in the old folder";
             EXPECT_EQ(readBytes(entryPath(to, kOnlyOld)), "old day\r\n");
@@ -131,6 +136,8 @@ TEST(DiaryMove, MovesEntriesVersionsAndDraftsAllOrNothing)
             ASSERT_TRUE(draft.has_value());
             EXPECT_EQ(draft->text, "typed, unsaved");
             EXPECT_FALSE(drafts.read(entryPath(from, kOnlyOld)).has_value());
+            EXPECT_EQ(drafts.read(entryPath(to, kNeverSaved))->text, "never saved");
+            EXPECT_EQ(drafts.list().size(), 2u) << "the old drafts went";
             struct stat info {};
             ASSERT_EQ(::stat(entryPath(to, kOnlyOld).c_str(), &info), 0);
             if (c.otherFileSystem) {
