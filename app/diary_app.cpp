@@ -6,6 +6,7 @@
 #include "ui/app_icon.h"
 #include "ui/export_window.h"
 #include "ui/find_window.h"
+#include "ui/folder_move_offer.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
@@ -122,6 +123,9 @@ void DiaryApplication::start()
     // main window: the user sees the window first, the rest follows its first
     // paint. Nothing can click "?" or press Ctrl+F before that paint.
     new AfterFirstPaint(*form1_, [this] { finishStart(); });
+    // Closed maximised, it comes back so; its normal size stays the one read.
+    if (form1_->closedMaximised())
+        form1_->setWindowState(form1_->windowState() | Qt::WindowMaximized);
     showInFront(*form1_);
 }
 
@@ -140,6 +144,9 @@ void DiaryApplication::finishStart()
     Form2 = form2_.get();
     QObject::connect(form2_.get(), &TForm2::diaryFolderChanged, form1_.get(),
                      guarded(form1_.get(), &TForm1::diaryFolderChanged));
+    QObject::connect(form2_.get(), &TForm2::diaryEntriesMoved, form1_.get(),
+                     guarded(form1_.get(), &TForm1::diaryEntriesMoved));
+    form2_->folderMoveOffer().setBeforeMove([this] { form1_->diaryEntriesAboutToMove(); });
     form3_ = std::make_unique<TForm3>();
     Form3 = form3_.get();
     findForm_ = std::make_unique<FindWindow>(settings_, *form1_);

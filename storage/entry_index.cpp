@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pagewren {
 namespace {
@@ -54,6 +55,36 @@ Dir openFolder(const std::string& path, std::size_t& unreadable)
 bool isDots(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Whether a file holds anything but blanks and line breaks. Reads only until
+// the first such byte, which in a written entry is among the first few. A
+// file that cannot be read counts as written: it may well be.
+bool holdsMoreThanBlanks(DIR* dir, const char* name)
+{
+    const int fd = ::openat(::dirfd(dir), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    char buffer[512];
+    bool written = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            written = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        written = std::any_of(buffer, buffer + got, [](char c) {
+            return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f';
+        });
+        if (written)
+            break;
+    }
+    ::close(fd);
+    return written;
 }
 
 } // namespace
@@ -129,7 +160,8 @@ std::vector<int> entryDaysInMonth(const std::string& folder, int year, int month
     bool seen[32] = {};
     while (const dirent* item = ::readdir(dir.get())) {
         const std::optional<EntryDate> date = entryDateOf(yearText, monthName, item->d_name);
-        if (date && !seen[date->day] && kindOf(dir.get(), item) == Kind::File)
+        if (date && !seen[date->day] && kindOf(dir.get(), item) == Kind::File &&
+            holdsMoreThanBlanks(dir.get(), item->d_name))
             seen[date->day] = true;
     }
     for (int day = 1; day <= 31; ++day) {

@@ -42,8 +42,10 @@ EntryListing listEntries(const std::string& folder);
 
 // The days of one month that have an entry, ascending, found with a single
 // listing of the month's folder: the entries listEntries would list for that
-// month. A month folder that is missing or cannot be listed yields no days:
-// the calendar's marks are a hint, never an error. Never throws FileError.
+// month, less those that hold nothing but blanks and line breaks (an emptied
+// day that was saved is not a written day; its file stays). A month folder that is missing or
+// cannot be listed yields no days: the calendar's marks are a hint, never an error. Never throws
+// FileError.
 std::vector<int> entryDaysInMonth(const std::string& folder, int year, int month);
 
 } // namespace pagewren

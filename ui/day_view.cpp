@@ -25,22 +25,18 @@ namespace {
 
 using pagewren::ShownDay;
 
-// One line that ends in "..." where the editor is too narrow for it; the
-// whole sentence is its tooltip.
-class ElidedLabel final : public QLabel {
+// The notice's sentence, wrapped within the width the action button leaves
+// it: the whole sentence is always shown, on a second line (or more, for a
+// long error) where the editor is too narrow for one. The width it asks for
+// is none, so that the button keeps its place at the right end.
+class WrappedLabel final : public QLabel {
 public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
+    explicit WrappedLabel(QWidget* parent) : QLabel(parent)
     {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QString shown =
-            fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
 };
 
 QString buttonTextOf(ShownDay::NoticeAction action)
@@ -128,7 +124,7 @@ void DayView::createNotice()
     palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
     notice_->setPalette(palette);
 
-    noticeText_ = new ElidedLabel(notice_);
+    noticeText_ = new WrappedLabel(notice_);
     noticeText_->setObjectName(QStringLiteral("DraftNoticeText"));
     noticeButton_ = new QPushButton(notice_);
     noticeButton_->setObjectName(QStringLiteral("DraftNoticeAction"));

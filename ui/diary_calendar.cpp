@@ -35,20 +35,10 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
             // As the calendar's other parts: not a tab stop.
             today->setFocusPolicy(Qt::NoFocus);
             // The bar has room for the month's name or a word, not both: a
-            // dot, as the arrows are icons.
-            // The bar is painted in the highlight colour, its text in the
-            // highlighted text's.
-            const QColor ink = palette().color(QPalette::HighlightedText);
-            QPixmap dot(12, 12);
-            dot.fill(Qt::transparent);
-            {
-                QPainter painter(&dot);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(ink);
-                painter.drawEllipse(QRectF(1, 1, 10, 10));
-            }
-            today->setIcon(QIcon(dot));
+            // leaf of a calendar with today's number on it, as the arrows are
+            // icons; the tooltip and the accessible name say it in words.
+            todayButton_ = today;
+            refreshTodayIcon();
             today->setToolButtonStyle(Qt::ToolButtonIconOnly);
             row->addWidget(today);
             connect(today, &QToolButton::clicked, this, &DiaryCalendar::todayRequested);
@@ -69,6 +59,44 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
     connect(watch_, &QFileSystemWatcher::directoryChanged, &changedOnDisk_,
             qOverload<>(&QTimer::start));
     connect(&changedOnDisk_, &QTimer::timeout, this, &DiaryCalendar::refreshEntryMarks);
+}
+
+// The bar is painted in the highlight colour, its text in the highlighted
+// text's: the leaf is drawn in that ink, its number cut out of a filled body.
+QIcon DiaryCalendar::todayIcon(QDate today, const QColor& ink)
+{
+    constexpr int kSize = 16;
+    QPixmap leaf(kSize, kSize);
+    leaf.fill(Qt::transparent);
+    QPainter painter(&leaf);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRoundedRect(QRectF(1, 2, 14, 13), 2, 2);
+    // The two rings the leaf hangs from.
+    painter.drawRect(QRectF(4, 0, 2, 4));
+    painter.drawRect(QRectF(10, 0, 2, 4));
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawRect(QRectF(2, 5, 12, 1));
+    QFont small = painter.font();
+    small.setPixelSize(9);
+    small.setBold(true);
+    painter.setFont(small);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(1, 6, 14, 9), Qt::AlignCenter, QString::number(today.day()));
+    painter.end();
+    return QIcon(leaf);
+}
+
+void DiaryCalendar::refreshTodayIcon()
+{
+    if (!todayButton_)
+        return;
+    const QDate today = QDate::currentDate();
+    if (today == todayOnIcon_)
+        return;
+    todayOnIcon_ = today;
+    todayButton_->setIcon(todayIcon(today, palette().color(QPalette::HighlightedText)));
 }
 
 void DiaryCalendar::setEntryFolderSource(std::function<std::string()> folder)
@@ -187,6 +215,11 @@ void DiaryCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
     }
     if (date != QDate::currentDate())
         return;
+    // Today's cell is painted whenever the calendar is: the leaf's number
+    // follows the day past midnight.
+    if (date != todayOnIcon_)
+        QMetaObject::invokeMethod(const_cast<DiaryCalendar*>(this),
+                                  &DiaryCalendar::refreshTodayIcon, Qt::QueuedConnection);
     // Two pixels wide, one in from the cell's edge: clear of the selection's
     // own border and of the day number.
     const QRect inside = rect.adjusted(1, 1, -1, -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCalendarWidget>
+#include <QIcon>
 #include <QSet>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 // conflict) has a folded corner. Clicks, the
 // month arrows and the keyboard work as in any calendar.
 class QFileSystemWatcher;
+class QToolButton;
 
 class DiaryCalendar final : public QCalendarWidget {
     Q_OBJECT
@@ -49,6 +51,10 @@ public:
     void setDraftDates(QSet<QDate> dates);
     const QSet<QDate>& draftDates() const { return drafted_; }
 
+    // The navigation bar's Today button's picture: a calendar leaf showing
+    // the day's number, in ink.
+    static QIcon todayIcon(QDate today, const QColor& ink);
+
 signals:
     // The "Today" button in the navigation bar was clicked; the owner picks
     // today as a click on it would.
@@ -61,6 +67,7 @@ protected:
 
 private:
     void applyMarks();
+    void refreshTodayIcon();
     void watchShownFolders(const std::string& folder);
 
     QFileSystemWatcher* watch_ = nullptr;
@@ -70,4 +77,6 @@ private:
     QSet<QDate> marked_;
     QSet<QDate> drafted_;
     QSet<QDate> conflicted_;
+    QToolButton* todayButton_ = nullptr;
+    QDate todayOnIcon_;
 };

@@ -73,7 +73,14 @@ std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entri
     return document;
 }
 
-QByteArray pdfOf(QTextDocument& document, const QString& title, const std::atomic<bool>* cancel)
+QPageSize::PageSizeId paperSize()
+{
+    return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                      : QPageSize::A4;
+}
+
+QByteArray pdfOf(QTextDocument& document, const QString& title, const std::atomic<bool>* cancel,
+                 const QPageSize& pageSize)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -82,8 +89,7 @@ QByteArray pdfOf(QTextDocument& document, const QString& title, const std::atomi
         QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Pagewren"));
-        const bool usUnits = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-        writer.setPageSize(QPageSize(usUnits ? QPageSize::Letter : QPageSize::A4));
+        writer.setPageSize(pageSize);
         // QTextDocument::print puts its own margin of 2 cm inside the page.
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         if (cancel && cancel->load())

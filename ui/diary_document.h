@@ -10,6 +10,7 @@
 #include "storage/entry_export.h"
 
 #include <QByteArray>
+#include <QPageSize>
 #include <QString>
 
 #include <atomic>
@@ -26,10 +27,14 @@ namespace pagewren {
 std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entries,
                                              const QString& title);
 
-// The bytes of a PDF of `document`: A4, or Letter where the locale measures
-// in US units, with page numbers. Returns an empty array when `cancel` was
-// set before the pages were drawn.
+// The one paper size of the PDF export and of printing: Letter where the
+// locale measures in US units, A4 everywhere else.
+QPageSize::PageSizeId paperSize();
+
+// The bytes of a PDF of `document` on `pageSize`, with page numbers. Returns
+// an empty array when `cancel` was set before the pages were drawn.
 QByteArray pdfOf(QTextDocument& document, const QString& title,
-                 const std::atomic<bool>* cancel = nullptr);
+                 const std::atomic<bool>* cancel = nullptr,
+                 const QPageSize& pageSize = QPageSize(paperSize()));
 
 } // namespace pagewren

@@ -524,8 +524,20 @@ void DiaryEditor::setWrapAnywhere(bool anywhere)
 // Shift+Enter would put U+2028 into the line; it is a kind of Enter, so it
 // makes an ordinary line break. A U+2028 in the document is then always one
 // the loaded entry contained, and is saved as that character.
+//
+// Alt with a key that nothing here is bound to types nothing: Qt would insert
+// the letter, and a missed shortcut would leave a stray letter in the entry.
+// AltGr is typing: on X11 it arrives as a group switch, elsewhere as Ctrl
+// with Alt, and both keep their text (@ on German keyboards, ą on Polish ones).
 void DiaryEditor::keyPressEvent(QKeyEvent* event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::AltModifier) &&
+        !(modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) &&
+        !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::InsertLineSeparator)) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
                         event->isAutoRepeat(), static_cast<quint16>(event->count()));
@@ -629,10 +641,17 @@ void DiaryEditor::layOutFooter()
 {
     if (!footer_)
         return;
-    const int height = footer_->isHidden() ? 0 : footer_->sizeHint().height();
+    // As wide as the text area: the scroll bar keeps the whole height. A
+    // footer whose text wraps is as high as its text needs at that width.
+    const int width = viewport()->width();
+    int height = 0;
+    if (!footer_->isHidden()) {
+        height = footer_->hasHeightForWidth() ? footer_->heightForWidth(width)
+                                              : footer_->sizeHint().height();
+        height = std::max(height, footer_->minimumSizeHint().height());
+    }
     if (viewportMargins().bottom() != height)
         setViewportMargins(0, 0, 0, height);
-    // As wide as the text area: the scroll bar keeps the whole height.
     const QRect text = viewport()->geometry();
     footer_->setGeometry(text.left(), text.bottom() + 1, text.width(), height);
 }

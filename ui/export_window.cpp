@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
+#include "ui/written_file.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -141,12 +142,17 @@ void ExportWindow::createControls()
     exportButton->setDefault(true);
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
+    // Shown once a file is written: where it went is one click away.
+    openFolderButton = new QPushButton(QStringLiteral("Open folder"), this);
+    openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+    openFolderButton->hide();
 
     setTabOrder(rangeChoice, fromDate);
     setTabOrder(fromDate, toDate);
     setTabOrder(toDate, formatChoice);
     setTabOrder(formatChoice, exportButton);
     setTabOrder(exportButton, closeButton);
+    setTabOrder(closeButton, openFolderButton);
     showRangeControls();
 }
 
@@ -165,6 +171,8 @@ void ExportWindow::connectHandlers()
     connect(fromDate, &QDateEdit::dateChanged, this, guarded(this, &ExportWindow::rangeChanged));
     connect(toDate, &QDateEdit::dateChanged, this, guarded(this, &ExportWindow::rangeChanged));
     connect(exportButton, &QPushButton::clicked, this, guarded(this, &ExportWindow::exportClicked));
+    connect(openFolderButton, &QPushButton::clicked, this,
+            guarded(this, &ExportWindow::openFolderClicked));
     connect(closeButton, &QPushButton::clicked, this, [this] {
         pagewren::guarded([this] {
             if (exporting_)
@@ -186,10 +194,14 @@ void ExportWindow::layOut()
     fromDate->setGeometry(12, 46, half, 26);
     toDate->setGeometry(24 + half, 46, half, 26);
     formatChoice->setGeometry(12, 80, w - 24, 26);
-    summaryLabel->setGeometry(12, 114, w - 24, 22);
+    // Two lines after an export (the file, its folder); the progress bar
+    // covers the second while one runs, when the summary has one.
+    summaryLabel->setGeometry(12, 114, w - 24, 44);
+    summaryLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     progressBar->setGeometry(12, 140, w - 24, 22);
     exportButton->setGeometry(w - 196, h - 38, 88, 26);
     closeButton->setGeometry(w - 100, h - 38, 88, 26);
+    openFolderButton->setGeometry(12, h - 38, 100, 26);
 }
 
 void ExportWindow::resizeEvent(QResizeEvent* event)
@@ -323,10 +335,7 @@ QString ExportWindow::suggestedFileName(const Choice& range, Format format) cons
         name =
             QStringLiteral("Diary %1 to %2")
                 .arg(fromDate->date().toString(Qt::ISODate), toDate->date().toString(Qt::ISODate));
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(name + formatExtension(format));
+    return QDir(pagewren::documentsFolder()).filePath(name + formatExtension(format));
 }
 
 // ---- the worker runs ----
@@ -366,6 +375,8 @@ void ExportWindow::startCount()
     ++generation_;
     startRun(std::make_unique<Run>());
     summaryLabel->setText(QStringLiteral("Counting\u2026"));
+    summaryLabel->setToolTip(QString());
+    openFolderButton->hide();
     counting_ = true;
     Run& run = *running_;
     run.thread.reset(QThread::create(&ExportWindow::runCount, this, std::ref(run), generation_,
@@ -419,6 +430,7 @@ void ExportWindow::exportClicked()
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += formatExtension(format);
+    target_ = target;
     ++generation_;
     startRun(std::make_unique<Run>());
     setExporting(true);
@@ -507,14 +519,23 @@ void ExportWindow::receiveExportEnd(unsigned generation, bool written, const QSt
         running_.reset();
     }
     setExporting(false);
-    if (written)
-        summaryLabel->setText(QStringLiteral("Exported"));
-    else if (failure == QStringLiteral("No entries in this range"))
+    if (written) {
+        summaryLabel->setText(pagewren::whereWrittenText(QStringLiteral("Exported to"), target_,
+                                                         summaryLabel->fontMetrics(),
+                                                         summaryLabel->width()));
+        summaryLabel->setToolTip(QDir::toNativeSeparators(target_));
+        openFolderButton->show();
+    } else if (failure == QStringLiteral("No entries in this range"))
         summaryLabel->setText(failure);
     emit exportFinished(written);
     // Reported last: the report's box may run an event loop of its own.
     if (!written && !failure.isEmpty() && failure != QStringLiteral("No entries in this range"))
         pagewren::guarded([&failure] { throw pagewren::FileError(failure.toStdString()); });
+}
+
+void ExportWindow::openFolderClicked()
+{
+    pagewren::openFolderOf(target_);
 }
 
 void ExportWindow::cancelExport()
@@ -541,6 +562,9 @@ void ExportWindow::setExporting(bool exporting)
     toDate->setEnabled(!exporting);
     if (!exporting)
         showRangeControls();
-    if (exporting)
+    if (exporting) {
         summaryLabel->setText(QStringLiteral("Exporting\u2026"));
+        summaryLabel->setToolTip(QString());
+        openFolderButton->hide();
+    }
 }

@@ -53,6 +53,8 @@ public:
     void exportClicked();
     // Stops a running export; nothing is written.
     void cancelExport();
+    // Opens the folder the last export was written to.
+    void openFolderClicked();
 
     bool exporting() const { return exporting_; }
     bool counting() const { return counting_; }
@@ -108,6 +110,8 @@ private:
     QProgressBar* progressBar = nullptr;
     QPushButton* exportButton = nullptr;
     QPushButton* closeButton = nullptr; // "Cancel" while an export runs
+    QPushButton* openFolderButton = nullptr;
+    QString target_; // the file of the last export started
 
     pagewren::AppSettings& settings_;
     TForm1& mainWindow_;

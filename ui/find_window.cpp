@@ -240,7 +240,9 @@ void FindWindow::createControls()
 void FindWindow::applyDesignedGeometry()
 {
     resize(kClientWidth, kClientHeight);
-    pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
+    // Beside the diary, or at least not over its column of Save and the
+    // calendar, which the layout keeps 270 pixels from its right edge.
+    pagewren::placeEachShowFromHiddenBeside(*this, mainWindow_, kMainWindowColumn);
     layOut();
 }
 

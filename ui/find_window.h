@@ -61,6 +61,9 @@ public:
     static constexpr int kTypingPauseMs = 150;
     static constexpr int kClientWidth = 560;
     static constexpr int kClientHeight = 360;
+    // The main window's strip along its right edge that Find keeps clear of
+    // where it cannot open beside it: the calendar, Save and the buttons.
+    static constexpr int kMainWindowColumn = 270;
 
     // What a row of the result list holds besides its display text, the
     // date followed by the line: the day, and the line in three pieces with

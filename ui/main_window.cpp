@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "storage/draft_store.h"
+
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
 #include "ui/day_view.h"
@@ -14,6 +16,7 @@
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
+#include "ui/window_state_keeper.h"
 #include "ui/writing_help.h"
 
 #include <QAction>
@@ -163,6 +166,7 @@ void TForm1::createControls()
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
     tray_ = new TrayKeeper(*this, *pagewren_TrayIcon1, this);
+    windowState_ = new WindowStateKeeper(*this, settings_);
 
     // Last: the save confirmation's text colour follows the window colour.
     paintWindowColor(pagewren::kDesignedFormColor);
@@ -346,7 +350,13 @@ void TForm1::FormClose()
     // draft and comes back at the next start.
     shownDay().keepNow();
     pagewren::writeSettings(settings_);
+    windowState_->writeState();
     endProcess_();
+}
+
+bool TForm1::closedMaximised() const
+{
+    return windowState_->closedMaximised();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -446,8 +456,8 @@ void TForm1::FormResize()
     Button2->move(w - 270, h - 45);
     Button3->move(w - 270, h - 144);
     Label1->move(w - 270, h - 112);
-    settings_.WindowWidth = w;
-    settings_.WindowHeight = h;
+    // The record keeps the normal size; a maximised window's is not one.
+    windowState_->resized();
 }
 
 // A maximised window records the maximised size, and a damaged file can hold
@@ -606,6 +616,27 @@ void TForm1::diaryFolderChanged()
 {
     Calendar1->refreshEntryMarks();
     shownDay().diaryFolderChanged();
+}
+
+void TForm1::diaryEntriesAboutToMove()
+{
+    shownDay().keepNow();
+}
+
+void TForm1::diaryEntriesMoved(const QString& from)
+{
+    diaryFolderChanged();
+    // Leaving the day keeps its text once more under the path it was loaded
+    // from, in the old folder; the moved draft already holds that text.
+    const QDate date = Calendar1->selectedDate();
+    const pagewren::EntryDate day = entryDate();
+    shownDay().show(date);
+    const pagewren::DraftStore drafts;
+    const std::string oldPath = pagewren::entryPath(from.toStdString(), day);
+    const auto left = drafts.read(oldPath);
+    const auto moved = drafts.read(pagewren::entryPath(settings_.DiaryFolder, day));
+    if (left && moved && left->text == moved->text)
+        drafts.remove(oldPath);
 }
 
 void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)

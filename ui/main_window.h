@@ -20,6 +20,7 @@
 
 class DayView;
 class TrayKeeper;
+class WindowStateKeeper;
 class WritingHelp;
 class DiaryEditor;
 class QCloseEvent;
@@ -128,6 +129,9 @@ public:
     bool Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormResize();
     void FormClose();
+    // Whether the window was maximised when the diary last closed: the start
+    // shows it so again.
+    bool closedMaximised() const;
     void pagewren_TrayIcon1Click();
 
     // Earlier versions of the selected day (Ctrl+H, and the editor's
@@ -145,6 +149,12 @@ public:
     // The settings window changed the diary folder: the calendar marks the
     // days of the new folder.
     void diaryFolderChanged();
+    // The diary's entries are about to move to another folder: the unsaved
+    // text is kept as its day's draft now, so that it moves with the day.
+    void diaryEntriesAboutToMove();
+    // The entries were moved from `from` into the folder in effect: the
+    // shown day is shown again from there, its unsaved text with it.
+    void diaryEntriesMoved(const QString& from);
 
     // Puts the icon into the notification area, the way back to a hidden window:
     // the picture file beside the settings, else the built-in one (a file that
@@ -208,6 +218,7 @@ private:
     QAction* deleteEntryAction_ = nullptr;
     std::function<void()> endProcess_;
     TrayKeeper* tray_ = nullptr;
+    WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state
     QDate calendarDate_;
     QSize laidOutSize_;
     bool editorFontSizeSet_ = false; // by the settings file, while it is read at start

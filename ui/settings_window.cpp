@@ -2,6 +2,7 @@
 
 #include "ui/about_window.h"
 #include "ui/color_picker.h"
+#include "ui/folder_move_offer.h"
 #include "ui/handler_guard.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
@@ -66,6 +67,9 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
     chooseFolder_ = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Diary folder"), start);
     };
+    moveOffer_ = new FolderMoveOffer(*this, settings_, [this](const std::string& folder) {
+        Edit1->setText(QString::fromStdString(folder)); // the record follows through Edit1Change
+    });
 }
 
 void TForm2::createControls()
@@ -212,6 +216,7 @@ void TForm2::openFromMainWindow()
     folderBytesShown_ = pagewren::trimControlAndSpace(settings_.DiaryFolder);
     folderTextShown_ = QString::fromStdString(folderBytesShown_);
     Edit1->setText(folderTextShown_); // runs Edit1Change only when the text differs
+    moveOffer_->folderShown();
 
     CheckBox1->setChecked(settings_.StartMode == pagewren::kStartMinimizedInTray);
     showEntryPlace(); // today may be another month than when it last showed
@@ -307,12 +312,15 @@ void TForm2::setFolderChooser(std::function<QString(const QString&)> chooser)
 
 void TForm2::chooseFolderClick()
 {
+    const QString before = QString::fromStdString(moveOffer_->settledFolder());
     QString chosen = chooseFolder_(Edit1->text());
     if (chosen.isEmpty())
         return;
     if (!chosen.endsWith(QLatin1Char('/')))
         chosen += QLatin1Char('/');
     Edit1->setText(chosen); // the record follows through Edit1Change
+    if (moveOffer_->settle())
+        emit diaryEntriesMoved(before);
 }
 
 void TForm2::CheckBox1Change()
@@ -360,6 +368,16 @@ void TForm2::fontSizePicked(int row)
         fontSizeOfItem(*ComboBox1, row) == settings_.FontSize)
         return;
     ComboBox1Change();
+}
+
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    pagewren::guarded([this] {
+        const QString before = QString::fromStdString(moveOffer_->settledFolder());
+        if (moveOffer_->settle())
+            emit diaryEntriesMoved(before);
+    });
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)

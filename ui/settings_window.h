@@ -9,6 +9,7 @@
 #include <string>
 
 class ColorPicker;
+class FolderMoveOffer;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -52,6 +53,10 @@ public:
     // tests answer for themselves.
     void setFolderChooser(std::function<QString(const QString& start)> chooser);
 
+    // Where a new folder settles while the old one holds entries: the offer
+    // to move them. Tests answer its question.
+    FolderMoveOffer& folderMoveOffer() { return *moveOffer_; }
+
     // "Entries go to <the absolute path of today's month folder>/" for the
     // folder text as the record holds it.
     static QString entryPlaceText(const std::string& folder);
@@ -59,6 +64,8 @@ public:
 signals:
     // The diary folder in the settings record changed (Edit1Change ran).
     void diaryFolderChanged();
+    // The entries of the folder `from` were moved into the one in effect.
+    void diaryEntriesMoved(const QString& from);
 
 public:
     static constexpr int kClientWidth = 417;
@@ -69,6 +76,8 @@ public:
 protected:
     // Escape closes the window, as it does the Find window.
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing settles a typed folder (see FolderMoveOffer).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
@@ -104,6 +113,7 @@ private:
     QPushButton* chooseFolderButton = nullptr;
     QLabel* entryPlaceLabel = nullptr;
     std::function<QString(const QString&)> chooseFolder_;
+    FolderMoveOffer* moveOffer_ = nullptr;
 
     pagewren::AppSettings& settings_;
     pagewren::SettingsTarget& mainWindow_;

@@ -200,6 +200,55 @@ QString systemSpellingLanguage()
     return QLocale::system().name();
 }
 
+namespace {
+
+// "C" and "POSIX" name no language: QLocale reads them as the C locale.
+bool namesALanguage(const QString& language)
+{
+    const QLocale locale(language);
+    return !language.isEmpty() && locale.language() != QLocale::C &&
+           locale.language() != QLocale::AnyLanguage;
+}
+
+} // namespace
+
+QString spellingLanguageName(const QString& language)
+{
+    if (!namesALanguage(language))
+        return language;
+    const QLocale locale(language);
+    QString name = QLocale::languageToString(locale.language());
+    // Only a tag with a region shows one: "de" is German, not German (Germany).
+    if (language.contains(QLatin1Char('_')) && locale.territory() != QLocale::AnyTerritory)
+        name += QStringLiteral(" (%1)").arg(QLocale::territoryToString(locale.territory()));
+    return name;
+}
+
+QString dictionaryPackageFor(const QString& language)
+{
+    // Debian ships a package per region for these; every other language has
+    // one package for all its regions.
+    static const char* const kRegional[] = {"de_AT", "de_CH", "de_DE", "en_AU", "en_CA",
+                                            "en_GB", "en_US", "en_ZA", "pt_BR", "pt_PT"};
+    if (!namesALanguage(language))
+        return QStringLiteral("hunspell-en-us");
+    const QString tag = language.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    for (const char* regional : kRegional) {
+        if (tag == QLatin1String(regional))
+            return QStringLiteral("hunspell-") + tag.toLower().replace(QLatin1Char('_'), u'-');
+    }
+    const QString code = tag.section(QLatin1Char('_'), 0, 0).toLower();
+    if (code == QLatin1String("en"))
+        return QStringLiteral("hunspell-en-us");
+    if (code == QLatin1String("de"))
+        return QStringLiteral("hunspell-de-de");
+    if (code == QLatin1String("pt"))
+        return QStringLiteral("hunspell-pt-pt");
+    if (code == QLatin1String("nb") || code == QLatin1String("nn"))
+        return QStringLiteral("hunspell-no");
+    return QStringLiteral("hunspell-") + code;
+}
+
 SpellChecker::SpellChecker(DiaryEditor& editor, const QString& language)
     : QObject(&editor), editor_(editor)
 {
@@ -234,6 +283,11 @@ void SpellChecker::openDictionaryAfterPaint()
 {
     if (dictionary().available())
         viewCheck_.start();
+}
+
+void SpellChecker::setLanguageChosenHook(std::function<void(const QString&)> hook)
+{
+    languageChosen_ = std::move(hook);
 }
 
 void SpellChecker::setLanguage(const QString& language)
@@ -562,21 +616,52 @@ void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
         menu.insertSeparator(first);
     }
 
+    // Spelling that cannot work says so, and what would make it work.
+    const QStringList available = spellingLanguages();
+    if (!dictionary().available()) {
+        QString why;
+        if (namesALanguage(language_))
+            why = QStringLiteral("No spelling dictionary for %1: install %2")
+                      .arg(spellingLanguageName(language_), dictionaryPackageFor(language_));
+        else if (available.isEmpty())
+            why = QStringLiteral("No spelling dictionary installed: install %1 or your "
+                                 "language's hunspell package")
+                      .arg(dictionaryPackageFor(language_));
+        else
+            why = QStringLiteral("No spelling: the system sets no language (%1); choose one")
+                      .arg(language_.isEmpty() ? QStringLiteral("C") : language_);
+        auto* notice = menu.addAction(why);
+        notice->setObjectName(QStringLiteral("NoDictionary"));
+        notice->setEnabled(false);
+    }
     QMenu* languages = menu.addMenu(QStringLiteral("Spelling language"));
     languages->setObjectName(QStringLiteral("SpellingLanguage"));
-    const QStringList available = spellingLanguages();
     if (available.isEmpty()) {
         languages->addAction(QStringLiteral("No dictionary installed"))->setEnabled(false);
         return;
     }
+    QStringList names;
+    for (const QString& language : available)
+        names.append(spellingLanguageName(language));
     auto* group = new QActionGroup(languages);
-    for (const QString& language : available) {
-        QAction* action = languages->addAction(language);
+    for (qsizetype i = 0; i < available.size(); ++i) {
+        const QString& language = available[i];
+        // Two tags with one name (a variant) show their tags too.
+        const QString name = names.count(names[i]) > 1
+                                 ? QStringLiteral("%1 [%2]").arg(names[i], language)
+                                 : names[i];
+        QAction* action = languages->addAction(name);
+        action->setData(language);
         action->setCheckable(true);
         action->setChecked(language == language_);
         group->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, language] { guarded([&] { setLanguage(language); }); });
+        connect(action, &QAction::triggered, this, [this, language] {
+            guarded([&] {
+                setLanguage(language);
+                if (languageChosen_)
+                    languageChosen_(language);
+            });
+        });
     }
 }
 

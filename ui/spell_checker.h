@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -37,6 +39,11 @@ std::unique_ptr<SpellDictionary> enchantDictionary(const QString& language);
 QStringList spellingLanguages();
 // The system locale's language as Enchant names it ("de_DE").
 QString systemSpellingLanguage();
+// A language as the menu shows it: "German (Germany)" for "de_DE"; a tag
+// that names no language stays as it is.
+QString spellingLanguageName(const QString& language);
+// The Debian package with the dictionary for `language` ("hunspell-de-de").
+QString dictionaryPackageFor(const QString& language);
 
 // Underlines the misspelled words of an editor with a red wavy line drawn
 // over the text (the lines' layouts and formats are left alone), and
@@ -58,8 +65,11 @@ public:
     ~SpellChecker() override;
 
     QString language() const { return language_; }
-    // Switches the language for this session only; nothing is written.
+    // Switches the language; nothing is written here.
     void setLanguage(const QString& language);
+    // Runs after the user chose a language in the menu (and it is in use):
+    // the owner remembers it.
+    void setLanguageChosenHook(std::function<void(const QString&)> hook);
     // The misspelled word at document position `position`, or "".
     QString misspelledWordAt(int position) const;
     QStringList suggestionsFor(const QString& word) const;
@@ -108,6 +118,7 @@ private:
     mutable std::unique_ptr<SpellDictionary> dictionary_;
     bool openingScheduled_ = false;
     QString language_;
+    std::function<void(const QString&)> languageChosen_;
     mutable QHash<QString, bool> verdicts_; // the dictionary's answers so far
     QTimer viewCheck_;
     int visibleFrom_ = 0;

@@ -21,6 +21,15 @@ bool compositorPlacesWindows();
 // window's child. UI thread only.
 void centreEachShowFromHidden(QWidget& window, CentredBox box);
 
+// From now on, every show of `window` from hidden first moves it beside
+// `owner`, so that it covers none of it: right of the owner's frame where the
+// screen has room, else left of it, level with its top; else below or above
+// it, level with its left edge. Where no side has room it goes over the owner's left part, clear of
+// the strip of `keepClearRight` pixels along the owner's right edge as far as the screen allows.
+// Where the owner is not showing it is centred as above (client area); where the compositor places
+// windows, nothing moves. `owner` must outlive `window`. UI thread only.
+void placeEachShowFromHiddenBeside(QWidget& window, const QWidget& owner, int keepClearRight);
+
 // Shows `window` (centred, when it was hidden and asked for that above),
 // raises it over the other windows and gives it the keyboard focus. The one
 // way the windows come to the front. UI thread only.

@@ -1,15 +1,23 @@
 #include "ui/writing_help.h"
 
 #include "storage/entry_export.h"
+#include "storage/side_settings.h"
 #include "ui/diary_document.h"
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
 #include "ui/spell_checker.h"
+#include "ui/written_file.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -32,7 +40,20 @@ WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_
     connect(printAction, &QAction::triggered, this,
             pagewren::guarded(this, &WritingHelp::printClicked));
 
-    new pagewren::SpellChecker(*parts_.editor); // the editor's child
+    // The language chosen in an earlier run, else the system's.
+    auto* spelling = new pagewren::SpellChecker( // the editor's child
+        *parts_.editor,
+        QString::fromStdString(pagewren::readSideValue(pagewren::kSpellingLanguageFileName)));
+    spelling->setLanguageChosenHook([](const QString& language) {
+        pagewren::writeSideValue(pagewren::kSpellingLanguageFileName, language.toStdString());
+    });
+
+    printDialog_ = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, parts_.window);
+        dialog.setWindowTitle(QStringLiteral("Print"));
+        return dialog.exec() == QDialog::Accepted;
+    };
+    printedToFileNotice_ = [this](const QString& path) { tellPrintedToFile(path); };
 
     // Counting a long entry on every key would slow typing down.
     wordCountPause_.setSingleShot(true);
@@ -71,13 +92,53 @@ std::unique_ptr<QTextDocument> WritingHelp::dayDocument() const
     return pagewren::diaryDocument({{parts_.day(), parts_.text()}}, QString());
 }
 
+void WritingHelp::setPrintDialog(PrintDialog dialog)
+{
+    printDialog_ = std::move(dialog);
+}
+
+void WritingHelp::setPrintedToFileNotice(std::function<void(const QString&)> notice)
+{
+    printedToFileNotice_ = std::move(notice);
+}
+
 void WritingHelp::printDay()
 {
     QPrinter printer;
-    printer.setDocName(QString::fromStdString(pagewren::dateHeading(parts_.day())));
-    QPrintDialog dialog(&printer, parts_.window);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    if (dialog.exec() != QDialog::Accepted)
+    const QString title = QString::fromStdString(pagewren::dateHeading(parts_.day()));
+    printer.setDocName(title);
+    printer.setPageSize(QPageSize(pagewren::paperSize()));
+    // Printing to a file starts in the documents folder, not wherever the
+    // diary happens to run. Naming the file makes the dialog offer the file
+    // first, so a printer of the system's takes that place back.
+    const QString fileName = QString::fromStdString(pagewren::entryFileName(parts_.day()));
+    printer.setOutputFileName(QDir(pagewren::documentsFolder())
+                                  .filePath(QFileInfo(fileName).completeBaseName() + ".pdf"));
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    if (!printDialog_(printer))
         return;
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !target.isEmpty()) {
+        const QByteArray pdf =
+            pagewren::pdfOf(*dayDocument(), title, nullptr, printer.pageLayout().pageSize());
+        pagewren::writeDocument(QFile::encodeName(target).toStdString(),
+                                std::string_view(pdf.constData(), std::size_t(pdf.size())));
+        printedToFileNotice_(target);
+        return;
+    }
     dayDocument()->print(&printer);
+}
+
+void WritingHelp::tellPrintedToFile(const QString& path)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Print"),
+                    pagewren::whereWrittenText(QStringLiteral("Printed to"), path,
+                                               parts_.window->fontMetrics(), 480),
+                    QMessageBox::Ok, parts_.window);
+    QPushButton* openFolder = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == openFolder)
+        pagewren::openFolderOf(path);
 }

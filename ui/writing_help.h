@@ -10,6 +10,7 @@
 #include <string>
 
 class DiaryEditor;
+class QPrinter;
 class QPushButton;
 class QTextDocument;
 class QWidget;
@@ -41,13 +42,27 @@ public:
     void updateWordCount();
     // The selected day as the editor shows it: its date as the heading, then the text.
     std::unique_ptr<QTextDocument> dayDocument() const;
-    // Through the print dialog.
+    // Through the print dialog. Printing to a file writes the PDF as the
+    // export does (atomically, for the user alone) and then says where it
+    // went, with a way to open its folder.
     void printDay();
+
+    // The print dialog: fills in `printer` and says whether to print. The
+    // default is Qt's dialog; tests answer themselves.
+    using PrintDialog = std::function<bool(QPrinter& printer)>;
+    void setPrintDialog(PrintDialog dialog);
+    // Where a print to a file went; the default is a message box with "Open
+    // folder". Tests look for themselves.
+    void setPrintedToFileNotice(std::function<void(const QString& path)> notice);
 
 private:
     void exportClicked();
     void printClicked();
 
+    void tellPrintedToFile(const QString& path);
+
     Parts parts_;
     QTimer wordCountPause_;
+    PrintDialog printDialog_;
+    std::function<void(const QString&)> printedToFileNotice_;
 };

@@ -116,6 +116,40 @@ TEST_F(StartupTest, FirstStartUsesTheDesignedValuesSilentlyAndWritesThemAtClose)
     EXPECT_EQ(readBytes(kSettings), kDesignedFile);
 }
 
+// A window closed maximised starts maximised; the settings file keeps the
+// normal size it had before, and leaving the maximised state gives it back.
+TEST_F(StartupTest, AWindowClosedMaximisedComesBackMaximisedOverItsNormalSize)
+{
+    writeBytes(kSettings, settingsFile("normal"));
+    start();
+    window().resize(640, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().size() == QSize(640, 300); }));
+    window().showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().isMaximized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().size() != QSize(640, 300); }));
+    window().close();
+    ASSERT_EQ(exits_, 1);
+    const std::string written = readBytes(kSettings);
+    EXPECT_EQ(written.substr(0, 18), "normal\r\n640\r\n300\r\n") << "the maximised size was kept";
+    EXPECT_EQ(readBytes("PagewrenWindowState.txt"), "maximized\r\n");
+    diary_.reset();
+
+    start();
+    EXPECT_TRUE(window().isMaximized());
+    window().showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().size() == QSize(640, 300); }))
+        << window().width() << "x" << window().height();
+    window().close();
+    EXPECT_EQ(readBytes("PagewrenWindowState.txt"), "normal\r\n");
+    EXPECT_EQ(readBytes(kSettings).substr(0, 18), "normal\r\n640\r\n300\r\n");
+    diary_.reset();
+
+    start();
+    EXPECT_FALSE(window().isMaximized());
+    EXPECT_EQ(window().size(), QSize(640, 300));
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(StartupTest, NormalStartLoadsTodaysEntryAndNormalisesTheStartMode)
 {
     struct Case {

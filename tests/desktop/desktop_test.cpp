@@ -774,6 +774,49 @@ TEST_F(Desktop, APasteFromAClipboardOwnerThatQuitsAfterOneAnswerKeepsTheTypedTex
     ASSERT_TRUE(program_.running()) << program_.describe();
 }
 
+// Ctrl+P and Enter on a desktop without printers: the dialog offers a PDF in
+// the documents folder, the file is the user's alone, and a box says where
+// it went.
+TEST_F(Desktop, PrintToAFileGoesToTheDocumentsFolderForTheUserAlone)
+{
+    const fs::path documents = work_ / "session" / "home" / "Documents";
+    fs::create_directories(documents);
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
+    ASSERT_NE(main, 0u) << noMainWindow();
+    ASSERT_TRUE(activateAndWait(main));
+    x().type("printed words");
+    x().key({"ctrl+p"});
+    WindowId dialog = waitForWindow("Print");
+    ASSERT_NE(dialog, 0u) << "Ctrl+P opened no window titled \"Print\"";
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == dialog; }));
+    x().key({"Return"});
+
+    std::optional<fs::path> printed;
+    ASSERT_TRUE(waitFor([&] {
+        for (const fs::path& file : filesUnder(documents))
+            if (file.extension() == ".pdf")
+                printed = file;
+        return printed.has_value();
+    })) << "nothing printed into "
+        << documents;
+    bool namedAfterTheDay = false;
+    for (const fs::path& entry : todaysEntryFiles())
+        namedAfterTheDay |= entry.stem() == printed->stem();
+    EXPECT_TRUE(namedAfterTheDay) << *printed;
+    EXPECT_TRUE(
+        waitFor([&] { return readBytesIfPresent(*printed).value_or("").starts_with("%PDF-"); }));
+    EXPECT_EQ(fs::status(*printed).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // The box that says where it went; Enter closes it.
+    WindowId told = 0;
+    ASSERT_TRUE(waitFor([&] {
+        told = x().activeWindow().value_or(0);
+        return told != dialog && told != main && x().windowName(told) == "Print";
+    })) << "no box said where the file went";
+    x().key({"Return"});
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main; }));
+}
+
 TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
 {
     // A day of another year, and a few others that do not match.

@@ -47,6 +47,39 @@ TEST(EntryDaysInMonth, MarksExactlyTheDaysLoadingFinds)
     }
 }
 
+// A day saved empty, or with only blanks and line breaks, is not a written
+// day; one visible character anywhere, however far in, is. The files stay.
+TEST(EntryDaysInMonth, BlankEntriesAreNotMarked)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    const std::string month = folder + "2012/09-september/";
+    const struct {
+        int day;
+        std::string bytes;
+        bool marked;
+    } cases[] = {
+        {1, "", false},
+        {2, "\r\n", false},
+        {3, " \t\r\n\r\n  \n", false},
+        {4, std::string(5000, '\n'), false},
+        {5, std::string(5000, ' ') + "x", true},
+        {6, "\r\n.\r\n", true},
+        {7, "\xc2\xa0\r\n", true}, // a no-break space is typed text
+    };
+    std::vector<int> expected;
+    for (const auto& c : cases) {
+        char name[32];
+        std::snprintf(name, sizeof name, "2012-09-%02d.txt", c.day);
+        writeBytes(month + name, c.bytes);
+        if (c.marked)
+            expected.push_back(c.day);
+    }
+    EXPECT_EQ(entryDaysInMonth(folder, 2012, 9), expected);
+    struct stat info {};
+    EXPECT_EQ(::stat((month + "2012-09-02.txt").c_str(), &info), 0) << "the file stays";
+}
+
 TEST(EntryDaysInMonth, FollowsTheFolderNamesAndConcatenationOfSaving)
 {
     TempDir dir;
@@ -57,7 +90,7 @@ TEST(EntryDaysInMonth, FollowsTheFolderNamesAndConcatenationOfSaving)
 
     // A folder without a final "/" is used as it stands, as saving does.
     const std::string bare = dir.path() + "/notes";
-    RecordingView view;
+    RecordingView view("a written day");
     saveEntry(bare, {2012, 9, 23}, view);
     EXPECT_EQ(entryDaysInMonth(bare, 2012, 9), (std::vector<int>{23}));
     EXPECT_TRUE(entryDaysInMonth(bare + "/", 2012, 9).empty());

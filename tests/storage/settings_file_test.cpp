@@ -1,5 +1,6 @@
 #include "storage/file_error.h"
 #include "storage/settings_file.h"
+#include "storage/side_settings.h"
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/recording_target.h"
@@ -507,6 +508,45 @@ TEST(FileErrorMessage, MapsErrnoToTheUserMessages)
     };
     for (const auto& c : cases)
         EXPECT_EQ(fileErrorMessage(c.error, c.operation), c.expected) << "errno " << c.error;
+}
+
+} // namespace
+} // namespace pagewren
+
+namespace pagewren {
+namespace {
+
+// The values kept beside the settings file: one line each, read back as
+// written, private to the user, and the settings file stays untouched.
+TEST(SideSettings, ReadBackAsWrittenBesideAnUntouchedSettingsFile)
+{
+    testing::TempDir dir;
+    const std::string settings = dir.path() + "/PagewrenSettings.txt";
+    testing::writeBytes(settings, kWrittenExample);
+    const std::string language = dir.path() + "/" + kSpellingLanguageFileName;
+
+    EXPECT_EQ(readSideValue(language), "") << "no file yet";
+    writeSideValue(language, "de_DE");
+    EXPECT_EQ(testing::readBytes(language), "de_DE\r\n");
+    EXPECT_EQ(readSideValue(language), "de_DE");
+    writeSideValue(language, "pl_PL");
+    EXPECT_EQ(readSideValue(language), "pl_PL");
+    struct stat info {};
+    ASSERT_EQ(::stat(language.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(testing::readBytes(settings), kWrittenExample);
+
+    // Written by hand: LF or no line break at all; a folder in its place
+    // reads as nothing, and writing there fails with a reason.
+    const std::string state = dir.path() + "/" + kWindowStateFileName;
+    testing::writeBytes(state, "maximized\nmore");
+    EXPECT_EQ(readSideValue(state), "maximized");
+    testing::writeBytes(state, "normal");
+    EXPECT_EQ(readSideValue(state), "normal");
+    const std::string folder = dir.path() + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(readSideValue(folder), "");
+    EXPECT_THROW(writeSideValue(folder, "x"), FileError);
 }
 
 } // namespace

@@ -33,20 +33,20 @@ TEST(AboutWindow, TextHasTwentyThreeLinesEndingWithTheUsageNotes)
     const QStringList fixed{
         "",
         "Saving is not automatically so on every change click on save",
-        "specially on jumping to another date",
+        "unsaved text is kept aside, nothing is lost on jumping to another date",
         "",
         "be carefull when setting different path to folder",
         "don't forget / at the end of line",
         "",
         "examples",
-        "pagewren_files/    when folder will be subfolder where pagewren",
-        "executable will be",
+        "pagewren_files/    when folder will be subfolder of the folder",
+        "pagewren is started in (~/Pagewren from the menu)",
         "",
         "/home/username/abcd/  this will be full path of abcd folder",
         "where files will be stored",
         "",
-        "Ctrl+M minimize to tray",
-        "Ctrl+S   save",
+        "Ctrl+M minimize to tray, Ctrl+S   save",
+        "all keys: right click in the editor, each action shows its key",
     };
     EXPECT_EQ(lines.mid(7), fixed);
     EXPECT_EQ(lines[3], "");

@@ -4,20 +4,28 @@
 // window's print document, word count and menu entries.
 #include "storage/entry_export.h"
 #include "storage/entry_path.h"
+#include "ui/diary_document.h"
 #include "ui/diary_editor.h"
 #include "ui/export_window.h"
 #include "ui/main_window.h"
+#include "ui/writing_help.h"
+#include "ui/written_file.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/main_window_fixture.h"
@@ -25,11 +33,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Takes the place of the desktop's file manager.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 using pagewren::EntryDate;
 using pagewren::testing::controlNamed;
@@ -218,6 +239,22 @@ TEST_F(ExportWindowTest, WritesHtmlAndTextOfTheRangeToTheChosenFile)
         target_ = dir_ / c.fileName;
         ASSERT_TRUE(exportAndWait());
         EXPECT_EQ(readBytes(target_), documentOf(c.from, c.to, c.format));
+        // It ends saying where the file went, with its folder one click away.
+        const QString where = summary()->text();
+        EXPECT_TRUE(where.startsWith(QStringLiteral("Exported to ") + c.fileName))
+            << where.toStdString();
+        EXPECT_TRUE(where.contains(QString::fromStdString(dir_.path())) ||
+                    where.contains(QStringLiteral("\u2026")))
+            << where.toStdString();
+        EXPECT_EQ(summary()->toolTip(), QString::fromStdString(target_));
+        QPushButton* openFolder = controlNamed<QPushButton>(*export_, "openFolderButton");
+        ASSERT_TRUE(openFolder->isVisible());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        QTest::mouseClick(openFolder, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("file");
+        EXPECT_EQ(catcher.opened,
+                  QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(dir_.path()))});
         EXPECT_TRUE(suggestions_.back().endsWith(QString::fromUtf8(c.suggested)))
             << suggestions_.back().toStdString();
         EXPECT_EQ(filters_.back(), QString::fromUtf8(c.filter));
@@ -330,6 +367,48 @@ TEST_F(WritingHelpTest, PrintDocumentIsTheShownTextUnderItsDate)
     EXPECT_EQ(document->blockCount(), 3);
 }
 
+// Print to a file: the dialog starts in the documents folder on the same
+// paper as the PDF export, the file is the user's alone, and the print ends
+// saying where it went.
+TEST_F(WritingHelpTest, PrintToAFileStartsInDocumentsAndWritesAPrivateFile)
+{
+    auto* help = window_->findChild<WritingHelp*>();
+    ASSERT_NE(help, nullptr);
+    window_->setCalendarDate(QDate(2026, 10, 5));
+    memo()->setPlainText(QStringLiteral("printed words"));
+    const std::string target = dir_ / "printed.pdf";
+    QString offered;
+    QPageSize::PageSizeId paper = QPageSize::Custom;
+    help->setPrintDialog([&](QPrinter& printer) {
+        offered = printer.outputFileName();
+        paper = printer.pageLayout().pageSize().id();
+        printer.setOutputFileName(QString::fromStdString(target));
+        return true;
+    });
+    QStringList told;
+    help->setPrintedToFileNotice([&](const QString& path) { told.append(path); });
+    const mode_t oldMask = ::umask(022);
+    help->printDay();
+    ::umask(oldMask);
+
+    EXPECT_EQ(offered, QDir(pagewren::documentsFolder()).filePath("2026-10-05.pdf"));
+    EXPECT_EQ(paper, pagewren::paperSize());
+    EXPECT_EQ(told, QStringList{QString::fromStdString(target)});
+    EXPECT_EQ(readBytes(target).substr(0, 5), "%PDF-");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by others";
+    EXPECT_EQ(pageCount(target), 1);
+    EXPECT_TRUE(report_.messages.empty());
+
+    // Cancelled: nothing written, nothing said.
+    help->setPrintDialog([](QPrinter&) { return false; });
+    std::filesystem::remove(target);
+    help->printDay();
+    EXPECT_FALSE(pagewren::testing::exists(target));
+    EXPECT_EQ(told.size(), 1);
+}
+
 TEST_F(WritingHelpTest, SaveTooltipCountsTheWordsOnLoadAndAfterTyping)
 {
     writeBytes(pathOf(QDate(2026, 10, 5)), "three little words\r\n");
@@ -368,3 +447,5 @@ TEST_F(WritingHelpTest, ExportAndPrintAreInTheMenuWithTheirKeysAndCtrlEOpensExpo
 }
 
 } // namespace
+
+#include "export_window_test.moc"

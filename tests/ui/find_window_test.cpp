@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,7 +270,9 @@ TEST_F(FindWindowTest, ANewQueryReplacesTheResultsOfTheOneBefore)
     EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(FindWindowTest, CtrlFFromEveryMainWindowControlOpensItCentredAndEscapeClosesIt)
+// Where no side of the diary has room (the test screen is small), Find goes
+// over the editor's side, as far from Save and the calendar as it can.
+TEST_F(FindWindowTest, CtrlFFromEveryMainWindowControlOpensItAndEscapeClosesIt)
 {
     showWindow();
     for (QWidget* control :
@@ -279,13 +283,62 @@ TEST_F(FindWindowTest, CtrlFFromEveryMainWindowControlOpensItCentredAndEscapeClo
         ASSERT_TRUE(find_->isVisible()) << control->metaObject()->className();
         ASSERT_TRUE(QTest::qWaitForWindowActive(find_.get()));
         EXPECT_EQ(memo()->toPlainText(), "kept") << "Ctrl+F typed into the editor";
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        EXPECT_EQ(find_->pos(), QPoint((screen.width() - find_->width()) / 2,
-                                       (screen.height() - find_->height()) / 2));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect main = window_->geometry();
+        EXPECT_EQ(find_->frameGeometry().left(),
+                  std::max(area.left(), main.right() + 1 - FindWindow::kMainWindowColumn - 8 -
+                                            find_->frameGeometry().width()));
+        EXPECT_EQ(find_->frameGeometry().top(), window_->frameGeometry().top());
         EXPECT_EQ(QApplication::focusWidget(), queryField());
 
         QTest::keyClick(queryField(), Qt::Key_Escape);
         EXPECT_FALSE(find_->isVisible());
+    }
+}
+
+// Where the screen has room beside the diary, Find opens there, covering
+// none of it: right first, then left, then below.
+TEST_F(FindWindowTest, OpensBesideTheMainWindowWhereTheScreenHasRoom)
+{
+    showWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    enum class Side { Right, Left, Below };
+    const struct {
+        const char* name;
+        QSize mainSize;
+        QPoint mainAt; // from the free area's top-left corner, or its top-right with Left
+        Side side;
+    } cases[] = {
+        {"room on the right", {200, 200}, {10, 40}, Side::Right},
+        {"room on the left only", {200, 200}, {-4, 30}, Side::Left},
+        {"room below only", {area.width() - 200, 150}, {100, 10}, Side::Below},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->resize(c.mainSize);
+        // Frames included: positions are the frames' (pos(), move()).
+        const int mainWidth = window_->frameGeometry().width();
+        window_->move(c.side == Side::Left ? QPoint(area.right() + 1 - mainWidth + c.mainAt.x(),
+                                                    area.top() + c.mainAt.y())
+                                           : area.topLeft() + c.mainAt);
+        QTest::keyClick(memo(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(find_->isVisible());
+        const QRect main = window_->frameGeometry();
+        const QRect find = find_->frameGeometry();
+        switch (c.side) {
+        case Side::Right:
+            EXPECT_EQ(find.topLeft(), QPoint(main.right() + 1 + 8, main.top()));
+            break;
+        case Side::Left:
+            EXPECT_EQ(find.topLeft(), QPoint(main.left() - 8 - find.width(), main.top()));
+            break;
+        case Side::Below:
+            EXPECT_EQ(find.topLeft(), QPoint(main.left(), main.bottom() + 1 + 8));
+            break;
+        }
+        EXPECT_FALSE(find.intersects(main));
+        EXPECT_TRUE(area.contains(find)) << "off the screen";
+        QTest::keyClick(queryField(), Qt::Key_Escape);
     }
 }
 

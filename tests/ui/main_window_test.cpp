@@ -3,9 +3,11 @@
 // through load and save, and hiding to and showing from the tray.
 #include "storage/entry_store.h"
 #include "ui/color_table.h"
+#include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
+#include "ui/spell_checker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -259,6 +262,93 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
     EXPECT_EQ(readBytes(file), "s\r\n");
 }
 
+// A day saved with nothing but blanks and line breaks is not drawn as a
+// written day; its file stays as saved.
+TEST_F(MainWindowTest, ADaySavedBlankIsNotMarked)
+{
+    const QDate date(2026, 3, 4);
+    window_->setCalendarDate(date);
+    showWindow();
+    memo()->setEntryText("words");
+    saveButton()->click();
+    EXPECT_TRUE(calendar()->markedDates().contains(date));
+    memo()->setEntryText("  \r\n\t\r\n");
+    saveButton()->click();
+    EXPECT_FALSE(calendar()->markedDates().contains(date));
+    EXPECT_EQ(readBytes(pathOf(date)).substr(0, 7), "  \r\n\t\r\n") << "saved as typed";
+    memo()->setEntryText("");
+    saveButton()->click();
+    EXPECT_FALSE(calendar()->markedDates().contains(date));
+    EXPECT_TRUE(std::filesystem::exists(pathOf(date)));
+    EXPECT_TRUE(report_.messages.empty());
+}
+
+// The spelling language chosen in the menu is the next start's, kept in a
+// small file of its own: the settings file keeps its twelve lines.
+TEST_F(MainWindowTest, TheChosenSpellingLanguageIsRememberedBesideTheSettings)
+{
+    auto languageOf = [this] {
+        return window_->findChild<pagewren::SpellChecker*>()->language().toStdString();
+    };
+    auto* checker = window_->findChild<pagewren::SpellChecker*>();
+    ASSERT_NE(checker, nullptr);
+    QMenu menu;
+    checker->extendMenu(menu, QPoint(5, 5));
+    QAction* english = nullptr;
+    for (QAction* action : menu.findChild<QMenu*>("SpellingLanguage")->actions()) {
+        if (action->data().toString() == "en_US")
+            english = action;
+    }
+    ASSERT_NE(english, nullptr) << "the test dependencies install the English dictionary";
+    english->trigger();
+    EXPECT_EQ(languageOf(), "en_US");
+    EXPECT_EQ(readBytes("PagewrenSpelling.txt"), "en_US\r\n");
+
+    window_.reset();
+    makeWindow();
+    EXPECT_EQ(languageOf(), "en_US");
+    window_->close();
+    const std::string settingsFile = readBytes("PagewrenSettings.txt");
+    EXPECT_EQ(std::count(settingsFile.begin(), settingsFile.end(), '\n'), 13)
+        << "twelve lines and the empty one";
+
+    writeBytes("PagewrenSpelling.txt", "pl_PL\r\n");
+    window_.reset();
+    makeWindow();
+    EXPECT_EQ(languageOf(), "pl_PL");
+    EXPECT_TRUE(report_.messages.empty());
+}
+
+// Alt with a letter nothing is bound to types nothing; AltGr types what the
+// layout gives it, whichever way the platform reports it.
+TEST_F(MainWindowTest, UnboundAltLettersTypeNothingAndAltGrTypes)
+{
+    showWindow();
+    memo()->setFocus();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        std::string typed;
+    } cases[] = {
+        {"Alt+x", Qt::Key_X, Qt::AltModifier, "x", ""},
+        {"Alt+Shift+x", Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier, "X", ""},
+        {"Alt+7", Qt::Key_7, Qt::AltModifier, "7", ""},
+        {"AltGr+q on X11, German", Qt::Key_Q, Qt::GroupSwitchModifier, "@", "@"},
+        {"AltGr+a as Ctrl+Alt, Polish", Qt::Key_A, Qt::ControlModifier | Qt::AltModifier,
+         QString::fromUtf8("\xc4\x85"), "\xc4\x85"},
+        {"plain x", Qt::Key_X, Qt::NoModifier, "x", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo()->setEntryText("");
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        QApplication::sendEvent(memo(), &press);
+        EXPECT_EQ(memo()->entryText(), c.typed);
+    }
+}
+
 // Alt with Home, the arrows and Page Up/Down (and Ctrl+T) move the date as a
 // pick does, from the editor and the other controls alike, and type nothing.
 TEST_F(MainWindowTest, TodayDayAndMonthKeysPickTheDateAndTypeNothing)
@@ -358,6 +448,16 @@ TEST_F(MainWindowTest, ContextMenuListsFindTodayAndTheDateKeys)
     auto* button = calendar()->findChild<QToolButton*>("todayButton");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
+    // It says what it is: in words to a screen reader and under the pointer,
+    // and as a calendar leaf with today's number to the eye.
+    EXPECT_EQ(button->accessibleName(), "Today");
+    EXPECT_EQ(button->toolTip(), "Today (Alt+Home)");
+    const QColor ink = calendar()->palette().color(QPalette::HighlightedText);
+    EXPECT_EQ(button->icon().pixmap(16).toImage(),
+              DiaryCalendar::todayIcon(QDate::currentDate(), ink).pixmap(16).toImage());
+    EXPECT_NE(DiaryCalendar::todayIcon(QDate(2026, 12, 1), ink).pixmap(16).toImage(),
+              DiaryCalendar::todayIcon(QDate(2026, 12, 28), ink).pixmap(16).toImage())
+        << "the number is on it";
     window_->setCalendarDate({2012, 8, 30});
     button->click();
     EXPECT_EQ(calendar()->selectedDate(), QDate::currentDate());

@@ -1,3 +1,5 @@
+#include "storage/entry_path.h"
+#include "ui/folder_move_offer.h"
 #include "ui/settings_window.h"
 
 #include "storage/app_settings.h"
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "tests/support/file_fixtures.h"
 #include "tests/support/recording_report.h"
 #include "tests/support/recording_target.h"
 #include "tests/support/window_controls.h"
@@ -472,6 +475,71 @@ TEST_F(SettingsWindowTest, ChosenFolderIsStoredEndingInSlashAndCancellingChanges
     QTest::mouseClick(chooseFolderButton(), Qt::LeftButton);
     EXPECT_EQ(settings.DiaryFolder, "/");
     EXPECT_TRUE(report.messages.empty());
+}
+
+// A new folder settled while the old one holds entries: Choose... (or the
+// window's close, after typing) offers the move once; each answer does what
+// it says, and a move that fails moves nothing and says why.
+TEST_F(SettingsWindowTest, SettlingOnANewFolderOffersToMoveTheEntries)
+{
+    using Answer = FolderMoveOffer::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        bool byClosing;
+        bool newFolderIsAFile;
+        bool movedThere;
+        bool folderIsNew;
+        std::size_t reports;
+    } cases[] = {
+        {"move, chosen", Answer::Move, false, false, true, true, 0},
+        {"move, typed and closed", Answer::Move, true, false, true, true, 0},
+        {"start empty", Answer::StartEmpty, false, false, false, true, 0},
+        {"leave as it was", Answer::LeaveAsIs, false, false, false, false, 0},
+        {"the move fails", Answer::Move, false, true, false, false, 1},
+    };
+    const pagewren::EntryDate day{2026, 9, 5};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.messages.clear();
+        pagewren::testing::TempDir dir;
+        const std::string oldFolder = dir.path() + "/old/";
+        const std::string newFolder = dir.path() + "/new/";
+        pagewren::testing::writeBytes(pagewren::entryPath(oldFolder, day), "an entry\r\n");
+        if (c.newFolderIsAFile)
+            pagewren::testing::writeBytes(dir.path() + "/new", "a file where the folder goes");
+        TForm2 window(settings, target);
+        settings.DiaryFolder = oldFolder;
+        window.openFromMainWindow();
+        std::vector<std::pair<QString, QString>> asked;
+        window.folderMoveOffer().setQuestion([&](const QString& from, const QString& to) {
+            asked.emplace_back(from, to);
+            return c.answer;
+        });
+        if (c.byClosing) {
+            controlNamed<QLineEdit>(window, "Edit1")->setText(QString::fromStdString(newFolder));
+            EXPECT_TRUE(asked.empty()) << "asked while typing";
+            window.close();
+        } else {
+            window.setFolderChooser([&](const QString&) {
+                return QString::fromStdString(newFolder.substr(0, newFolder.size() - 1));
+            });
+            QTest::mouseClick(controlNamed<QPushButton>(window, "chooseFolderButton"),
+                              Qt::LeftButton);
+            window.close(); // settled already: not asked again
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], std::make_pair(QString::fromStdString(oldFolder),
+                                           QString::fromStdString(newFolder)));
+        EXPECT_EQ(settings.DiaryFolder, c.folderIsNew ? newFolder : oldFolder);
+        EXPECT_EQ(pagewren::testing::exists(pagewren::entryPath(newFolder, day)), c.movedThere);
+        EXPECT_EQ(pagewren::testing::exists(pagewren::entryPath(oldFolder, day)), !c.movedThere);
+        EXPECT_EQ(report.messages.size(), c.reports);
+        if (c.reports == 1) {
+            EXPECT_NE(report.messages[0].find("Nothing was moved"), std::string::npos)
+                << report.messages[0];
+        }
+    }
 }
 
 TEST_F(SettingsWindowTest, FolderFieldDropsLineBreaksAndTheRecordIsWhatWillBeWritten)

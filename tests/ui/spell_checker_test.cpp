@@ -210,6 +210,77 @@ TEST_F(SpellCheckerTest, ChecksOnlyWhatIsInViewAndWhatScrollsIntoIt)
         eventually([&] { return checker->misspelledWordsIn(lastLine) == QStringList{"wrnog"}; }));
 }
 
+// The menu names languages as people do and the package that brings a
+// missing dictionary, as Debian names it.
+TEST(SpellingLanguage, NamesAndDictionaryPackages)
+{
+    const struct {
+        const char* tag;
+        const char* name;
+        const char* package;
+    } cases[] = {
+        {"en_US", "English (United States)", "hunspell-en-us"},
+        {"en_GB", "English (United Kingdom)", "hunspell-en-gb"},
+        {"de_DE", "German (Germany)", "hunspell-de-de"},
+        {"de_DE.UTF-8", "German (Germany)", "hunspell-de-de"},
+        {"de_AT", "German (Austria)", "hunspell-de-at"},
+        {"pl_PL", "Polish (Poland)", "hunspell-pl"},
+        {"pl", "Polish", "hunspell-pl"},
+        {"pt_BR", "Portuguese (Brazil)", "hunspell-pt-br"},
+        {"nb_NO", "Norwegian Bokmal (Norway)", "hunspell-no"},
+        {"C", "C", "hunspell-en-us"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(pagewren::spellingLanguageName(c.tag).toStdString(), c.name);
+        EXPECT_EQ(pagewren::dictionaryPackageFor(c.tag).toStdString(), c.package);
+    }
+}
+
+// Spelling that cannot work says so in the menu, with the package to
+// install; the languages that can are listed by name, the one in use checked.
+TEST_F(SpellCheckerTest, TheMenuSaysWhyNothingIsCheckedAndNamesTheLanguages)
+{
+    const QStringList available = pagewren::spellingLanguages();
+    ASSERT_TRUE(available.contains(QStringLiteral("en_US")));
+    const struct {
+        const char* language;
+        const char* notice; // nullptr: checking works, nothing to say
+    } cases[] = {
+        {"de_DE", "No spelling dictionary for German (Germany): install hunspell-de-de"},
+        {"C", "No spelling: the system sets no language (C); choose one"},
+        {"en_US", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        if (c.notice && available.contains(QString::fromLatin1(c.language)))
+            continue; // this machine has that dictionary
+        auto* checker = new SpellChecker(*editor_, QString::fromLatin1(c.language));
+        QMenu menu;
+        checker->extendMenu(menu, QPoint(10, 5));
+        const auto* notice = menu.findChild<QAction*>(QStringLiteral("NoDictionary"));
+        if (c.notice) {
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->text().toStdString(), c.notice);
+            EXPECT_TRUE(notice->isVisible());
+        } else {
+            EXPECT_EQ(notice, nullptr);
+        }
+        const auto* languages = menu.findChild<QMenu*>(QStringLiteral("SpellingLanguage"));
+        ASSERT_NE(languages, nullptr);
+        QStringList checked;
+        bool englishNamed = false;
+        for (const QAction* action : languages->actions()) {
+            if (action->isChecked())
+                checked << action->text();
+            englishNamed |=
+                action->data().toString() == "en_US" && action->text() == "English (United States)";
+        }
+        EXPECT_TRUE(englishNamed);
+        EXPECT_EQ(checked, c.notice ? QStringList() : QStringList{"English (United States)"});
+    }
+}
+
 TEST_F(SpellCheckerTest, WithoutADictionaryNothingIsUnderlinedOrReported)
 {
     auto* checker = new SpellChecker(*editor_, QStringLiteral("xx_NOSUCH"));

@@ -2,6 +2,7 @@
 // changes, Find jumps, closing and a new day, comes back with a notice, and
 // goes only when the user saves, discards or undoes back to the saved text.
 // The entry files change only on Save.
+#include "storage/diary_move.h"
 #include "storage/draft_store.h"
 #include "storage/entry_store.h"
 #include "ui/diary_calendar.h"
@@ -73,6 +74,27 @@ protected:
         return window_->findChild<QPushButton*>("DraftNoticeAction");
     }
     bool noticeShown() const { return notice()->isVisibleTo(window_.get()); }
+    // At the window's designed size the whole sentence shows, wrapped where it
+    // must be, and the action button keeps its place at the right end.
+    void expectNoticeReadableWhole() const
+    {
+        ASSERT_EQ(window_->size(), QSize(709, 344));
+        const auto* label = window_->findChild<QLabel*>("DraftNoticeText");
+        QApplication::processEvents();
+        // The whole sentence, wrapped at the label's width, fits its height.
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width());
+        EXPECT_GE(label->contentsRect().height(), needed.height())
+            << "cut off: " << label->text().toStdString();
+        EXPECT_LE(notice()->geometry().bottom(), memo()->height());
+        if (noticeButton()->isVisible()) {
+            const QRect button = noticeButton()->geometry();
+            EXPECT_GE(button.left(), label->geometry().right());
+            EXPECT_LE(button.right(), notice()->width());
+            EXPECT_GE(button.right(), notice()->width() - 8) << "the button left its place";
+        }
+    }
     bool saveBold() const { return saveButton()->font().bold(); }
 
     void pick(const QDate& date) { calendar()->setSelectedDate(date); }
@@ -243,6 +265,7 @@ TEST_F(UnsavedTextTest, TextKeptAcrossADateChangeComesBackMarkedAsUnsaved)
         R"(^Unsaved text from \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2} \(not in the diary until you save\)$)");
     EXPECT_TRUE(expected.match(noticeText()).hasMatch()) << noticeText().toStdString();
     EXPECT_EQ(noticeButton()->text(), "Discard");
+    expectNoticeReadableWhole();
     // The notice sits below the text, not over it.
     EXPECT_LT(memo()->viewport()->geometry().bottom(), notice()->geometry().top());
     const QScrollBar* bar = memo()->verticalScrollBar();
@@ -387,6 +410,7 @@ TEST_F(UnsavedTextTest, ANewDayMovesAnUntouchedWindowAndLeavesUnsavedTextWhereIt
         EXPECT_EQ(noticeShown(), c.notice);
         if (c.notice) {
             EXPECT_EQ(noticeText(), "This is 15 Dec 2026, not today; its text is not saved.");
+            expectNoticeReadableWhole();
             // Once it is saved, the next show moves on to the new day.
             QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
             window_->HideToTray();
@@ -446,6 +470,30 @@ TEST_F(UnsavedTextTest, DiscardedTextComesBackWithUndo)
     EXPECT_TRUE(saveBold());
 }
 
+// Entries moved to a new diary folder: the shown day comes from there, its
+// unsaved text still in the editor, and Save writes into the new folder.
+TEST_F(UnsavedTextTest, AfterAMoveTheShownDayComesFromTheNewFolder)
+{
+    writeBytes(pathOf(kToday), "saved line\r\n");
+    start();
+    typeAtEnd(" and typed");
+    const std::string moved = "moved/";
+    const std::string before = settings_.DiaryFolder;
+    window_->diaryEntriesAboutToMove();
+    pagewren::moveDiary(before, moved, pagewren::DraftStore());
+    settings_.DiaryFolder = moved;
+    window_->diaryEntriesMoved(QString::fromStdString(before));
+
+    EXPECT_EQ(text(), "saved line and typed");
+    EXPECT_TRUE(saveBold());
+    QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readBytes(pagewren::testing::entryPathOf(moved, kToday)), "saved line and typed\r\n");
+    EXPECT_FALSE(std::filesystem::exists(pathOf(kToday))) << "saved into the old folder";
+    EXPECT_TRUE(calendar()->markedDates().contains(kToday));
+    EXPECT_TRUE(pagewren::DraftStore().list().empty()) << "a draft left behind";
+    EXPECT_TRUE(report_.messages.empty());
+}
+
 TEST_F(UnsavedTextTest, TextThatCannotBeKeptStaysInTheEditorWithItsDay)
 {
     writeBytes("drafts", "a file where the drafts folder belongs");
@@ -455,6 +503,7 @@ TEST_F(UnsavedTextTest, TextThatCannotBeKeptStaysInTheEditorWithItsDay)
     ASSERT_TRUE(eventually([&] { return noticeShown(); }));
     EXPECT_TRUE(noticeText().startsWith("Unsaved text could not be kept aside (Invalid filename)"))
         << noticeText().toStdString();
+    expectNoticeReadableWhole();
     EXPECT_TRUE(report_.messages.empty());
 
     pick(kYesterday);
