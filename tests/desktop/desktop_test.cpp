@@ -817,6 +817,46 @@ TEST_F(Desktop, PrintToAFileGoesToTheDocumentsFolderForTheUserAlone)
     EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main; }));
 }
 
+// The longest notice under the editor, with the desktop's own font at the
+// designed size: its sentence wraps to a second line instead of being cut.
+TEST_F(Desktop, ALongNoticeWrapsToASecondLineAtTheDesignedSize)
+{
+    const fs::path today = entryFile(folder_, localToday());
+    writeBytes(today, "saved on this computer\r\n");
+    WindowId main = startAndWaitForMainWindow(false, diarySettings());
+    ASSERT_NE(main, 0u) << noMainWindow();
+    ASSERT_TRUE(activateAndWait(main));
+    x().type("typed here");
+    // Gone on disk while the text is unsaved: the notice names the file and
+    // says what became of the text.
+    fs::remove(today);
+
+    const std::optional<WindowGeometry> client = x().geometry(main);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(std::make_pair(client->width, client->height), std::make_pair(709, 344));
+    // The lines of text in the lower half of the editor's side: runs of rows
+    // holding glyph pixels (the text is black on the notice's light ground).
+    const int left = client->x + 24, top = client->y + client->height / 2;
+    const int width = 280, height = client->height / 2 - 8;
+    int lines = 0;
+    const bool wrapped = waitFor([&] {
+        const std::vector<Rgb> shown = x().pixels(left, top, width, height);
+        lines = 0;
+        int run = 0;
+        for (int row = 0; row < height && !shown.empty(); ++row) {
+            bool ink = false;
+            for (int col = 0; col < width && !ink; ++col) {
+                const Rgb& c = shown[static_cast<std::size_t>(row * width + col)];
+                ink = c.r >= 0 && c.r < 80 && c.g < 80 && c.b < 80;
+            }
+            run = ink ? run + 1 : 0;
+            lines += run == 4 ? 1 : 0; // a line of text once four rows tall
+        }
+        return lines >= 2;
+    });
+    EXPECT_TRUE(wrapped) << "the notice shows " << lines << " line(s) of text";
+}
+
 TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
 {
     // A day of another year, and a few others that do not match.

@@ -340,6 +340,35 @@ bool XSession::screenshot(const fs::path& png) const
     return run({"import", "-window", "root", png.string()}, 30s).exitCode == 0;
 }
 
+std::vector<Rgb> XSession::pixels(int x, int y, int width, int height) const
+{
+    // ImageMagick's text format: a line "X,Y: (r,g,b)  #RRGGBB  name" per pixel.
+    CommandResult r = run({"import", "-window", "root", "-crop",
+                           std::to_string(width) + "x" + std::to_string(height) + "+" +
+                               std::to_string(x) + "+" + std::to_string(y),
+                           "-depth", "8", "txt:-"},
+                          30s);
+    std::vector<Rgb> colours(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (r.exitCode != 0)
+        return {};
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int px = 0, py = 0;
+        const auto hash = line.find(" #");
+        if (std::sscanf(line.c_str(), "%d,%d:", &px, &py) != 2 || hash == std::string::npos ||
+            px < 0 || py < 0 || px >= width || py >= height || line.size() < hash + 8)
+            continue;
+        const auto value =
+            static_cast<unsigned>(std::strtoul(line.substr(hash + 2, 6).c_str(), nullptr, 16));
+        colours[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(px)] = {static_cast<int>((value >> 16) & 0xFF),
+                                                 static_cast<int>((value >> 8) & 0xFF),
+                                                 static_cast<int>(value & 0xFF)};
+    }
+    return colours;
+}
+
 Rgb XSession::pixel(int x, int y) const
 {
     // One pixel as ImageMagick's text format: "0,0: (r,g,b)  #RRGGBB  name".

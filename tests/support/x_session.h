@@ -97,6 +97,9 @@ public:
     bool screenshot(const std::filesystem::path& png) const;
     // The colour of one screen pixel in a screenshot taken now.
     Rgb pixel(int x, int y) const;
+    // The colours of a width by height rectangle of the screen, row by row;
+    // empty when the screenshot failed.
+    std::vector<Rgb> pixels(int x, int y, int width, int height) const;
 
 private:
     void startXvfb();
