@@ -1,5 +1,6 @@
 #include "storage/conflict_copies.h"
 
+#include "storage/entry_index.h"
 #include "storage/file_error.h"
 #include "storage/file_io.h"
 
@@ -241,26 +242,17 @@ std::vector<ConflictCopy> listConflictCopies(const std::string& folder, EntryDat
 
 std::vector<int> conflictDaysInMonth(const std::string& folder, int year, int month)
 {
-    std::vector<int> days;
-    if (year < 1 || year > 0xFFFF || month < 1 || month > 12 || !fileio::isUsablePath(folder))
-        return days;
-    const std::string yearText = std::to_string(year);
-    const std::string monthName = monthFolderName(month);
-    const EntryDate first{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), 1};
-    const Dir dir(::opendir(monthFolderPath(folder, first).c_str()));
-    if (!dir)
-        return days;
-    bool seen[32] = {};
-    while (const dirent* item = ::readdir(dir.get())) {
-        const std::optional<EntryDate> date = conflictCopyDateOf(yearText, monthName, item->d_name);
-        if (date && !seen[date->day] && isFile(dir.get(), item->d_name))
-            seen[date->day] = true;
-    }
-    for (int day = 1; day <= 31; ++day) {
-        if (seen[day])
-            days.push_back(day);
-    }
-    return days;
+    if (!fileio::isUsablePath(folder))
+        return {};
+    return daysInMonthFolder(folder, year, month,
+                             [](const std::string& yearText, const std::string& monthName,
+                                DIR* monthFolder, const dirent* item) -> std::optional<EntryDate> {
+                                 const std::optional<EntryDate> date =
+                                     conflictCopyDateOf(yearText, monthName, item->d_name);
+                                 if (date && isFile(monthFolder, item->d_name))
+                                     return date;
+                                 return std::nullopt;
+                             });
 }
 
 bool retireConflictCopy(const std::string& folder, const ConflictCopy& copy)

@@ -148,6 +148,21 @@ EntryListing listEntries(const std::string& folder)
 
 std::vector<int> entryDaysInMonth(const std::string& folder, int year, int month)
 {
+    return daysInMonthFolder(folder, year, month,
+                             [](const std::string& yearText, const std::string& monthName,
+                                DIR* monthFolder, const dirent* item) -> std::optional<EntryDate> {
+                                 const std::optional<EntryDate> date =
+                                     entryDateOf(yearText, monthName, item->d_name);
+                                 if (date && kindOf(monthFolder, item) == Kind::File &&
+                                     holdsMoreThanBlanks(monthFolder, item->d_name))
+                                     return date;
+                                 return std::nullopt;
+                             });
+}
+
+std::vector<int> daysInMonthFolder(const std::string& folder, int year, int month,
+                                   const MonthItemDay& dayOf)
+{
     std::vector<int> days;
     if (year < 1 || year > 0xFFFF || month < 1 || month > 12)
         return days;
@@ -159,9 +174,8 @@ std::vector<int> entryDaysInMonth(const std::string& folder, int year, int month
         return days;
     bool seen[32] = {};
     while (const dirent* item = ::readdir(dir.get())) {
-        const std::optional<EntryDate> date = entryDateOf(yearText, monthName, item->d_name);
-        if (date && !seen[date->day] && kindOf(dir.get(), item) == Kind::File &&
-            holdsMoreThanBlanks(dir.get(), item->d_name))
+        const std::optional<EntryDate> date = dayOf(yearText, monthName, dir.get(), item);
+        if (date && date->day >= 1 && date->day <= 31)
             seen[date->day] = true;
     }
     for (int day = 1; day <= 31; ++day) {

@@ -8,10 +8,13 @@
 #include "storage/entry_path.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <dirent.h>
 
 namespace pagewren {
 
@@ -47,5 +50,16 @@ EntryListing listEntries(const std::string& folder);
 // cannot be listed yields no days: the calendar's marks are a hint, never an error. Never throws
 // FileError.
 std::vector<int> entryDaysInMonth(const std::string& folder, int year, int month);
+
+// The days of one month, ascending, for which `dayOf` finds an item of the
+// month's folder under `folder`: it gets the year's and the month's folder
+// names, the open month folder and one item of it, and answers the date the
+// item stands for, if any. A month folder that is missing or cannot be
+// listed yields no days.
+using MonthItemDay = std::function<std::optional<EntryDate>(const std::string& yearText,
+                                                            const std::string& monthName,
+                                                            DIR* monthFolder, const dirent* item)>;
+std::vector<int> daysInMonthFolder(const std::string& folder, int year, int month,
+                                   const MonthItemDay& dayOf);
 
 } // namespace pagewren
