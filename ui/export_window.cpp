@@ -3,7 +3,6 @@
 #include "storage/file_error.h"
 #include "ui/diary_document.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 #include "ui/written_file.h"
@@ -24,8 +23,6 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QThread>
-
-ExportWindow* ExportForm = nullptr;
 
 namespace {
 
@@ -79,7 +76,7 @@ struct ExportWindow::Run {
     }
 };
 
-ExportWindow::ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
+ExportWindow::ExportWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
@@ -233,10 +230,9 @@ void ExportWindow::setTargetChooser(TargetChooser chooser)
     chooseTarget_ = std::move(chooser);
 }
 
-void ExportWindow::openFromMainWindow()
+void ExportWindow::openFor(const QDate& selectedDay)
 {
-    anchor_ = QDate(mainWindow_.entryDate().year, mainWindow_.entryDate().month,
-                    mainWindow_.entryDate().day);
+    anchor_ = selectedDay;
     {
         const QSignalBlocker quietRange(rangeChoice);
         const QSignalBlocker quietFrom(fromDate);

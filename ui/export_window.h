@@ -17,7 +17,6 @@ class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class TForm1;
 
 // The "Export" window: the entries of a range (the month or the year of the
 // day selected in the calendar, everything, or from one day to another) as
@@ -34,14 +33,14 @@ public:
     enum class Range { Month, Year, Everything, FromTo };
     enum class Format { Pdf, Html, Text };
 
-    // `settings` gives the diary folder, `mainWindow` the selected day; both
-    // must outlive this window.
-    ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent = nullptr);
+    // `settings` gives the diary folder; the window opens over `mainWindow`.
+    // Both must outlive this window.
+    ExportWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent = nullptr);
     ~ExportWindow() override;
 
-    // What Ctrl+E does: takes the selected day as the month and year to
-    // offer, shows the window in front and counts the range.
-    void openFromMainWindow();
+    // What Ctrl+E does: takes the day selected in the main window as the
+    // month and year to offer, shows the window in front and counts the range.
+    void openFor(const QDate& selectedDay);
 
     // Asks where to write; returns the chosen path or an empty string.
     // The default is the desktop's save dialog; tests answer themselves.
@@ -114,7 +113,7 @@ private:
     QString target_; // the file of the last export started
 
     pagewren::AppSettings& settings_;
-    TForm1& mainWindow_;
+    QWidget& mainWindow_;
     TargetChooser chooseTarget_;
     QDate anchor_;
     std::unique_ptr<Run> running_;
@@ -123,7 +122,3 @@ private:
     bool counting_ = false;
     bool exporting_ = false;
 };
-
-// The Export window, for the main window that opens it. The application sets
-// it right after making the window and clears it before destroying it.
-extern ExportWindow* ExportForm;

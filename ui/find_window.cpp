@@ -1,7 +1,6 @@
 #include "ui/find_window.h"
 
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -18,8 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
-
-FindWindow* FindForm = nullptr;
 
 namespace {
 
@@ -195,7 +192,7 @@ struct FindWindow::SearchRun {
     std::thread thread;
 };
 
-FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
+FindWindow::FindWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
@@ -481,21 +478,11 @@ void FindWindow::chooseResult(int row)
     if (row < 0 || row >= results_->rowCount())
         return;
     const QDate date = results_->index(row).data(ResultRole::DateRole).toDate();
-    mainWindow_.pickCalendarDate(date);
-    // The day's entry now shows; its first match is what the row showed
-    // (unless unsaved text of that day came back in place of the file).
-    if (mainWindow_.entryDate() == pagewren::EntryDate{static_cast<std::uint16_t>(date.year()),
-                                                       static_cast<std::uint16_t>(date.month()),
-                                                       static_cast<std::uint16_t>(date.day())})
-        mainWindow_.selectFirstMatch(resultsQuery_);
+    const bool mainWindowShown = mainWindow_.isVisible();
+    emit dayChosen(date, resultsQuery_);
     // The entry is what the user wants to see now. A compositor that places
     // windows keeps this window over the diary and may only mark the diary
     // as asking for attention; closing this window hands it the keys.
-    if (mainWindow_.isVisible()) {
-        pagewren::showInFront(mainWindow_);
-        if (pagewren::compositorPlacesWindows())
-            hide();
-    } else {
-        mainWindow_.ShowFromTray();
-    }
+    if (mainWindowShown && pagewren::compositorPlacesWindows())
+        hide();
 }

@@ -17,13 +17,12 @@ class QModelIndex;
 class QLabel;
 class QLineEdit;
 class QListView;
-class TForm1;
 class FoundDaysModel;
 
 // The "Find" window: a search field and the days whose entries hold its
 // text, newest first, found while the user types. Not modal; one instance.
-// Choosing a day (Enter, or a double click) picks it in the main window's
-// calendar as the user's own click would.
+// Choosing a day (Enter, or a double click) hands it to the main window
+// (dayChosen), which picks it as the user's own click would.
 //
 // Threading: each search runs on a thread of its own; its results come back
 // to the user-interface thread through queued calls and only the latest
@@ -32,9 +31,9 @@ class FoundDaysModel;
 class FindWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `settings` gives the diary folder at the start of each search;
-    // `mainWindow` receives the chosen day. Both must outlive this window.
-    FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent = nullptr);
+    // `settings` gives the diary folder at the start of each search; the
+    // window opens beside `mainWindow`. Both must outlive this window.
+    FindWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent = nullptr);
     ~FindWindow() override;
 
     // What Ctrl+F in the main window does: shows the window centred (or
@@ -42,8 +41,8 @@ public:
     // again for it, since entries may have changed meanwhile.
     void openFromMainWindow();
 
-    // Picks the day of the result row in the main window's calendar, selects
-    // the first match in its entry and brings the main window forward.
+    // Hands the day of the result row and the query that found it to the
+    // main window (dayChosen), which shows the day with its first match.
     void chooseResult(int row);
 
     // Whether a search started and has not reported its end yet.
@@ -54,6 +53,11 @@ public:
     // belongs to an older search).
     bool anySearchThreadBusy() const;
 
+signals:
+    // The user chose `date` in the list, found by `query`.
+    void dayChosen(const QDate& date, const std::string& query);
+
+public:
     // "12 days matched, 1 entry could not be read", as under the list.
     static QString summaryText(const pagewren::SearchTotals& totals);
 
@@ -112,7 +116,7 @@ private:
     QLabel* summaryLabel = nullptr;
 
     pagewren::AppSettings& settings_;
-    TForm1& mainWindow_;
+    QWidget& mainWindow_;
     FoundDaysModel* results_ = nullptr;
     std::string resultsQuery_; // what the rows shown were searched for
     QTimer typingPause_;
@@ -121,7 +125,3 @@ private:
     unsigned generation_ = 0;
     bool searching_ = false;
 };
-
-// The Find window, for the main window that opens it. The application sets
-// it right after making the window and clears it before destroying it.
-extern FindWindow* FindForm;

@@ -8,11 +8,8 @@
 #include "ui/day_view.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
-#include "ui/settings_window.h"
 #include "ui/tray_keeper.h"
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
@@ -578,8 +575,7 @@ void TForm1::Calendar1Change()
 
 void TForm1::Button1Click()
 {
-    if (Form2)
-        Form2->openFromMainWindow();
+    emit settingsRequested();
 }
 
 void TForm1::diaryFolderChanged()
@@ -679,17 +675,21 @@ void TForm1::stepMonths(int months)
 
 void TForm1::openFind()
 {
-    if (FindForm)
-        FindForm->openFromMainWindow();
+    emit findRequested();
 }
 
-bool TForm1::selectFirstMatch(const std::string& query)
+void TForm1::showFoundDay(const QDate& date, const std::string& query)
 {
-    if (!Memo1->selectFirstMatch(pagewren::TextQuery(query)))
-        return false;
-    // A selection in an unfocused editor is drawn faintly, if at all.
-    Memo1->setFocus();
-    return true;
+    const bool shown = isVisible();
+    pickCalendarDate(date);
+    // The day's entry now shows; its first match is what Find showed (unless
+    // unsaved text of that day came back in place of the file).
+    if (Calendar1->selectedDate() == date && Memo1->selectFirstMatch(pagewren::TextQuery(query)))
+        Memo1->setFocus(); // a selection in an unfocused editor is drawn faintly, if at all
+    if (shown)
+        pagewren::showInFront(*this);
+    else
+        ShowFromTray();
 }
 
 // Every key of the command table, from each control of the window; nothing
@@ -724,8 +724,7 @@ void TForm1::createWritingHelp()
 
 void TForm1::openExportWindow()
 {
-    if (ExportForm)
-        ExportForm->openFromMainWindow();
+    emit exportRequested(Calendar1->selectedDate());
 }
 
 void TForm1::updateWordCount()

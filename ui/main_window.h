@@ -114,11 +114,11 @@ public:
     void goToNextDay() { stepDays(1); }
     void goToPreviousMonth() { stepMonths(-1); }
     void goToNextMonth() { stepMonths(1); }
-    // Ctrl+F: the Find window.
+    // Ctrl+F: asks for the Find window.
     void openFind();
-    // Selects the first match of `query` in the editor and scrolls it into
-    // view; false when the text holds none.
-    bool selectFirstMatch(const std::string& query);
+    // Find's choice: picks `date` as a click would, selects the first match
+    // of `query` in its text and brings the window forward.
+    void showFoundDay(const QDate& date, const std::string& query);
 
     // Event handlers, bound in connectHandlers().
     void Calendar1Change();
@@ -169,12 +169,18 @@ public:
     // Ctrl+P: the selected day, as the editor shows it, through the print
     // dialog. The document it prints: the day's date as its heading, then the text.
     void printSelectedDay();
-    // Ctrl+E: the Export window, for the selected day's month and year.
+    // Ctrl+E: asks for the Export window, for the selected day's month and year.
     void openExportWindow();
     std::unique_ptr<QTextDocument> selectedDayDocument() const;
     // Brings the word count in the Save button's tooltip up to date now;
     // typing brings it up to date after a pause.
     void updateWordCount();
+
+signals:
+    // The other windows, opened by whoever made them (the application).
+    void settingsRequested();
+    void findRequested();
+    void exportRequested(const QDate& selectedDay);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

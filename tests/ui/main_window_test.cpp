@@ -4,7 +4,6 @@
 #include "storage/entry_store.h"
 #include "ui/color_table.h"
 #include "ui/command_table.h"
-#include "ui/command_table.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
