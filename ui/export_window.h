@@ -2,6 +2,7 @@
 
 #include "storage/app_settings.h"
 #include "storage/entry_export.h"
+#include "ui/background_runner.h"
 
 #include <QDate>
 #include <QWidget>
@@ -72,7 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Run;
+    using Job = pagewren::BackgroundRunner::Job;
     struct Choice {
         pagewren::EntryDate from;
         pagewren::EntryDate to;
@@ -89,15 +90,13 @@ private:
     QString suggestedFileName(const Choice& range, Format format) const;
 
     void startCount();
-    void startRun(std::unique_ptr<Run> run);
     void stopRun();
-    void reapRuns();
-    void runCount(Run& run, unsigned generation, std::string folder, Choice range);
-    void runExport(Run& run, unsigned generation, std::string folder, Choice range, Format format,
-                   std::string target);
-    void receiveCount(unsigned generation, pagewren::TextTotals totals, const QString& failure);
-    void receiveProgress(unsigned generation, int done, int total);
-    void receiveExportEnd(unsigned generation, bool written, const QString& failure);
+    void runCount(const Job& job, const std::string& folder, const Choice& range);
+    void runExport(const Job& job, const std::string& folder, Choice range, Format format,
+                   const std::string& target);
+    void receiveCount(pagewren::TextTotals totals, const QString& failure);
+    void receiveProgress(int done, int total);
+    void receiveExportEnd(bool written, const QString& failure);
     void setExporting(bool exporting);
 
     // The controls carry these names as their objectNames too.
@@ -116,9 +115,7 @@ private:
     QWidget& mainWindow_;
     TargetChooser chooseTarget_;
     QDate anchor_;
-    std::unique_ptr<Run> running_;
-    std::vector<std::unique_ptr<Run>> stopping_;
-    unsigned generation_ = 0;
+    pagewren::BackgroundRunner* runner_ = nullptr; // one count or export at a time
     bool counting_ = false;
     bool exporting_ = false;
 };

@@ -2,15 +2,14 @@
 
 #include "storage/app_settings.h"
 #include "storage/entry_search.h"
+#include "ui/background_runner.h"
 
 #include <QDate>
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QModelIndex;
@@ -24,10 +23,10 @@ class FoundDaysModel;
 // Choosing a day (Enter, or a double click) hands it to the main window
 // (dayChosen), which picks it as the user's own click would.
 //
-// Threading: each search runs on a thread of its own; its results come back
-// to the user-interface thread through queued calls and only the latest
-// search's are shown. A new search cancels the running one without waiting for
-// it; the destructor cancels and joins whatever still runs.
+// Threading: each search runs on the window's BackgroundRunner; only the
+// latest search's results reach the window. A new search cancels the running
+// one without waiting for it; the destructor cancels and joins whatever
+// still runs.
 class FindWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -92,8 +91,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct SearchRun;
-
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
@@ -104,11 +101,10 @@ private:
     void queryEdited();
     void startSearch();
     void cancelSearch();
-    void reapFinishedRuns();
-    void runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query);
-    void receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits);
-    void receiveEnd(unsigned generation, const pagewren::SearchTotals& totals,
-                    const QString& failure);
+    void runSearch(const pagewren::BackgroundRunner::Job& job, const std::string& folder,
+                   const std::string& query);
+    void receiveHits(const std::vector<pagewren::EntryHit>& hits);
+    void receiveEnd(const pagewren::SearchTotals& totals, const QString& failure);
 
     // The controls carry these names as their objectNames too.
     QLineEdit* queryField = nullptr;
@@ -120,8 +116,6 @@ private:
     FoundDaysModel* results_ = nullptr;
     std::string resultsQuery_; // what the rows shown were searched for
     QTimer typingPause_;
-    std::unique_ptr<SearchRun> running_;
-    std::vector<std::unique_ptr<SearchRun>> stopping_;
-    unsigned generation_ = 0;
+    pagewren::BackgroundRunner* runner_ = nullptr; // one search at a time
     bool searching_ = false;
 };
