@@ -1,5 +1,6 @@
 #include "ui/diary_calendar.h"
 
+#include "day/day_date.h"
 #include "storage/entry_index.h"
 #include "storage/entry_path.h"
 
@@ -113,7 +114,7 @@ void DiaryCalendar::refreshEntryMarks()
         folder = folder_();
         const QDate shown(yearShown(), monthShown(), 1);
         for (int offset : {-1, 0, 1}) {
-            const QDate month = shown.addMonths(offset);
+            const QDate month = shown.addMonths(offset); // its first day
             if (!month.isValid())
                 continue;
             for (int day : pagewren::entryDaysInMonth(folder, month.year(), month.month()))
@@ -144,11 +145,10 @@ void DiaryCalendar::watchShownFolders(const std::string& folder)
         wanted.append(QString::fromStdString(place.parent.empty() ? "." : place.parent));
         const QDate shown(yearShown(), monthShown(), 1);
         for (int offset : {-1, 0, 1}) {
-            const QDate month = shown.addMonths(offset);
+            const QDate month = shown.addMonths(offset); // its first day
             if (!month.isValid() || month.year() < 1)
                 continue;
-            const pagewren::EntryDate date{static_cast<std::uint16_t>(month.year()),
-                                           static_cast<std::uint16_t>(month.month()), 1};
+            const pagewren::EntryDate date = pagewren::toEntryDate(month);
             wanted.append(QString::fromStdString(folder + std::to_string(date.year)));
             wanted.append(QString::fromStdString(pagewren::monthFolderPath(folder, date)));
         }

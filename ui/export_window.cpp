@@ -1,5 +1,6 @@
 #include "ui/export_window.h"
 
+#include "day/day_date.h"
 #include "storage/file_error.h"
 #include "ui/diary_document.h"
 #include "ui/handler_guard.h"
@@ -33,12 +34,6 @@ QString noThreadText()
 
 constexpr int kClientWidth = 420;
 constexpr int kClientHeight = 214;
-
-pagewren::EntryDate entryDateOf(const QDate& date)
-{
-    return {static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
-            static_cast<std::uint16_t>(date.day())};
-}
 
 QString formatFilter(ExportWindow::Format format)
 {
@@ -258,16 +253,18 @@ ExportWindow::Choice ExportWindow::choice() const
     switch (Range(rangeChoice->currentData().toInt())) {
     case Range::Month: {
         const QDate first(anchor.year(), anchor.month(), 1);
-        return {entryDateOf(first), entryDateOf(first.addDays(first.daysInMonth() - 1))};
+        return {pagewren::toEntryDate(first),
+                pagewren::toEntryDate(first.addDays(first.daysInMonth() - 1))};
     }
     case Range::Year:
-        return {entryDateOf(QDate(anchor.year(), 1, 1)), entryDateOf(QDate(anchor.year(), 12, 31))};
+        return {pagewren::toEntryDate(QDate(anchor.year(), 1, 1)),
+                pagewren::toEntryDate(QDate(anchor.year(), 12, 31))};
     case Range::Everything:
         return {{1, 1, 1}, {65535, 12, 31}, true};
     case Range::FromTo:
         break;
     }
-    return {entryDateOf(fromDate->date()), entryDateOf(toDate->date())};
+    return {pagewren::toEntryDate(fromDate->date()), pagewren::toEntryDate(toDate->date())};
 }
 
 void ExportWindow::rangeChanged()
@@ -280,8 +277,8 @@ void ExportWindow::rangeChanged()
         const Choice chosen = choice();
         const QSignalBlocker quietFrom(fromDate);
         const QSignalBlocker quietTo(toDate);
-        fromDate->setDate(QDate(chosen.from.year, chosen.from.month, chosen.from.day));
-        toDate->setDate(QDate(chosen.to.year, chosen.to.month, chosen.to.day));
+        fromDate->setDate(pagewren::toQDate(chosen.from));
+        toDate->setDate(pagewren::toQDate(chosen.to));
     }
     if (exporting_)
         return; // counted again once the export is over

@@ -1,5 +1,6 @@
 #include "ui/find_window.h"
 
+#include "day/day_date.h"
 #include "ui/handler_guard.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
@@ -49,7 +50,7 @@ QString withoutLeadingBlanks(const QString& text)
 FoundDay foundDay(const pagewren::EntryHit& hit)
 {
     FoundDay day;
-    day.date = QDate(hit.date.year, hit.date.month, hit.date.day);
+    day.date = pagewren::toQDate(hit.date);
     const std::string_view line = hit.line;
     day.before = QString::fromUtf8(line.substr(0, hit.start));
     day.match = QString::fromUtf8(line.substr(hit.start, hit.length));

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "day/day_date.h"
 #include "storage/draft_store.h"
 
 #include "ui/app_icon.h"
@@ -522,9 +523,7 @@ std::string TForm1::text() const
 
 pagewren::EntryDate TForm1::entryDate() const
 {
-    const QDate date = Calendar1->selectedDate();
-    return {static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
-            static_cast<std::uint16_t>(date.day())};
+    return pagewren::toEntryDate(Calendar1->selectedDate());
 }
 
 void TForm1::setCalendarDate(const QDate& date)
@@ -632,7 +631,7 @@ void TForm1::DeleteEntryClick()
 
 void TForm1::restoreVersion(pagewren::EntryDate day, const std::string& text)
 {
-    const QDate date(day.year, day.month, day.day);
+    const QDate date = pagewren::toQDate(day);
     if (Calendar1->selectedDate() != date)
         pickCalendarDate(date); // the day shown keeps its own unsaved text
     if (Calendar1->selectedDate() != date)
