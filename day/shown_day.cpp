@@ -743,6 +743,20 @@ void ShownDay::diaryFolderChanged()
     refreshMarks();
 }
 
+void ShownDay::entriesMoved(const std::string& from)
+{
+    diaryFolderChanged();
+    // Leaving the day keeps its text once more under the path it was loaded
+    // from, in the old folder; the moved draft already holds that text.
+    show(day_);
+    const EntryDate day = toEntryDate(day_);
+    const std::string oldPath = entryPath(from, day);
+    const std::optional<Draft> left = store_.read(oldPath);
+    const std::optional<Draft> moved = store_.read(entryPath(diaryFolder_(), day));
+    if (left && moved && left->text == moved->text)
+        store_.remove(oldPath);
+}
+
 // ---- copies a sync tool left beside the entry ----
 
 void ShownDay::relistCopies()

@@ -53,6 +53,7 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
         part->installEventFilter(this);
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::refreshEntryMarks);
+    connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::takeSelectionAlong);
 
     watch_ = new QFileSystemWatcher(this);
     changedOnDisk_.setSingleShot(true);
@@ -60,6 +61,19 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
     connect(watch_, &QFileSystemWatcher::directoryChanged, &changedOnDisk_,
             qOverload<>(&QTimer::start));
     connect(&changedOnDisk_, &QTimer::timeout, this, &DiaryCalendar::refreshEntryMarks);
+}
+
+// Paging to another month or year takes the selection along: the same day
+// there, or the month's last day when it is shorter. Qt leaves it behind.
+void DiaryCalendar::takeSelectionAlong(int year, int month)
+{
+    const QDate selected = selectedDate();
+    if (selected.year() == year && selected.month() == month)
+        return; // the selection already moved there (keyboard, click on a neighbour's day)
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return;
+    setSelectedDate(QDate(year, month, std::min(selected.day(), first.daysInMonth())));
 }
 
 // The bar is painted in the highlight colour, its text in the highlighted

@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include "day/day_date.h"
-#include "storage/draft_store.h"
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
@@ -165,8 +164,6 @@ void TForm1::connectHandlers()
     using pagewren::guarded;
     connect(Calendar1, &QCalendarWidget::selectionChanged, this,
             guarded(this, &TForm1::calendarSelectionChanged));
-    connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
-            guarded(this, &TForm1::calendarPageChanged));
     connect(Calendar1, &DiaryCalendar::todayRequested, this, guarded(this, &TForm1::goToToday));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
@@ -550,19 +547,6 @@ void TForm1::calendarSelectionChanged()
     Calendar1Change();
 }
 
-void TForm1::calendarPageChanged(int year, int month)
-{
-    // Paging to another month or year takes the selection along: the same
-    // day there, or the month's last day when it is shorter.
-    const QDate selected = Calendar1->selectedDate();
-    if (selected.year() == year && selected.month() == month)
-        return; // the selection already moved there (keyboard, click on a neighbour's day)
-    const QDate first(year, month, 1);
-    if (!first.isValid())
-        return;
-    Calendar1->setSelectedDate(QDate(year, month, std::min(selected.day(), first.daysInMonth())));
-}
-
 // ---- handlers ----
 
 void TForm1::Calendar1Change()
@@ -590,18 +574,8 @@ void TForm1::diaryEntriesAboutToMove()
 
 void TForm1::diaryEntriesMoved(const QString& from)
 {
-    diaryFolderChanged();
-    // Leaving the day keeps its text once more under the path it was loaded
-    // from, in the old folder; the moved draft already holds that text.
-    const QDate date = Calendar1->selectedDate();
-    const pagewren::EntryDate day = entryDate();
-    shownDay().show(date);
-    const pagewren::DraftStore drafts;
-    const std::string oldPath = pagewren::entryPath(from.toStdString(), day);
-    const auto left = drafts.read(oldPath);
-    const auto moved = drafts.read(pagewren::entryPath(settings_.DiaryFolder, day));
-    if (left && moved && left->text == moved->text)
-        drafts.remove(oldPath);
+    Calendar1->refreshEntryMarks();
+    shownDay().entriesMoved(from.toStdString());
 }
 
 void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)

@@ -201,11 +201,10 @@ private:
     void readSettingsAtStart();
     void layOutIfSizeChanged();
     // What Qt's signals deliver, narrowed to the handlers above: the left
-    // click on the tray icon, and a new day (paging takes the day along).
+    // click on the tray icon, and a new day.
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void trayMenuChosen(pagewren::TrayMenu::Entry entry);
     void calendarSelectionChanged();
-    void calendarPageChanged(int year, int month);
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
 
