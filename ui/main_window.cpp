@@ -9,10 +9,10 @@
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
-#include "ui/readable_color.h"
 #include "ui/tray_keeper.h"
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
+#include "ui/window_look.h"
 #include "ui/window_roles.h"
 #include "ui/window_state_keeper.h"
 #include "ui/writing_help.h"
@@ -37,13 +37,6 @@ namespace {
 
 // The date the calendar holds until start-up sets it to today.
 const QDate kDesignedCalendarDate(2012, 8, 30);
-
-void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorValue color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, pagewren::toQColor(color));
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -143,7 +136,8 @@ void TForm1::createControls()
     windowState_ = new WindowStateKeeper(*this, settings_);
 
     // Last: the save confirmation's text colour follows the window colour.
-    paintWindowColor(pagewren::kDesignedFormColor);
+    look_ = std::make_unique<pagewren::WindowLook>(*this, *Memo1, *Label1);
+    look_->paintWindow(pagewren::kDesignedFormColor);
 }
 
 void TForm1::applyDesignedGeometry()
@@ -462,51 +456,23 @@ void TForm1::setWindowHeight(std::int32_t height)
 
 void TForm1::setWindowColor(pagewren::ColorValue color)
 {
-    paintWindowColor(color);
-}
-
-// Not virtual: the constructor paints the designed colour through it.
-void TForm1::paintWindowColor(pagewren::ColorValue color)
-{
-    setPaletteColor(this, QPalette::Window, color);
-    keepConfirmationReadable();
-    update();
-}
-
-// The save confirmation sits on the window's own colour, which the user
-// picks: its text is black or white, whichever reads better on it.
-void TForm1::keepConfirmationReadable()
-{
-    QPalette palette = Label1->palette();
-    const QColor background = this->palette().color(QPalette::Window);
-    palette.setColor(QPalette::WindowText, pagewren::readableTextColor(background));
-    Label1->setPalette(palette);
+    look_->paintWindow(color);
 }
 
 void TForm1::setEditorColor(pagewren::ColorValue color)
 {
-    setPaletteColor(Memo1, QPalette::Base, color);
+    look_->paintEditor(color);
 }
 
 void TForm1::setEditorFontColor(pagewren::ColorValue color)
 {
-    setPaletteColor(Memo1, QPalette::Text, color);
+    look_->paintEditorText(color);
 }
 
 void TForm1::setEditorFontSize(std::int32_t points)
 {
     editorFontSizeSet_ = true;
-    QFont font = Memo1->font();
-    if (points > 0) {
-        font.setPointSize(points);
-    } else {
-        const QFont standard = QApplication::font(Memo1);
-        if (standard.pointSizeF() > 0)
-            font.setPointSizeF(standard.pointSizeF());
-        else
-            font.setPixelSize(standard.pixelSize());
-    }
-    Memo1->setFont(font);
+    look_->setEditorFontSize(points);
 }
 
 // Collected from the lines' bytes the editor keeps (as loaded, or as encoded

@@ -21,7 +21,8 @@
 class DayView;
 namespace pagewren {
 class CommandTable;
-}
+class WindowLook;
+} // namespace pagewren
 class TrayKeeper;
 class WindowStateKeeper;
 class WritingHelp;
@@ -205,8 +206,6 @@ private:
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void trayMenuChosen(pagewren::TrayMenu::Entry entry);
     void calendarSelectionChanged();
-    void paintWindowColor(pagewren::ColorValue color);
-    void keepConfirmationReadable();
 
     // Each control carries its numbered name as its objectName too.
     DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
@@ -226,6 +225,7 @@ private:
     WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state
     QDate calendarDate_;
     QSize laidOutSize_;
-    bool editorFontSizeSet_ = false; // by the settings file, while it is read at start
+    std::unique_ptr<pagewren::WindowLook> look_; // the settings' colours and font size, painted
+    bool editorFontSizeSet_ = false;             // by the settings file, while it is read at start
     WritingHelp* writing_ = nullptr;
 };
