@@ -896,11 +896,10 @@ void ShownDay::startFollow()
     }
     followAgain_ = false;
     const std::uint64_t ticket = ++followTicket_;
-    follower_ = std::thread([this, ticket, path = path_] {
+    follower_ = std::thread([this, ticket, path = path_, wait = followWait_] {
         FollowResult result;
         result.ticket = ticket;
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kFollowWaitMs);
+        const auto until = std::chrono::steady_clock::now() + wait;
         for (;;) {
             try {
                 result.text = readEntryText(path, &result.stamp);

@@ -96,6 +96,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -192,7 +193,8 @@ public:
 
     static constexpr int kTypingPauseMs = 1000;
     static constexpr int kLongestWaitMs = 1500;
-    // How long following the disk waits for another program's lock.
+    // How long following the disk waits for another program's lock, unless
+    // set otherwise (setFollowWait).
     static constexpr int kFollowWaitMs = 3000;
 
     // `view` must outlive the model. `diaryFolder` gives the folder in effect.
@@ -204,6 +206,8 @@ public:
     // defaults ask the system.
     void setClock(std::function<QDate()> today, std::function<std::int64_t()> now = {});
     QDate today() const;
+    // How long following the disk waits for another program's lock.
+    void setFollowWait(std::chrono::milliseconds wait) { followWait_ = wait; }
 
     QDate day() const { return day_; }
     bool hasSetAsideText() const { return setAside_; }
@@ -302,6 +306,7 @@ private:
 
     View& view_;
     std::function<std::string()> diaryFolder_;
+    std::chrono::milliseconds followWait_{kFollowWaitMs};
     DraftStore store_;
     std::unique_ptr<DraftWriter> writer_;
     std::function<QDate()> today_;

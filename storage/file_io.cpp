@@ -181,12 +181,14 @@ struct Target {
 // A search or another reader holds its shared lock only while it reads one
 // file, so a save waits a moment for it instead of failing. A lock held
 // longer than that (a writer, a script's `flock`) still refuses the save.
+std::atomic<std::int64_t> lockWaitMs{kLongestLockWaitMs};
+
 int lockWaitingForReaders(UniqueFd& file)
 {
     constexpr long kPollNanoseconds = 10 * 1000 * 1000;
-    constexpr int kPolls = kLongestLockWaitMs / 10;
+    const std::int64_t polls = lockWaitMs.load() / 10;
     int error = file.lock(true);
-    for (int poll = 0; error == EWOULDBLOCK && poll < kPolls; ++poll) {
+    for (std::int64_t poll = 0; error == EWOULDBLOCK && poll < polls; ++poll) {
         timespec pause{0, kPollNanoseconds};
         while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
         }
@@ -651,6 +653,16 @@ FileStamp replaceFile(const std::string& path, std::span<const std::string_view>
     const FileStamp written = stampOfOpenFile(temporary.fd.get());
     syncFolderOf(target.path);
     return written;
+}
+
+std::chrono::milliseconds longestLockWait()
+{
+    return std::chrono::milliseconds(lockWaitMs.load());
+}
+
+void setLongestLockWait(std::chrono::milliseconds wait)
+{
+    lockWaitMs = wait.count();
 }
 
 } // namespace pagewren::fileio

@@ -6,6 +6,7 @@
 
 #include "storage/file_error.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -131,8 +132,11 @@ private:
     FileStamp current_;
 };
 
-// How long a save waits for a lock held by another reader or writer.
+// How long a save waits for a lock held by another reader or writer:
+// kLongestLockWaitMs unless set otherwise. Both may be called from any thread.
 inline constexpr int kLongestLockWaitMs = 2000;
+std::chrono::milliseconds longestLockWait();
+void setLongestLockWait(std::chrono::milliseconds wait);
 
 // Replaces the file at `path` with the concatenation of `pieces`, so that
 // afterwards it holds either its old bytes or all of the new ones. In order:

@@ -421,6 +421,9 @@ TEST_F(ShownDayTest, FollowingTheDiskWaitsForAWritersLockAndNeverThrows)
 {
     writeBytes(pathOf(kToday), "before\r\n");
     start();
+    // Long enough to outlast the script's lock below, short enough that the
+    // lock that stays is given up on soon.
+    day_->setFollowWait(std::chrono::milliseconds(1500));
     {
         LockHolder script(pathOf(kToday), LOCK_EX);
         ASSERT_TRUE(script.holding());

@@ -380,6 +380,7 @@ TEST(SaveEntry, FailuresKeepTheOldFileAndShowNothing)
     for (int lock : {LOCK_SH, LOCK_EX}) {
         testing::LockHolder holder(dir / kSept5File, lock);
         ASSERT_TRUE(holder.holding());
+        const testing::ShortLockWait refusedSoon;
         EXPECT_EQ(errorOf([&] { saveEntry(folder, kSept5, view); }), "Access denied");
     }
     EXPECT_FALSE(view.confirmation);

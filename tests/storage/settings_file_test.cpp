@@ -456,6 +456,7 @@ TEST(WriteSettings, FailuresLeaveTheOldFileAndNoTemporaryFile)
     for (int lock : {LOCK_SH, LOCK_EX}) {
         testing::LockHolder holder(dir / "locked.txt", lock);
         ASSERT_TRUE(holder.holding());
+        const testing::ShortLockWait refusedSoon;
         EXPECT_EQ(errorOf([&] { writeSettings(exampleSettings(), dir / "locked.txt"); }),
                   "Access denied");
         EXPECT_EQ(readBytes(dir / "locked.txt"), "old settings\r\n");

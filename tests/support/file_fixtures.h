@@ -4,6 +4,9 @@
 // access, a second process holding a lock, and running code as an
 // unprivileged user. Plain C++: the storage tests link no Qt.
 
+#include "storage/file_io.h"
+
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -68,6 +71,24 @@ private:
     int pid_ = -1;
     int releaseFd_ = -1;
     bool holding_ = false;
+};
+
+// While it lives, a save gives up on a lock held elsewhere after `wait`
+// instead of the seconds a user's save waits: for cases that expect the
+// refusal.
+class ShortLockWait {
+public:
+    explicit ShortLockWait(std::chrono::milliseconds wait = std::chrono::milliseconds(100))
+        : before_(fileio::longestLockWait())
+    {
+        fileio::setLongestLockWait(wait);
+    }
+    ~ShortLockWait() { fileio::setLongestLockWait(before_); }
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    std::chrono::milliseconds before_;
 };
 
 inline constexpr unsigned kNobody = 65534;
