@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # `make test` is three builds, each with its tests: the normal one in build/
 # (the ctest suite; it also builds the benchmarks and runs each briefly), then
-# test-sanitize and test-fuzz below. README's Tests section gives their times.
+# test-sanitize and test-fuzz below. CONTRIBUTING.md's test suite section gives their times.
 BUILD_DIR   ?= build
 RUN_DIR     ?= build-run
 PACKAGE_DIR ?= build-package

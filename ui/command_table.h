@@ -43,7 +43,7 @@ struct CommandRow {
     // Its keys, the first shown in the menu; each works from every control of
     // the main window. None for a command reached through the menu alone.
     std::array<QKeyCombination, 2> keys;
-    // What it does, in the words of the README's and the man page's keys tables.
+    // What it does, in the words of the README's keys table.
     const char* help;
 };
 

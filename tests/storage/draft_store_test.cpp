@@ -183,8 +183,8 @@ TEST_F(DraftStoreTest, OwnerOnlyWhateverTheUmask)
         EXPECT_EQ(modeOf(folder + "2026-12-15.txt"), kDraftFilePermissions);
         EXPECT_EQ(store.read(kEntry)->text, "second");
     }
-    // A folder that exists is the user's choice and keeps its mode (README:
-    // existing files and folders are never changed); only the draft is 0600.
+    // A folder that exists is the user's choice and keeps its mode (existing
+    // files and folders are never changed); only the draft is 0600.
     const std::string open = dir_ / "open/";
     ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
