@@ -618,6 +618,7 @@ void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
 
     // Spelling that cannot work says so, and what would make it work.
     const QStringList available = spellingLanguages();
+    menu.addSeparator(); // the spelling entries, set apart from the commands above
     if (!dictionary().available()) {
         QString why;
         if (namesALanguage(language_))
