@@ -1,5 +1,7 @@
 #include "ui/day_view.h"
 
+#include "day/translated.h"
+
 #include "ui/conflict_window.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
@@ -43,15 +45,15 @@ QString buttonTextOf(ShownDay::NoticeAction action)
 {
     switch (action) {
     case ShownDay::NoticeAction::Discard:
-        return QStringLiteral("Discard");
+        return DayView::tr("Discard");
     case ShownDay::NoticeAction::ShowOtherDay:
-        return QStringLiteral("Show");
+        return DayView::tr("Show");
     case ShownDay::NoticeAction::GoToToday:
-        return QStringLiteral("Go to today");
+        return DayView::tr("Go to today");
     case ShownDay::NoticeAction::ShowSetAside:
-        return QStringLiteral("Show it");
+        return DayView::tr("Show it");
     case ShownDay::NoticeAction::CompareCopy:
-        return QStringLiteral("Compare");
+        return DayView::tr("Compare");
     case ShownDay::NoticeAction::None:
         break;
     }
@@ -67,7 +69,7 @@ int askInABox(QWidget* window, const QString& text,
                     window);
     std::vector<QPushButton*> buttons;
     for (const auto& [caption, role] : answers)
-        buttons.push_back(caption ? box.addButton(QString::fromUtf8(caption), role)
+        buttons.push_back(caption ? box.addButton(DayView::tr(caption), role)
                                   : box.addButton(QMessageBox::Cancel));
     box.setDefaultButton(buttons.back());
     box.setEscapeButton(buttons.back());
@@ -87,7 +89,7 @@ DayView::DayView(Parts parts, QObject* parent) : QObject(parent), parts_(std::mo
         return askDeletedOnDiskInABox(fileName);
     };
     confirmDelete_ = [this](const QString& question) {
-        return QMessageBox::question(parts_.window, QStringLiteral("Delete entry"), question,
+        return QMessageBox::question(parts_.window, tr("Delete entry"), question,
                                      QMessageBox::Yes | QMessageBox::Cancel,
                                      QMessageBox::Cancel) == QMessageBox::Yes;
     };
@@ -138,14 +140,14 @@ void DayView::createNotice()
     connect(noticeButton_, &QPushButton::clicked, this,
             pagewren::guarded(this, &DayView::noticeClicked));
 
-    discardAction_ = new QAction(QStringLiteral("Discard unsaved text"), this);
+    discardAction_ = new QAction(tr("Discard unsaved text"), this);
     discardAction_->setObjectName(QStringLiteral("DiscardUnsavedText"));
     discardAction_->setEnabled(false);
     parts_.editor->addContextAction(discardAction_);
     connect(discardAction_, &QAction::triggered, day_.get(),
             pagewren::guarded(day_.get(), &ShownDay::discard));
 
-    compareAction_ = new QAction(QStringLiteral("Compare with the other copy..."), this);
+    compareAction_ = new QAction(tr("Compare with the other copy..."), this);
     compareAction_->setObjectName(QStringLiteral("CompareWithOtherCopy"));
     compareAction_->setEnabled(false);
     parts_.editor->addContextAction(compareAction_);
@@ -279,7 +281,8 @@ void DayView::showConfirmation(const std::string& message)
         return;
     }
     QLabel* label = parts_.confirmation;
-    label->setText(QString::fromStdString(message));
+    // The save's own confirmations come from storage, in English.
+    label->setText(pagewren::errorText(message));
     label->setWordWrap(false);
     label->adjustSize();
     // A longer confirmation (a save that could not keep the earlier text as a
@@ -312,16 +315,15 @@ bool DayView::confirmDelete(const QString& question)
 
 DayView::ChangedOnDiskAnswer DayView::askChangedOnDiskInABox(const QString& fileName)
 {
-    const int answer =
-        askInABox(parts_.window,
-                  QStringLiteral("%1 was changed on disk after it was loaded, by another "
-                                 "program or another diary.\n\nOverwrite it with the text in "
-                                 "the editor, or load the file's text? Your text is kept as "
-                                 "unsaved text either way.")
-                      .arg(fileName),
-                  {{"&Overwrite", QMessageBox::DestructiveRole},
-                   {"&Load the file's text", QMessageBox::AcceptRole},
-                   {nullptr, QMessageBox::RejectRole}});
+    const int answer = askInABox(parts_.window,
+                                 tr("%1 was changed on disk after it was loaded, by another "
+                                    "program or another diary.\n\nOverwrite it with the text in "
+                                    "the editor, or load the file's text? Your text is kept as "
+                                    "unsaved text either way.")
+                                     .arg(fileName),
+                                 {{QT_TR_NOOP("&Overwrite"), QMessageBox::DestructiveRole},
+                                  {QT_TR_NOOP("&Load the file's text"), QMessageBox::AcceptRole},
+                                  {nullptr, QMessageBox::RejectRole}});
     const ChangedOnDiskAnswer answers[] = {ChangedOnDiskAnswer::Overwrite,
                                            ChangedOnDiskAnswer::LoadFileText,
                                            ChangedOnDiskAnswer::Cancel};
@@ -330,15 +332,14 @@ DayView::ChangedOnDiskAnswer DayView::askChangedOnDiskInABox(const QString& file
 
 DayView::DeletedOnDiskAnswer DayView::askDeletedOnDiskInABox(const QString& fileName)
 {
-    const int answer =
-        askInABox(parts_.window,
-                  QStringLiteral("%1 was deleted on disk after it was loaded, by another "
-                                 "program or another diary.\n\nSave it again with the text in "
-                                 "the editor, or keep it deleted? Your text is kept as "
-                                 "unsaved text either way.")
-                      .arg(fileName),
-                  {{"&Save it again", QMessageBox::AcceptRole},
-                   {"&Keep it deleted", QMessageBox::RejectRole}});
+    const int answer = askInABox(parts_.window,
+                                 tr("%1 was deleted on disk after it was loaded, by another "
+                                    "program or another diary.\n\nSave it again with the text in "
+                                    "the editor, or keep it deleted? Your text is kept as "
+                                    "unsaved text either way.")
+                                     .arg(fileName),
+                                 {{QT_TR_NOOP("&Save it again"), QMessageBox::AcceptRole},
+                                  {QT_TR_NOOP("&Keep it deleted"), QMessageBox::RejectRole}});
     return answer == 0 ? DeletedOnDiskAnswer::SaveAgain : DeletedOnDiskAnswer::KeepDeleted;
 }
 

@@ -1,5 +1,8 @@
 #include "ui/find_window.h"
 
+#include "day/translated.h"
+#include "ui/ui_language.h"
+
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/window_centring.h"
@@ -62,7 +65,8 @@ FoundDay foundDay(const pagewren::EntryHit& hit)
     if (hit.cutAfter)
         day.after += QStringLiteral("\u2026");
     if (!hit.copyName.empty())
-        day.where = QStringLiteral("in another copy: "); // not the day's entry
+        day.where =
+            QCoreApplication::translate("FindWindow", "in another copy: "); // not the day's entry
     return day;
 }
 
@@ -213,14 +217,14 @@ FindWindow::~FindWindow()
 
 void FindWindow::createControls()
 {
-    setWindowTitle(QStringLiteral("Find"));
+    setWindowTitle(tr("Find"));
     // Closing only hides the window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     queryField = new QLineEdit(this);
     queryField->setObjectName(QStringLiteral("queryField"));
     queryField->setClearButtonEnabled(true);
     // No label stands in front of either: a screen reader has only these.
-    queryField->setAccessibleName(QStringLiteral("Text to find"));
+    queryField->setAccessibleName(tr("Text to find"));
     resultList = new QListView(this);
     resultList->setObjectName(QStringLiteral("resultList"));
     results_ = new FoundDaysModel(this);
@@ -229,7 +233,7 @@ void FindWindow::createControls()
     resultList->setUniformItemSizes(true);
     resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
-    resultList->setAccessibleName(QStringLiteral("Days found"));
+    resultList->setAccessibleName(tr("Days found"));
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     typingPause_.setSingleShot(true);
@@ -264,9 +268,9 @@ void FindWindow::layOut()
 {
     const int w = width();
     const int h = height();
-    queryField->setGeometry(12, 12, w - 24, 26);
-    resultList->setGeometry(12, 46, w - 24, h - 46 - 36);
-    summaryLabel->setGeometry(12, h - 30, w - 24, 22);
+    pagewren::place(*queryField, {12, 12, w - 24, 26});
+    pagewren::place(*resultList, {12, 46, w - 24, h - 46 - 36});
+    pagewren::place(*summaryLabel, {12, h - 30, w - 24, 22});
 }
 
 void FindWindow::resizeEvent(QResizeEvent* event)
@@ -340,7 +344,7 @@ void FindWindow::startSearch()
         summaryLabel->clear();
         return;
     }
-    summaryLabel->setText(QStringLiteral("Searching\u2026"));
+    summaryLabel->setText(tr("Searching\u2026"));
     searching_ = true;
     running_ = std::make_unique<SearchRun>();
     SearchRun& run = *running_;
@@ -350,8 +354,8 @@ void FindWindow::startSearch()
     } catch (const std::system_error& error) {
         running_.reset();
         searching_ = false;
-        summaryLabel->setText(QStringLiteral("The search could not start: ") +
-                              QString::fromUtf8(error.what()));
+        summaryLabel->setText(
+            tr("The search could not start: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
@@ -436,7 +440,7 @@ void FindWindow::receiveHits(unsigned generation, const std::vector<pagewren::En
     results_->append(hits);
     if (first && results_->rowCount() > 0)
         resultList->setCurrentIndex(results_->index(0));
-    summaryLabel->setText(QStringLiteral("Searching\u2026 %1 so far").arg(results_->rowCount()));
+    summaryLabel->setText(tr("Searching\u2026 %1 so far").arg(results_->rowCount()));
 }
 
 void FindWindow::receiveEnd(unsigned generation, const pagewren::SearchTotals& totals,
@@ -452,27 +456,29 @@ void FindWindow::receiveEnd(unsigned generation, const pagewren::SearchTotals& t
     }
     QString summary = summaryText(totals);
     if (!failure.isEmpty())
-        summary += QStringLiteral("; the search stopped: ") + failure;
+        summary += tr("; the search stopped: %1").arg(pagewren::errorText(failure.toStdString()));
     summaryLabel->setText(summary);
     emit searchFinished();
 }
 
 QString FindWindow::summaryText(const pagewren::SearchTotals& totals)
 {
+    // One and many: the shipped languages need no other plural forms.
     auto counted = [](std::size_t count, const char* one, const char* many) {
-        return count == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(count);
+        return count == 1 ? tr(one) : tr(many).arg(count);
     };
     QString text = totals.daysMatched == 0
-                       ? QStringLiteral("No day matched")
-                       : counted(totals.daysMatched, "1 day matched", "%1 days matched");
+                       ? tr("No day matched")
+                       : counted(totals.daysMatched, QT_TR_NOOP("1 day matched"),
+                                 QT_TR_NOOP("%1 days matched"));
     if (totals.unreadableEntries > 0)
-        text +=
-            QStringLiteral(", ") + counted(totals.unreadableEntries, "1 entry could not be read",
-                                           "%1 entries could not be read");
+        text += QStringLiteral(", ") + counted(totals.unreadableEntries,
+                                               QT_TR_NOOP("1 entry could not be read"),
+                                               QT_TR_NOOP("%1 entries could not be read"));
     if (totals.unreadableFolders > 0)
-        text +=
-            QStringLiteral(", ") + counted(totals.unreadableFolders, "1 folder could not be read",
-                                           "%1 folders could not be read");
+        text += QStringLiteral(", ") + counted(totals.unreadableFolders,
+                                               QT_TR_NOOP("1 folder could not be read"),
+                                               QT_TR_NOOP("%1 folders could not be read"));
     return text;
 }
 

@@ -603,11 +603,11 @@ void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
             added << action;
         }
         if (suggestions.isEmpty()) {
-            auto* none = new QAction(QStringLiteral("No suggestions"), &menu);
+            auto* none = new QAction(tr("No suggestions"), &menu);
             none->setEnabled(false);
             added << none;
         }
-        auto* add = new QAction(QStringLiteral("Add to dictionary"), &menu);
+        auto* add = new QAction(tr("Add to dictionary"), &menu);
         add->setObjectName(QStringLiteral("AddToDictionary"));
         connect(add, &QAction::triggered, this,
                 [this, word] { guarded([&] { addToDictionary(word); }); });
@@ -621,23 +621,23 @@ void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
     if (!dictionary().available()) {
         QString why;
         if (namesALanguage(language_))
-            why = QStringLiteral("No spelling dictionary for %1: install %2")
+            why = tr("No spelling dictionary for %1: install %2")
                       .arg(spellingLanguageName(language_), dictionaryPackageFor(language_));
         else if (available.isEmpty())
-            why = QStringLiteral("No spelling dictionary installed: install %1 or your "
-                                 "language's hunspell package")
+            why = tr("No spelling dictionary installed: install %1 or your "
+                     "language's hunspell package")
                       .arg(dictionaryPackageFor(language_));
         else
-            why = QStringLiteral("No spelling: the system sets no language (%1); choose one")
+            why = tr("No spelling: the system sets no language (%1); choose one")
                       .arg(language_.isEmpty() ? QStringLiteral("C") : language_);
         auto* notice = menu.addAction(why);
         notice->setObjectName(QStringLiteral("NoDictionary"));
         notice->setEnabled(false);
     }
-    QMenu* languages = menu.addMenu(QStringLiteral("Spelling language"));
+    QMenu* languages = menu.addMenu(tr("Spelling language"));
     languages->setObjectName(QStringLiteral("SpellingLanguage"));
     if (available.isEmpty()) {
-        languages->addAction(QStringLiteral("No dictionary installed"))->setEnabled(false);
+        languages->addAction(tr("No dictionary installed"))->setEnabled(false);
         return;
     }
     QStringList names;
