@@ -93,14 +93,6 @@ Er wurde inzwischen auf dem Datenträger geändert: bitte erneut vergleichen</tr
         <translation>Eintrag löschen</translation>
     </message>
     <message>
-        <source>Discard unsaved text</source>
-        <translation>Ungespeicherten Text verwerfen</translation>
-    </message>
-    <message>
-        <source>Compare with the other copy...</source>
-        <translation>Mit der anderen Kopie vergleichen...</translation>
-    </message>
-    <message>
         <source>%1 was changed on disk after it was loaded, by another program or another diary.
 
 Overwrite it with the text in the editor, or load the file&apos;s text? Your text is kept as unsaved text either way.</source>
@@ -481,6 +473,29 @@ Sollen sie mit ihren früheren Versionen und ihrem ungespeicherten Text nach %2 
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>minimize to systemtray</source>
+        <translation>in den Infobereich minimieren</translation>
+    </message>
+    <message>
+        <source>Diary entry</source>
+        <translation>Tagebucheintrag</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>In den Infobereich ausblenden</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>Diary folder</source>
@@ -680,14 +695,6 @@ Sollen sie mit ihren früheren Versionen und ihrem ungespeicherten Text nach %2 
 <context>
     <name>WritingHelp</name>
     <message>
-        <source>Export…</source>
-        <translation>Exportieren…</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Drucken…</translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Drucken</translation>
     </message>
@@ -717,6 +724,65 @@ Sollen sie mit ihren früheren Versionen und ihrem ungespeicherten Text nach %2 
     <message>
         <source>in %1</source>
         <translation>in %1</translation>
+    </message>
+</context>
+<context>
+    <name>pagewren::CommandTable</name>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Discard unsaved text</source>
+        <translation>Ungespeicherten Text verwerfen</translation>
+    </message>
+    <message>
+        <source>Compare with the other copy...</source>
+        <translation>Mit der anderen Kopie vergleichen...</translation>
+    </message>
+    <message>
+        <source>Find in all entries</source>
+        <translation>In allen Einträgen suchen</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>Vorheriger Tag</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>Nächster Tag</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>Earlier versions...</source>
+        <translation>Frühere Versionen...</translation>
+    </message>
+    <message>
+        <source>Delete entry...</source>
+        <translation>Eintrag löschen...</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>In den Infobereich ausblenden</translation>
     </message>
 </context>
 <context>

@@ -93,14 +93,6 @@ Ha cambiado en el disco mientras tanto: compare de nuevo</translation>
         <translation>Eliminar entrada</translation>
     </message>
     <message>
-        <source>Discard unsaved text</source>
-        <translation>Descartar el texto sin guardar</translation>
-    </message>
-    <message>
-        <source>Compare with the other copy...</source>
-        <translation>Comparar con la otra copia...</translation>
-    </message>
-    <message>
         <source>%1 was changed on disk after it was loaded, by another program or another diary.
 
 Overwrite it with the text in the editor, or load the file&apos;s text? Your text is kept as unsaved text either way.</source>
@@ -481,6 +473,29 @@ Move them, their earlier versions and their unsaved text to %2?</source>
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>minimize to systemtray</source>
+        <translation>minimizar al área de notificación</translation>
+    </message>
+    <message>
+        <source>Diary entry</source>
+        <translation>Entrada del diario</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Ocultar en el área de notificación</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>Diary folder</source>
@@ -508,7 +523,7 @@ Move them, their earlier versions and their unsaved text to %2?</source>
     </message>
     <message>
         <source>Location of diary files folder full path with / at the end of line</source>
-        <translation>Carpeta de los archivos del diario, ruta completa con / al final</translation>
+        <translation>Carpeta del diario, ruta completa con / al final</translation>
     </message>
     <message>
         <source>about</source>
@@ -680,14 +695,6 @@ Move them, their earlier versions and their unsaved text to %2?</source>
 <context>
     <name>WritingHelp</name>
     <message>
-        <source>Export…</source>
-        <translation>Exportar…</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Imprimir…</translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Imprimir</translation>
     </message>
@@ -717,6 +724,65 @@ Move them, their earlier versions and their unsaved text to %2?</source>
     <message>
         <source>in %1</source>
         <translation>en %1</translation>
+    </message>
+</context>
+<context>
+    <name>pagewren::CommandTable</name>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Discard unsaved text</source>
+        <translation>Descartar el texto sin guardar</translation>
+    </message>
+    <message>
+        <source>Compare with the other copy...</source>
+        <translation>Comparar con la otra copia...</translation>
+    </message>
+    <message>
+        <source>Find in all entries</source>
+        <translation>Buscar en todas las entradas</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Hoy</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>Día anterior</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>Día siguiente</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mes anterior</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Mes siguiente</translation>
+    </message>
+    <message>
+        <source>Earlier versions...</source>
+        <translation>Versiones anteriores...</translation>
+    </message>
+    <message>
+        <source>Delete entry...</source>
+        <translation>Eliminar entrada...</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimir…</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Ocultar en el área de notificación</translation>
     </message>
 </context>
 <context>

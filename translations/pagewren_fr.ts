@@ -93,14 +93,6 @@ Elle a changé sur le disque entre-temps : comparez à nouveau</translation>
         <translation>Supprimer l&apos;entrée</translation>
     </message>
     <message>
-        <source>Discard unsaved text</source>
-        <translation>Abandonner le texte non enregistré</translation>
-    </message>
-    <message>
-        <source>Compare with the other copy...</source>
-        <translation>Comparer avec l&apos;autre copie...</translation>
-    </message>
-    <message>
         <source>%1 was changed on disk after it was loaded, by another program or another diary.
 
 Overwrite it with the text in the editor, or load the file&apos;s text? Your text is kept as unsaved text either way.</source>
@@ -481,6 +473,29 @@ Les déplacer vers %2, avec leurs versions antérieures et leur texte non enregi
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>minimize to systemtray</source>
+        <translation>réduire dans la zone de notification</translation>
+    </message>
+    <message>
+        <source>Diary entry</source>
+        <translation>Entrée du journal</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Masquer dans la zone de notification</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>Diary folder</source>
@@ -680,14 +695,6 @@ Les déplacer vers %2, avec leurs versions antérieures et leur texte non enregi
 <context>
     <name>WritingHelp</name>
     <message>
-        <source>Export…</source>
-        <translation>Exporter…</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Imprimer…</translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Imprimer</translation>
     </message>
@@ -717,6 +724,65 @@ Les déplacer vers %2, avec leurs versions antérieures et leur texte non enregi
     <message>
         <source>in %1</source>
         <translation>dans %1</translation>
+    </message>
+</context>
+<context>
+    <name>pagewren::CommandTable</name>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Discard unsaved text</source>
+        <translation>Abandonner le texte non enregistré</translation>
+    </message>
+    <message>
+        <source>Compare with the other copy...</source>
+        <translation>Comparer avec l&apos;autre copie...</translation>
+    </message>
+    <message>
+        <source>Find in all entries</source>
+        <translation>Rechercher dans toutes les entrées</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>Jour précédent</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>Jour suivant</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>Earlier versions...</source>
+        <translation>Versions antérieures...</translation>
+    </message>
+    <message>
+        <source>Delete entry...</source>
+        <translation>Supprimer l&apos;entrée...</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exporter…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimer…</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Masquer dans la zone de notification</translation>
     </message>
 </context>
 <context>

@@ -93,14 +93,6 @@ Nel frattempo è cambiata sul disco: confronta di nuovo</translation>
         <translation>Elimina annotazione</translation>
     </message>
     <message>
-        <source>Discard unsaved text</source>
-        <translation>Scarta il testo non salvato</translation>
-    </message>
-    <message>
-        <source>Compare with the other copy...</source>
-        <translation>Confronta con l&apos;altra copia...</translation>
-    </message>
-    <message>
         <source>%1 was changed on disk after it was loaded, by another program or another diary.
 
 Overwrite it with the text in the editor, or load the file&apos;s text? Your text is kept as unsaved text either way.</source>
@@ -481,6 +473,29 @@ Spostarle in %2, con le loro versioni precedenti e il loro testo non salvato?</t
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>minimize to systemtray</source>
+        <translation>riduci nell&apos;area di notifica</translation>
+    </message>
+    <message>
+        <source>Diary entry</source>
+        <translation>Annotazione del diario</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Nascondi nell&apos;area di notifica</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Impostazioni</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>Diary folder</source>
@@ -680,14 +695,6 @@ Spostarle in %2, con le loro versioni precedenti e il loro testo non salvato?</t
 <context>
     <name>WritingHelp</name>
     <message>
-        <source>Export…</source>
-        <translation>Esporta…</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Stampa…</translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Stampa</translation>
     </message>
@@ -717,6 +724,65 @@ Spostarle in %2, con le loro versioni precedenti e il loro testo non salvato?</t
     <message>
         <source>in %1</source>
         <translation>in %1</translation>
+    </message>
+</context>
+<context>
+    <name>pagewren::CommandTable</name>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Discard unsaved text</source>
+        <translation>Scarta il testo non salvato</translation>
+    </message>
+    <message>
+        <source>Compare with the other copy...</source>
+        <translation>Confronta con l&apos;altra copia...</translation>
+    </message>
+    <message>
+        <source>Find in all entries</source>
+        <translation>Trova in tutte le annotazioni</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Oggi</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>Giorno precedente</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>Giorno successivo</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mese precedente</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Mese successivo</translation>
+    </message>
+    <message>
+        <source>Earlier versions...</source>
+        <translation>Versioni precedenti...</translation>
+    </message>
+    <message>
+        <source>Delete entry...</source>
+        <translation>Elimina annotazione...</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Esporta…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Stampa…</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Nascondi nell&apos;area di notifica</translation>
     </message>
 </context>
 <context>

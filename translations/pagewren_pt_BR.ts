@@ -93,14 +93,6 @@ Ela mudou no disco nesse meio-tempo: compare de novo</translation>
         <translation>Excluir entrada</translation>
     </message>
     <message>
-        <source>Discard unsaved text</source>
-        <translation>Descartar o texto não salvo</translation>
-    </message>
-    <message>
-        <source>Compare with the other copy...</source>
-        <translation>Comparar com a outra cópia...</translation>
-    </message>
-    <message>
         <source>%1 was changed on disk after it was loaded, by another program or another diary.
 
 Overwrite it with the text in the editor, or load the file&apos;s text? Your text is kept as unsaved text either way.</source>
@@ -481,6 +473,29 @@ Movê-las para %2, com suas versões anteriores e seu texto não salvo?</transla
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>minimize to systemtray</source>
+        <translation>minimizar para a área de notificação</translation>
+    </message>
+    <message>
+        <source>Diary entry</source>
+        <translation>Entrada do diário</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Ocultar na área de notificação</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+</context>
+<context>
     <name>TForm2</name>
     <message>
         <source>Diary folder</source>
@@ -508,7 +523,7 @@ Movê-las para %2, com suas versões anteriores e seu texto não salvo?</transla
     </message>
     <message>
         <source>Location of diary files folder full path with / at the end of line</source>
-        <translation>Pasta dos arquivos do diário, caminho completo com / no final</translation>
+        <translation>Pasta do diário, caminho completo com / no final</translation>
     </message>
     <message>
         <source>about</source>
@@ -680,14 +695,6 @@ Movê-las para %2, com suas versões anteriores e seu texto não salvo?</transla
 <context>
     <name>WritingHelp</name>
     <message>
-        <source>Export…</source>
-        <translation>Exportar…</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Imprimir…</translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Imprimir</translation>
     </message>
@@ -717,6 +724,65 @@ Movê-las para %2, com suas versões anteriores e seu texto não salvo?</transla
     <message>
         <source>in %1</source>
         <translation>em %1</translation>
+    </message>
+</context>
+<context>
+    <name>pagewren::CommandTable</name>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Discard unsaved text</source>
+        <translation>Descartar o texto não salvo</translation>
+    </message>
+    <message>
+        <source>Compare with the other copy...</source>
+        <translation>Comparar com a outra cópia...</translation>
+    </message>
+    <message>
+        <source>Find in all entries</source>
+        <translation>Localizar em todas as entradas</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Hoje</translation>
+    </message>
+    <message>
+        <source>Previous day</source>
+        <translation>Dia anterior</translation>
+    </message>
+    <message>
+        <source>Next day</source>
+        <translation>Próximo dia</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mês anterior</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Próximo mês</translation>
+    </message>
+    <message>
+        <source>Earlier versions...</source>
+        <translation>Versões anteriores...</translation>
+    </message>
+    <message>
+        <source>Delete entry...</source>
+        <translation>Excluir entrada...</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimir…</translation>
+    </message>
+    <message>
+        <source>Hide to the notification area</source>
+        <translation>Ocultar na área de notificação</translation>
     </message>
 </context>
 <context>

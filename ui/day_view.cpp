@@ -1,7 +1,7 @@
 #include "ui/day_view.h"
 
 #include "day/translated.h"
-
+#include "ui/command_table.h"
 #include "ui/conflict_window.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
@@ -140,19 +140,12 @@ void DayView::createNotice()
     connect(noticeButton_, &QPushButton::clicked, this,
             pagewren::guarded(this, &DayView::noticeClicked));
 
-    discardAction_ = new QAction(tr("Discard unsaved text"), this);
-    discardAction_->setObjectName(QStringLiteral("DiscardUnsavedText"));
+    discardAction_ = parts_.commands->action(pagewren::Command::DiscardUnsavedText);
     discardAction_->setEnabled(false);
-    parts_.editor->addContextAction(discardAction_);
-    connect(discardAction_, &QAction::triggered, day_.get(),
-            pagewren::guarded(day_.get(), &ShownDay::discard));
-
-    compareAction_ = new QAction(tr("Compare with the other copy..."), this);
-    compareAction_->setObjectName(QStringLiteral("CompareWithOtherCopy"));
+    parts_.commands->bind(pagewren::Command::DiscardUnsavedText, day_.get(), &ShownDay::discard);
+    compareAction_ = parts_.commands->action(pagewren::Command::CompareWithOtherCopy);
     compareAction_->setEnabled(false);
-    parts_.editor->addContextAction(compareAction_);
-    connect(compareAction_, &QAction::triggered, this,
-            pagewren::guarded(this, &DayView::showConflict));
+    parts_.commands->bind(pagewren::Command::CompareWithOtherCopy, this, &DayView::showConflict);
 }
 
 void DayView::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
@@ -281,6 +274,11 @@ void DayView::showConfirmation(const std::string& message)
         return;
     }
     QLabel* label = parts_.confirmation;
+    // Where the label starts in the left-to-right design; under a
+    // right-to-left language it stands mirrored, its right edge there.
+    const int windowWidth = parts_.window->width();
+    const bool mirrored = label->layoutDirection() == Qt::RightToLeft;
+    const int designedLeft = mirrored ? windowWidth - label->x() - label->width() : label->x();
     // The save's own confirmations come from storage, in English.
     label->setText(pagewren::errorText(message));
     label->setWordWrap(false);
@@ -288,11 +286,13 @@ void DayView::showConfirmation(const std::string& message)
     // A longer confirmation (a save that could not keep the earlier text as a
     // version) wraps within the column under Save instead of running past
     // the window's edge.
-    const int column = parts_.window->width() - label->x() - 10;
+    const int column = windowWidth - designedLeft - 10;
     if (column > 0 && label->width() > column) {
         label->setWordWrap(true);
         label->resize(column, label->heightForWidth(column));
     }
+    if (mirrored)
+        label->move(windowWidth - designedLeft - label->width(), label->y());
     label->show();
 }
 

@@ -167,7 +167,12 @@ public:
         const QFontMetrics plainMetrics(plain);
         const int dateWidth = plainMetrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
         painter->setFont(plain);
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, date);
+        // Laid out left to right; under a right-to-left language each piece
+        // takes its mirrored place, the date at the right.
+        const auto shownAt = [&option](const QRect& place) {
+            return QStyle::visualRect(option.direction, option.rect, place);
+        };
+        painter->drawText(shownAt(area), Qt::AlignLeft | Qt::AlignVCenter, date);
         area.setLeft(area.left() + dateWidth);
 
         const std::pair<QString, const QFont*> pieces[] = {
@@ -182,7 +187,7 @@ public:
             const QFontMetrics metrics(*font);
             const QString shown = metrics.elidedText(text, Qt::ElideRight, area.width());
             painter->setFont(*font);
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            painter->drawText(shownAt(area), Qt::AlignLeft | Qt::AlignVCenter, shown);
             if (shown != text)
                 break;
             area.setLeft(area.left() + metrics.horizontalAdvance(shown));

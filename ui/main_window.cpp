@@ -1,9 +1,12 @@
 #include "ui/main_window.h"
 
+#include "ui/ui_language.h"
+
 #include "storage/draft_store.h"
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
+#include "ui/command_table.h"
 #include "ui/day_view.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
@@ -19,7 +22,6 @@
 #include "ui/window_state_keeper.h"
 #include "ui/writing_help.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -48,25 +50,6 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorV
     widget->setPalette(palette);
 }
 
-// Find and the date keys: each row is an entry of the editor's context menu
-// and a key of the whole window.
-struct NavigationCommand {
-    const char* name;
-    const char* text;
-    QKeySequence key;
-    void (TForm1::*handler)();
-};
-const NavigationCommand kNavigationCommands[] = {
-    {"FindInAllEntries", "Find in all entries", QKeySequence(Qt::CTRL | Qt::Key_F),
-     &TForm1::openFind},
-    {"GoToToday", "Today", QKeySequence(Qt::ALT | Qt::Key_Home), &TForm1::goToToday},
-    {"PreviousDay", "Previous day", QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::goToPreviousDay},
-    {"NextDay", "Next day", QKeySequence(Qt::ALT | Qt::Key_Right), &TForm1::goToNextDay},
-    {"PreviousMonth", "Previous month", QKeySequence(Qt::ALT | Qt::Key_PageUp),
-     &TForm1::goToPreviousMonth},
-    {"NextMonth", "Next month", QKeySequence(Qt::ALT | Qt::Key_PageDown), &TForm1::goToNextMonth},
-};
-
 } // namespace
 
 TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
@@ -76,15 +59,11 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     endProcess_ = [] { QCoreApplication::exit(0); };
     createControls();
     applyDesignedGeometry();
+    commands_ = new pagewren::CommandTable(this);
     connectHandlers();
     createDayView();
-    // The context menu's own groups, each set apart.
-    Memo1->addContextSeparator();
-    createNavigationActions();
-    Memo1->addContextSeparator();
-    createVersionActions();
-    Memo1->addContextSeparator();
-    addWritingActions();
+    createWritingHelp();
+    commands_->listIn(*Memo1);
 }
 
 // The day goes while the window is whole: QWidget's own destructor hides
@@ -124,10 +103,10 @@ void TForm1::createControls()
     // Tab walks the window's tab order instead of typing a tab character.
     Memo1->setTabChangesFocus(true);
 
-    Button3 = new QPushButton(QStringLiteral("Save"), this);
+    Button3 = new QPushButton(tr("Save"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
 
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1 = new QLabel(QStringLiteral("Label1"), this); // not translated: hidden until a save
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont = Label1->font();
     labelFont.setPixelSize(12);
@@ -136,15 +115,15 @@ void TForm1::createControls()
 
     Button2 = new QPushButton(QStringLiteral("."), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setToolTip(QStringLiteral("minimize to systemtray"));
+    Button2->setToolTip(tr("minimize to systemtray"));
 
     Button1 = new QPushButton(QStringLiteral("?"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
 
     // What a screen reader says for the controls whose captions say nothing.
-    Memo1->setAccessibleName(QStringLiteral("Diary entry"));
-    Button2->setAccessibleName(QStringLiteral("Hide to the notification area"));
-    Button1->setAccessibleName(QStringLiteral("Settings"));
+    Memo1->setAccessibleName(tr("Diary entry"));
+    Button2->setAccessibleName(tr("Hide to the notification area"));
+    Button1->setAccessibleName(tr("Settings"));
 
     for (QPushButton* button : {Button1, Button2, Button3}) {
         button->setAutoDefault(false);
@@ -176,13 +155,15 @@ void TForm1::applyDesignedGeometry()
 {
     resize(pagewren::kDesignedWindowWidth, pagewren::kDesignedWindowHeight);
     pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
-    Calendar1->setGeometry(488, 20, 197, 160);
-    Memo1->setGeometry(16, 20, 450, 300);
-    Button3->setGeometry(488, 200, 75, 25);
-    Label1->move(488, 232);
+    // The designed places, mirrored under a right-to-left language; Save is
+    // wider where its translated caption needs it.
     Label1->adjustSize();
-    Button2->setGeometry(488, 295, 40, 25);
-    Button1->setGeometry(645, 295, 40, 25);
+    pagewren::place(*Calendar1, {488, 20, 197, 160});
+    pagewren::place(*Memo1, {16, 20, 450, 300});
+    pagewren::place(*Button3, {488, 200, pagewren::fittedWidth(*Button3, 75), 25});
+    pagewren::place(*Label1, {QPoint(488, 232), Label1->size()});
+    pagewren::place(*Button2, {488, 295, 40, 25});
+    pagewren::place(*Button1, {645, 295, 40, 25});
 }
 
 void TForm1::connectHandlers()
@@ -201,6 +182,7 @@ void TForm1::connectHandlers()
             guarded(this, &TForm1::trayIconActivated));
     connect(&pagewren_TrayIcon1->menu(), &pagewren::TrayMenu::chosen, this,
             guarded(this, &TForm1::trayMenuChosen));
+    bindCommands();
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -220,6 +202,7 @@ void TForm1::createDayView()
     parts.showDate = [this](const QDate& date) { setCalendarDate(date); };
     parts.saveButton = Button3;
     parts.textReplaced = [this] { updateWordCount(); };
+    parts.commands = commands_;
     day_ = new DayView(std::move(parts), this);
 }
 
@@ -228,38 +211,29 @@ pagewren::ShownDay& TForm1::shownDay()
     return day_->day();
 }
 
-// Earlier versions and Delete entry: the window, and their place in the
-// editor's context menu.
-void TForm1::createVersionActions()
+// What each of the window's commands does; the day view binds its own two.
+void TForm1::bindCommands()
 {
-    earlierVersionsAction_ = new QAction(QStringLiteral("Earlier versions..."), this);
-    earlierVersionsAction_->setObjectName(QStringLiteral("EarlierVersions"));
-    earlierVersionsAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
-    earlierVersionsAction_->setShortcutVisibleInContextMenu(true);
-    deleteEntryAction_ = new QAction(QStringLiteral("Delete entry..."), this);
-    deleteEntryAction_->setObjectName(QStringLiteral("DeleteEntry"));
-    Memo1->addContextAction(earlierVersionsAction_);
-    Memo1->addContextAction(deleteEntryAction_);
-    connect(earlierVersionsAction_, &QAction::triggered, this,
-            pagewren::guarded(this, &TForm1::EarlierVersionsClick));
-    connect(deleteEntryAction_, &QAction::triggered, this,
-            pagewren::guarded(this, &TForm1::DeleteEntryClick));
-}
-
-// Listed in the editor's context menu with their keys; the keys themselves
-// are read by navigationKeyDown, before the focused control sees them, so
-// they work from every control of the window.
-void TForm1::createNavigationActions()
-{
-    for (const NavigationCommand& command : kNavigationCommands) {
-        auto* action = new QAction(QString::fromLatin1(command.text), this);
-        action->setObjectName(QString::fromLatin1(command.name));
-        // Shown beside the text; only the open menu itself reacts to it.
-        action->setShortcut(command.key);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, pagewren::guarded(this, command.handler));
-        Memo1->addContextAction(action);
-    }
+    using pagewren::Command;
+    const struct {
+        Command command;
+        void (TForm1::*handler)();
+    } handlers[] = {
+        {Command::Save, &TForm1::Button3Click},
+        {Command::FindInAllEntries, &TForm1::openFind},
+        {Command::Today, &TForm1::goToToday},
+        {Command::PreviousDay, &TForm1::goToPreviousDay},
+        {Command::NextDay, &TForm1::goToNextDay},
+        {Command::PreviousMonth, &TForm1::goToPreviousMonth},
+        {Command::NextMonth, &TForm1::goToNextMonth},
+        {Command::EarlierVersions, &TForm1::EarlierVersionsClick},
+        {Command::DeleteEntry, &TForm1::DeleteEntryClick},
+        {Command::Export, &TForm1::openExportWindow},
+        {Command::Print, &TForm1::printSelectedDay},
+        {Command::HideToTray, &TForm1::HideToTray},
+    };
+    for (const auto& [command, handler] : handlers)
+        commands_->bind(command, this, handler);
 }
 
 void TForm1::watchKeysOf(QWidget* control)
@@ -450,12 +424,14 @@ void TForm1::FormResize()
 {
     const int w = width();
     const int h = height();
-    Memo1->resize(w - 300, h - 40);
-    Calendar1->move(w - 270, Calendar1->y());
-    Button1->move(w - 70, h - 45);
-    Button2->move(w - 270, h - 45);
-    Button3->move(w - 270, h - 144);
-    Label1->move(w - 270, h - 112);
+    // Every part from its left-to-right place, mirrored under a right-to-left
+    // language: the editor keeps the left margin, the column the right one.
+    pagewren::place(*Memo1, {16, 20, w - 300, h - 40});
+    pagewren::place(*Calendar1, {QPoint(w - 270, 20), Calendar1->size()});
+    pagewren::place(*Button1, {QPoint(w - 70, h - 45), Button1->size()});
+    pagewren::place(*Button2, {QPoint(w - 270, h - 45), Button2->size()});
+    pagewren::place(*Button3, {QPoint(w - 270, h - 144), Button3->size()});
+    pagewren::place(*Label1, {QPoint(w - 270, h - 112), Label1->size()});
     // The record keeps the normal size; a maximised window's is not one.
     windowState_->resized();
 }
@@ -722,47 +698,11 @@ bool TForm1::selectFirstMatch(const std::string& query)
     return true;
 }
 
-// Find, and Alt with the arrows, Page Up/Down and Home to move the date;
-// Ctrl+T is Today too. Nothing else uses them here, and none of them types.
-bool TForm1::navigationKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    const QKeySequence pressed(
-        QKeyCombination(modifiers & ~Qt::KeypadModifier, static_cast<Qt::Key>(key)));
-    if (pressed == QKeySequence(Qt::CTRL | Qt::Key_T)) {
-        goToToday();
-        return true;
-    }
-    for (const NavigationCommand& command : kNavigationCommands) {
-        if (pressed == command.key) {
-            (this->*command.handler)();
-            return true;
-        }
-    }
-    return false;
-}
-
+// Every key of the command table, from each control of the window; nothing
+// else is consumed here.
 bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (navigationKeyDown(key, modifiers))
-        return true;
-    // Exactly Ctrl: AltGr (Ctrl with Alt, or a group switch) is typing, not a shortcut.
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return false;
-    const struct {
-        int key;
-        void (TForm1::*handler)();
-    } ctrlKeys[] = {{Qt::Key_M, &TForm1::HideToTray},
-                    {Qt::Key_S, &TForm1::Button3Click},
-                    {Qt::Key_H, &TForm1::EarlierVersionsClick},
-                    {Qt::Key_E, &TForm1::openExportWindow},
-                    {Qt::Key_P, &TForm1::printSelectedDay}};
-    for (const auto& ctrlKey : ctrlKeys) {
-        if (key == ctrlKey.key) {
-            (this->*ctrlKey.handler)();
-            return true;
-        }
-    }
-    return false;
+    return commands_->runKey(key, modifiers);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -777,9 +717,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 // ---- writing help: export, print, word count ----
 
-// Each action is also a key of the main window (Memo1KeyDown); the menu lists
-// it with its key and runs the same code.
-void TForm1::addWritingActions()
+void TForm1::createWritingHelp()
 {
     WritingHelp::Parts parts;
     parts.window = this;
@@ -787,8 +725,6 @@ void TForm1::addWritingActions()
     parts.saveButton = Button3;
     parts.day = [this] { return entryDate(); };
     parts.text = [this] { return text(); };
-    parts.openExport = [this] { openExportWindow(); };
-    parts.print = [this] { printSelectedDay(); };
     writing_ = new WritingHelp(std::move(parts), this);
 }
 

@@ -19,6 +19,9 @@
 #include <memory>
 
 class DayView;
+namespace pagewren {
+class CommandTable;
+}
 class TrayKeeper;
 class WindowStateKeeper;
 class WritingHelp;
@@ -26,7 +29,6 @@ class DiaryEditor;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
-class QAction;
 class VersionsWindow;
 class QTextDocument;
 
@@ -125,7 +127,8 @@ public:
     void Button3Click();
     void Memo1Change();
     // Shortcut handling for the editor and the four controls that forward to
-    // it. Returns true when the key was used and must not reach the control.
+    // it: the command table's keys. Returns true when the key was used and
+    // must not reach the control.
     bool Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormResize();
     void FormClose();
@@ -184,9 +187,8 @@ private:
     void applyDesignedGeometry();
     void connectHandlers();
     void createDayView();
-    void createVersionActions();
-    void createNavigationActions();
-    bool navigationKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void createWritingHelp();
+    void bindCommands();
     void fitSizeToScreen();
     void watchKeysOf(QWidget* control);
 
@@ -200,7 +202,6 @@ private:
     void calendarPageChanged(int year, int month);
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
-    void addWritingActions();
 
     // Each control carries its numbered name as its objectName too.
     DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
@@ -212,10 +213,9 @@ private:
     pagewren::TrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
-    DayView* day_ = nullptr;             // the shown day, shown in the controls above
-    VersionsWindow* versions_ = nullptr; // a window of its own, made when first opened
-    QAction* earlierVersionsAction_ = nullptr;
-    QAction* deleteEntryAction_ = nullptr;
+    DayView* day_ = nullptr;                     // the shown day, shown in the controls above
+    VersionsWindow* versions_ = nullptr;         // a window of its own, made when first opened
+    pagewren::CommandTable* commands_ = nullptr; // every action, its keys and its menu entry
     std::function<void()> endProcess_;
     TrayKeeper* tray_ = nullptr;
     WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state

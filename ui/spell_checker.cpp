@@ -1,5 +1,7 @@
 #include "ui/spell_checker.h"
 
+#include "day/translated.h"
+
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
 
@@ -217,10 +219,15 @@ QString spellingLanguageName(const QString& language)
     if (!namesALanguage(language))
         return language;
     const QLocale locale(language);
-    QString name = QLocale::languageToString(locale.language());
+    // Under English the English names; under a translation each language
+    // by its own name ("Deutsch (Österreich)"), as language menus show them.
+    const bool english = pagewren::uiLanguage() == QStringLiteral("en");
+    QString name =
+        english ? QLocale::languageToString(locale.language()) : locale.nativeLanguageName();
     // Only a tag with a region shows one: "de" is German, not German (Germany).
     if (language.contains(QLatin1Char('_')) && locale.territory() != QLocale::AnyTerritory)
-        name += QStringLiteral(" (%1)").arg(QLocale::territoryToString(locale.territory()));
+        name += QStringLiteral(" (%1)").arg(english ? QLocale::territoryToString(locale.territory())
+                                                    : locale.nativeTerritoryName());
     return name;
 }
 

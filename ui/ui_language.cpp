@@ -2,7 +2,9 @@
 
 #include "day/translated.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
@@ -56,8 +58,11 @@ QString installTranslations(QCoreApplication& application, const QStringList& ui
             break;
         bool found = false;
         for (const QString& name : candidates(uiLanguage)) {
+            // Exactly this name: QTranslator itself would also take "pt" for
+            // "pt_PT", and the name it answers would not be the one loaded.
+            const QString file = QStringLiteral(":/i18n/pagewren_%1.qm").arg(name);
             auto translator = std::make_unique<QTranslator>();
-            if (translator->load(QStringLiteral("pagewren_") + name, QStringLiteral(":/i18n"))) {
+            if (QFile::exists(file) && translator->load(file)) {
                 application.installTranslator(translator.get());
                 ours() = std::move(translator);
                 chosen = name;
@@ -113,9 +118,20 @@ void removeTranslations(QCoreApplication& application)
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
-int fittedWidth(const QWidget& widget, int designed)
+int captionWidth(const QAbstractButton& button)
 {
-    return std::max(designed, widget.sizeHint().width());
+    QString caption = button.text();
+    caption.remove(QLatin1Char('&'));
+    // The caption and the button's margins and frame on both sides.
+    const QStyle* style = button.style();
+    return button.fontMetrics().horizontalAdvance(caption) +
+           2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+                style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button));
+}
+
+int fittedWidth(const QAbstractButton& button, int designed)
+{
+    return std::max(designed, captionWidth(button));
 }
 
 void place(QWidget& child, const QRect& leftToRight)

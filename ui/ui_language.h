@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+class QAbstractButton;
 class QCoreApplication;
 class QWidget;
 
@@ -31,8 +32,11 @@ void removeTranslations(QCoreApplication& application);
 // their parts by absolute geometry, which Qt's layouts would otherwise mirror.
 void place(QWidget& child, const QRect& leftToRight);
 
+// The width a button's caption needs, its margins and frame included.
+int captionWidth(const QAbstractButton& button);
+
 // The designed width of a button, or the width its caption needs where a
 // translation is longer: a caption is never cut off.
-int fittedWidth(const QWidget& widget, int designed);
+int fittedWidth(const QAbstractButton& button, int designed);
 
 } // namespace pagewren

@@ -8,7 +8,6 @@
 #include "ui/spell_checker.h"
 #include "ui/written_file.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,23 +22,6 @@
 
 WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
 {
-    auto* exportAction = new QAction(tr("Export\u2026"), this);
-    exportAction->setObjectName(QStringLiteral("ExportAction"));
-    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    auto* printAction = new QAction(tr("Print\u2026"), this);
-    printAction->setObjectName(QStringLiteral("PrintAction"));
-    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    for (QAction* action : {exportAction, printAction}) {
-        // Shown in the menu only: the key itself arrives through the key filter.
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        parts_.editor->addContextAction(action);
-    }
-    connect(exportAction, &QAction::triggered, this,
-            pagewren::guarded(this, &WritingHelp::exportClicked));
-    connect(printAction, &QAction::triggered, this,
-            pagewren::guarded(this, &WritingHelp::printClicked));
-
     // The language chosen in an earlier run, else the system's.
     auto* spelling = new pagewren::SpellChecker( // the editor's child
         *parts_.editor,
@@ -60,16 +42,6 @@ WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_
     wordCountPause_.setInterval(500);
     connect(&wordCountPause_, &QTimer::timeout, this,
             pagewren::guarded(this, &WritingHelp::updateWordCount));
-}
-
-void WritingHelp::exportClicked()
-{
-    parts_.openExport();
-}
-
-void WritingHelp::printClicked()
-{
-    parts_.print();
 }
 
 void WritingHelp::textChanged()

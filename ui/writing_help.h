@@ -15,10 +15,9 @@ class QPushButton;
 class QTextDocument;
 class QWidget;
 
-// The help beside the writing itself: Export and Print in the editor's
-// context menu (listed with their keys; the keys reach the main window's own
-// key handling), spelling, and the word count in the Save button's tooltip,
-// brought up to date after a pause in typing. Every call runs on the UI
+// The help beside the writing itself: printing the day, spelling, and the
+// word count in the Save button's tooltip, brought up to date after a pause
+// in typing. Every call runs on the UI
 // thread; the parts must outlive it.
 class WritingHelp final : public QObject {
     Q_OBJECT
@@ -30,9 +29,6 @@ public:
         // The selected day and the editor's text, as a save writes it.
         std::function<pagewren::EntryDate()> day;
         std::function<std::string()> text;
-        // What the Export and Print entries run.
-        std::function<void()> openExport;
-        std::function<void()> print;
     };
 
     explicit WritingHelp(Parts parts, QObject* parent = nullptr);
@@ -56,9 +52,6 @@ public:
     void setPrintedToFileNotice(std::function<void(const QString& path)> notice);
 
 private:
-    void exportClicked();
-    void printClicked();
-
     void tellPrintedToFile(const QString& path);
 
     Parts parts_;

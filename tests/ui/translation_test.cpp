@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,13 +104,16 @@ TEST_P(TranslationTest, TheMainAndFindWindowsSpeakTheChosenLanguage)
     EXPECT_EQ(controlNamed<QToolButton>(*calendar(), "todayButton")->toolTip(), expected.todayTip);
     EXPECT_EQ(find_->windowTitle(), expected.findTitle);
     EXPECT_EQ(controlNamed<QLineEdit>(*find_, "queryField")->accessibleName(), expected.queryName);
-    EXPECT_EQ(find_->resultList->accessibleName(), expected.resultsName);
+    EXPECT_EQ(controlNamed<QListView>(*find_, "resultList")->accessibleName(),
+              expected.resultsName);
     EXPECT_EQ(search(QStringLiteral("nowhere")), expected.noMatch);
     EXPECT_EQ(search(QStringLiteral("lighthouse")), expected.oneMatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslationTest, ::testing::Values(kEnglish, kGerman),
-                         [](const auto& info) { return std::string(info.param.language); });
+                         [](const ::testing::TestParamInfo<Captions>& param) {
+                             return std::string(param.param.language);
+                         });
 
 // Storage's texts are English; the windows show them in the chosen language,
 // the path or number in them kept, and under English byte for byte.
@@ -177,7 +181,8 @@ namespace {
 // Every caption of the main, Settings, Find, Export and Earlier versions
 // windows fits its control at the window's designed size, in every shipped
 // language: a button's or a check box's caption within its width, a label's
-// single line within its own. With PAGEWREN_SCREENSHOT_DIR set, each window
+// single line within its own; under Hebrew (English texts, mirrored places)
+// too. With PAGEWREN_SCREENSHOT_DIR set, each window
 // is also saved there as <language>-<window>.png to look at.
 class EveryWindowFitsTest : public pagewren::testing::MainWindowFixture,
                             public ::testing::WithParamInterface<const char*> {
@@ -200,7 +205,15 @@ protected:
         for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
             if (!button->isVisibleTo(&window) || button->text().isEmpty())
                 continue;
-            EXPECT_LE(button->sizeHint().width(), button->width())
+            const auto* tool = qobject_cast<const QToolButton*>(button);
+            if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                continue;
+            // A push button's caption and margins; a check box's or a tool
+            // button's whole size hint (they have no minimum width).
+            const int needed = qobject_cast<const QPushButton*>(button)
+                                   ? pagewren::captionWidth(*button)
+                                   : button->sizeHint().width();
+            EXPECT_LE(needed, button->width())
                 << GetParam() << " " << name << ": " << button->text().toStdString();
         }
         for (const QLabel* label : window.findChildren<QLabel*>()) {
@@ -236,6 +249,9 @@ TEST_P(EveryWindowFitsTest, NoCaptionIsCutOffAtTheDesignedSize)
 
     FindWindow find(settings_, *window_);
     find.show();
+    QSignalSpy finished(&find, &FindWindow::searchFinished);
+    QTest::keyClicks(controlNamed<QLineEdit>(find, "queryField"), QStringLiteral("lighthouse"));
+    EXPECT_TRUE(eventually([&] { return finished.count() > 0 && !find.searching(); }));
     expectFits(find, "find");
 
     ExportWindow exporting(settings_, *window_);
@@ -249,7 +265,9 @@ TEST_P(EveryWindowFitsTest, NoCaptionIsCutOffAtTheDesignedSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryWindowFitsTest,
-                         ::testing::Values("en", "de", "fr", "es", "it", "pt_BR"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Values("en", "de", "fr", "es", "it", "pt_BR", "he"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 } // namespace
