@@ -71,10 +71,11 @@ QString uiLanguage()
 
 QLocale uiLocale()
 {
-    const QLocale locale;
-    if (chosenLanguage() == QStringLiteral("en") && locale.language() != QLocale::English)
+    // English as it always read, whatever English the locale is: en_GB's
+    // CLDR names September "Sept", the texts have always said "Sep".
+    if (chosenLanguage() == QStringLiteral("en"))
         return QLocale::c();
-    return locale;
+    return QLocale();
 }
 
 QString errorText(const std::string& english)

@@ -21,7 +21,7 @@ QString uiLanguage();
 
 // The locale for dates and day names in the windows' texts: the default
 // locale, which the start-up aligns with a translated language; under
-// English, English names even where the system's locale is another one.
+// English the C locale, whose names the texts have always used.
 QLocale uiLocale();
 
 } // namespace pagewren

@@ -121,9 +121,6 @@ void ExportWindow::createControls()
         *edit = new QDateEdit(this);
         (*edit)->setCalendarPopup(true);
         (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        // An ISO date reads left to right in every language; a right-to-left
-        // layout would show 2026-10-31 as 31-10-2026.
-        (*edit)->setLayoutDirection(Qt::LeftToRight);
         (*edit)->setMinimumDate(QDate(1, 1, 1));
         (*edit)->setMaximumDate(QDate(9999, 12, 31));
     }

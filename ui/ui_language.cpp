@@ -49,6 +49,7 @@ QString installTranslations(QCoreApplication& application, const QStringList& ui
 {
     removeTranslations(application);
     QString chosen = QStringLiteral("en");
+    QLocale chosenLocale = QLocale::c();
     Qt::LayoutDirection direction = Qt::LeftToRight;
     for (const QString& uiLanguage : uiLanguages) {
         const QLocale locale(uiLanguage);
@@ -66,6 +67,7 @@ QString installTranslations(QCoreApplication& application, const QStringList& ui
                 application.installTranslator(translator.get());
                 ours() = std::move(translator);
                 chosen = name;
+                chosenLocale = locale;
                 found = true;
                 break;
             }
@@ -90,10 +92,13 @@ QString installTranslations(QCoreApplication& application, const QStringList& ui
         }
     }
     // Dates and day names follow the language of the texts they stand in,
-    // and the calendar's names and first day with them.
+    // and the calendar's names and first day with them. The system's locale
+    // takes its month names from LC_TIME: where that speaks another language
+    // (LANGUAGE=de beside LANG=C.UTF-8) the chosen language's locale does.
     setUiLanguage(chosen);
-    if (chosen != QStringLiteral("en") && QLocale().language() != QLocale(chosen).language())
-        QLocale::setDefault(QLocale(chosen));
+    if (chosen != QStringLiteral("en") &&
+        QLocale::system().standaloneMonthName(10) != chosenLocale.standaloneMonthName(10))
+        QLocale::setDefault(chosenLocale);
     if (qobject_cast<QGuiApplication*>(&application))
         QGuiApplication::setLayoutDirection(direction);
     return chosen;
@@ -137,7 +142,7 @@ int fittedWidth(const QAbstractButton& button, int designed)
 void place(QWidget& child, const QRect& leftToRight)
 {
     const QWidget* parent = child.parentWidget();
-    if (parent == nullptr || child.layoutDirection() == Qt::LeftToRight) {
+    if (parent == nullptr || parent->layoutDirection() == Qt::LeftToRight) {
         child.setGeometry(leftToRight);
         return;
     }
