@@ -1,5 +1,6 @@
 #include "day/shown_day.h"
 
+#include "day/day_date.h"
 #include "day/translated.h"
 
 #include "storage/conflict_copies.h"
@@ -22,12 +23,6 @@
 
 namespace pagewren {
 namespace {
-
-EntryDate entryDateOf(const QDate& date)
-{
-    return {static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
-            static_cast<std::uint16_t>(date.day())};
-}
 
 // Dates and times in the notice: month names in the language of the
 // windows, in the order its translators chose (English: "5 Oct 2026").
@@ -52,7 +47,7 @@ bool sameFileVersion(const fileio::FileStamp& a, const fileio::FileStamp& b)
 
 QString fileNameOf(const QDate& date)
 {
-    return QString::fromStdString(entryFileName(entryDateOf(date)));
+    return QString::fromStdString(entryFileName(toEntryDate(date)));
 }
 
 // The text set aside by "Load the file's text" lives in a draft of its own,
@@ -173,7 +168,7 @@ QDate ShownDay::today() const
 
 std::string ShownDay::pathOf(const QDate& date) const
 {
-    return entryPath(diaryFolder_(), entryDateOf(date));
+    return entryPath(diaryFolder_(), toEntryDate(date));
 }
 
 std::string ShownDay::setAsidePathOf(const QDate& date) const
@@ -205,7 +200,7 @@ QDate ShownDay::dateOf(const std::string& draftPath) const
                     whole.substr(monthPart.size()));
     if (!date || entryPath(diaryFolder_(), *date) != path)
         return {};
-    return QDate(date->year, date->month, date->day);
+    return toQDate(*date);
 }
 
 ShownDay::TextState ShownDay::state() const
@@ -500,7 +495,7 @@ void ShownDay::save()
 void ShownDay::saveOnce(const std::optional<fileio::FileStamp>& expected)
 {
     SaveView saving(view_);
-    const fileio::FileStamp saved = saveEntry(diaryFolder_(), entryDateOf(day_), saving, expected);
+    const fileio::FileStamp saved = saveEntry(diaryFolder_(), toEntryDate(day_), saving, expected);
     path_ = pathOf(day_);
     base_ = saved;
     lookedAt_ = saved;
@@ -593,7 +588,7 @@ void ShownDay::discard()
 
 void ShownDay::deleteEntry()
 {
-    const EntryDate day = entryDateOf(day_);
+    const EntryDate day = toEntryDate(day_);
     const QString name = fileNameOf(day_);
     const bool unsaved = state() == TextState::Unsaved;
     if (!fileio::stampOf(pathOf(day_)).exists && !unsaved) {
@@ -751,11 +746,25 @@ void ShownDay::diaryFolderChanged()
     refreshMarks();
 }
 
+void ShownDay::entriesMoved(const std::string& from)
+{
+    diaryFolderChanged();
+    // Leaving the day keeps its text once more under the path it was loaded
+    // from, in the old folder; the moved draft already holds that text.
+    show(day_);
+    const EntryDate day = toEntryDate(day_);
+    const std::string oldPath = entryPath(from, day);
+    const std::optional<Draft> left = store_.read(oldPath);
+    const std::optional<Draft> moved = store_.read(entryPath(diaryFolder_(), day));
+    if (left && moved && left->text == moved->text)
+        store_.remove(oldPath);
+}
+
 // ---- copies a sync tool left beside the entry ----
 
 void ShownDay::relistCopies()
 {
-    copies_ = day_.isValid() ? listConflictCopies(diaryFolder_(), entryDateOf(day_))
+    copies_ = day_.isValid() ? listConflictCopies(diaryFolder_(), toEntryDate(day_))
                              : std::vector<ConflictCopy>{};
 }
 
@@ -802,7 +811,7 @@ void ShownDay::resolveConflict(ConflictChoice choice)
         if (choice == ConflictChoice::KeepBoth)
             text = joinedTexts(readEntryText(pathOf(day_)).value_or(std::string()), text);
         TextToSave saving(view_, std::move(text));
-        saveEntry(folder, entryDateOf(day_), saving, comparedEntry_);
+        saveEntry(folder, toEntryDate(day_), saving, comparedEntry_);
     }
     // The copy's own bytes stay as an earlier version whatever was chosen.
     retireConflictCopy(folder, copy);
@@ -970,7 +979,7 @@ bool ShownDay::keepLoadedText(const fileio::FileStamp& now)
 {
     if (!base_.exists || now == base_)
         return true;
-    const EntryDate day = entryDateOf(day_);
+    const EntryDate day = toEntryDate(day_);
     const fileio::FileStamp held =
         loadedFile_ ? fileio::stampOfOpenFile(loadedFile_.get()) : fileio::FileStamp{};
     bool kept = false;

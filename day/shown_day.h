@@ -256,6 +256,10 @@ public:
     void windowShown();
     // The diary folder changed: marks and paths follow it.
     void diaryFolderChanged();
+    // The entries were moved from the folder `from` into the one in effect:
+    // the day shows again from there, its unsaved text with it, and the
+    // draft left under the old path goes once the moved one holds its text.
+    void entriesMoved(const std::string& from);
     // The entry file or a folder above it may have changed (a watcher's
     // signal, the window activated): an editor without unsaved text follows.
     void diskMayHaveChanged();

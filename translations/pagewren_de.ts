@@ -322,6 +322,10 @@ Abbrechen beendet das Programm sofort.</translation>
         <source>Exporting…</source>
         <translation>Exportieren…</translation>
     </message>
+    <message>
+        <source>Could not start: the system made no new thread</source>
+        <translation>Konnte nicht starten: Das System hat keinen neuen Thread erzeugt</translation>
+    </message>
 </context>
 <context>
     <name>FindWindow</name>
@@ -344,10 +348,6 @@ Abbrechen beendet das Programm sofort.</translation>
     <message>
         <source>Searching…</source>
         <translation>Suche läuft…</translation>
-    </message>
-    <message>
-        <source>The search could not start: %1</source>
-        <translation>Die Suche konnte nicht starten: %1</translation>
     </message>
     <message>
         <source>Searching… %1 so far</source>
@@ -384,6 +384,10 @@ Abbrechen beendet das Programm sofort.</translation>
     <message>
         <source>%1 folders could not be read</source>
         <translation>%1 Ordner waren nicht lesbar</translation>
+    </message>
+    <message>
+        <source>The search could not start: the system made no new thread</source>
+        <translation>Die Suche konnte nicht starten: Das System hat keinen neuen Thread erzeugt</translation>
     </message>
 </context>
 <context>

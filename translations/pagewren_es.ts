@@ -322,6 +322,10 @@ Cancelar cierra el programa de inmediato.</translation>
         <source>Exporting…</source>
         <translation>Exportando…</translation>
     </message>
+    <message>
+        <source>Could not start: the system made no new thread</source>
+        <translation>No se pudo iniciar: el sistema no creó un hilo nuevo</translation>
+    </message>
 </context>
 <context>
     <name>FindWindow</name>
@@ -344,10 +348,6 @@ Cancelar cierra el programa de inmediato.</translation>
     <message>
         <source>Searching…</source>
         <translation>Buscando…</translation>
-    </message>
-    <message>
-        <source>The search could not start: %1</source>
-        <translation>La búsqueda no pudo empezar: %1</translation>
     </message>
     <message>
         <source>Searching… %1 so far</source>
@@ -384,6 +384,10 @@ Cancelar cierra el programa de inmediato.</translation>
     <message>
         <source>%1 folders could not be read</source>
         <translation>%1 carpetas no se pudieron leer</translation>
+    </message>
+    <message>
+        <source>The search could not start: the system made no new thread</source>
+        <translation>La búsqueda no pudo empezar: el sistema no creó un hilo nuevo</translation>
     </message>
 </context>
 <context>

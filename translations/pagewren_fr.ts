@@ -322,6 +322,10 @@ Annuler arrête le programme immédiatement.</translation>
         <source>Exporting…</source>
         <translation>Export en cours…</translation>
     </message>
+    <message>
+        <source>Could not start: the system made no new thread</source>
+        <translation>Impossible de démarrer : le système n&apos;a pas créé de nouveau thread</translation>
+    </message>
 </context>
 <context>
     <name>FindWindow</name>
@@ -344,10 +348,6 @@ Annuler arrête le programme immédiatement.</translation>
     <message>
         <source>Searching…</source>
         <translation>Recherche…</translation>
-    </message>
-    <message>
-        <source>The search could not start: %1</source>
-        <translation>La recherche n&apos;a pas pu démarrer : %1</translation>
     </message>
     <message>
         <source>Searching… %1 so far</source>
@@ -384,6 +384,10 @@ Annuler arrête le programme immédiatement.</translation>
     <message>
         <source>%1 folders could not be read</source>
         <translation>%1 dossiers illisibles</translation>
+    </message>
+    <message>
+        <source>The search could not start: the system made no new thread</source>
+        <translation>La recherche n&apos;a pas pu démarrer : le système n&apos;a pas créé de nouveau thread</translation>
     </message>
 </context>
 <context>

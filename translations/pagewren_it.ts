@@ -322,6 +322,10 @@ Annulla termina subito il programma.</translation>
         <source>Exporting…</source>
         <translation>Esportazione in corso…</translation>
     </message>
+    <message>
+        <source>Could not start: the system made no new thread</source>
+        <translation>Impossibile avviare: il sistema non ha creato un nuovo thread</translation>
+    </message>
 </context>
 <context>
     <name>FindWindow</name>
@@ -344,10 +348,6 @@ Annulla termina subito il programma.</translation>
     <message>
         <source>Searching…</source>
         <translation>Ricerca in corso…</translation>
-    </message>
-    <message>
-        <source>The search could not start: %1</source>
-        <translation>Impossibile avviare la ricerca: %1</translation>
     </message>
     <message>
         <source>Searching… %1 so far</source>
@@ -384,6 +384,10 @@ Annulla termina subito il programma.</translation>
     <message>
         <source>%1 folders could not be read</source>
         <translation>%1 cartelle illeggibili</translation>
+    </message>
+    <message>
+        <source>The search could not start: the system made no new thread</source>
+        <translation>Impossibile avviare la ricerca: il sistema non ha creato un nuovo thread</translation>
     </message>
 </context>
 <context>

@@ -322,6 +322,10 @@ Cancelar encerra o programa imediatamente.</translation>
         <source>Exporting…</source>
         <translation>Exportando…</translation>
     </message>
+    <message>
+        <source>Could not start: the system made no new thread</source>
+        <translation>Não foi possível iniciar: o sistema não criou uma nova thread</translation>
+    </message>
 </context>
 <context>
     <name>FindWindow</name>
@@ -344,10 +348,6 @@ Cancelar encerra o programa imediatamente.</translation>
     <message>
         <source>Searching…</source>
         <translation>Localizando…</translation>
-    </message>
-    <message>
-        <source>The search could not start: %1</source>
-        <translation>Não foi possível iniciar a localização: %1</translation>
     </message>
     <message>
         <source>Searching… %1 so far</source>
@@ -384,6 +384,10 @@ Cancelar encerra o programa imediatamente.</translation>
     <message>
         <source>%1 folders could not be read</source>
         <translation>%1 pastas não puderam ser lidas</translation>
+    </message>
+    <message>
+        <source>The search could not start: the system made no new thread</source>
+        <translation>Não foi possível iniciar a localização: o sistema não criou uma nova thread</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "ui/diary_calendar.h"
 
+#include "day/day_date.h"
 #include "storage/entry_index.h"
 #include "storage/entry_path.h"
 
@@ -52,6 +53,7 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
         part->installEventFilter(this);
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::refreshEntryMarks);
+    connect(this, &QCalendarWidget::currentPageChanged, this, &DiaryCalendar::takeSelectionAlong);
 
     watch_ = new QFileSystemWatcher(this);
     changedOnDisk_.setSingleShot(true);
@@ -59,6 +61,19 @@ DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
     connect(watch_, &QFileSystemWatcher::directoryChanged, &changedOnDisk_,
             qOverload<>(&QTimer::start));
     connect(&changedOnDisk_, &QTimer::timeout, this, &DiaryCalendar::refreshEntryMarks);
+}
+
+// Paging to another month or year takes the selection along: the same day
+// there, or the month's last day when it is shorter. Qt leaves it behind.
+void DiaryCalendar::takeSelectionAlong(int year, int month)
+{
+    const QDate selected = selectedDate();
+    if (selected.year() == year && selected.month() == month)
+        return; // the selection already moved there (keyboard, click on a neighbour's day)
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return;
+    setSelectedDate(QDate(year, month, std::min(selected.day(), first.daysInMonth())));
 }
 
 // The bar is painted in the highlight colour, its text in the highlighted
@@ -113,7 +128,7 @@ void DiaryCalendar::refreshEntryMarks()
         folder = folder_();
         const QDate shown(yearShown(), monthShown(), 1);
         for (int offset : {-1, 0, 1}) {
-            const QDate month = shown.addMonths(offset);
+            const QDate month = shown.addMonths(offset); // its first day
             if (!month.isValid())
                 continue;
             for (int day : pagewren::entryDaysInMonth(folder, month.year(), month.month()))
@@ -144,11 +159,10 @@ void DiaryCalendar::watchShownFolders(const std::string& folder)
         wanted.append(QString::fromStdString(place.parent.empty() ? "." : place.parent));
         const QDate shown(yearShown(), monthShown(), 1);
         for (int offset : {-1, 0, 1}) {
-            const QDate month = shown.addMonths(offset);
+            const QDate month = shown.addMonths(offset); // its first day
             if (!month.isValid() || month.year() < 1)
                 continue;
-            const pagewren::EntryDate date{static_cast<std::uint16_t>(month.year()),
-                                           static_cast<std::uint16_t>(month.month()), 1};
+            const pagewren::EntryDate date = pagewren::toEntryDate(month);
             wanted.append(QString::fromStdString(folder + std::to_string(date.year)));
             wanted.append(QString::fromStdString(pagewren::monthFolderPath(folder, date)));
         }

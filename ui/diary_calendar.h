@@ -66,6 +66,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Paging to another month takes the selected day along (a change of
+    // the selection, as a click is), where Qt's own calendar leaves it.
+    void takeSelectionAlong(int year, int month);
     void applyMarks();
     void refreshTodayIcon();
     void watchShownFolders(const std::string& folder);

@@ -1,8 +1,7 @@
 #include "ui/main_window.h"
 
+#include "day/day_date.h"
 #include "ui/ui_language.h"
-
-#include "storage/draft_store.h"
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
@@ -10,14 +9,11 @@
 #include "ui/day_view.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/readable_color.h"
-#include "ui/settings_window.h"
 #include "ui/tray_keeper.h"
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
+#include "ui/window_look.h"
 #include "ui/window_roles.h"
 #include "ui/window_state_keeper.h"
 #include "ui/writing_help.h"
@@ -42,13 +38,6 @@ namespace {
 
 // The date the calendar holds until start-up sets it to today.
 const QDate kDesignedCalendarDate(2012, 8, 30);
-
-void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorValue color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, pagewren::toQColor(color));
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -148,7 +137,8 @@ void TForm1::createControls()
     windowState_ = new WindowStateKeeper(*this, settings_);
 
     // Last: the save confirmation's text colour follows the window colour.
-    paintWindowColor(pagewren::kDesignedFormColor);
+    look_ = std::make_unique<pagewren::WindowLook>(*this, *Memo1, *Label1);
+    look_->paintWindow(pagewren::kDesignedFormColor);
 }
 
 void TForm1::applyDesignedGeometry()
@@ -171,8 +161,6 @@ void TForm1::connectHandlers()
     using pagewren::guarded;
     connect(Calendar1, &QCalendarWidget::selectionChanged, this,
             guarded(this, &TForm1::calendarSelectionChanged));
-    connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
-            guarded(this, &TForm1::calendarPageChanged));
     connect(Calendar1, &DiaryCalendar::todayRequested, this, guarded(this, &TForm1::goToToday));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TForm1::Memo1Change));
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
@@ -473,51 +461,23 @@ void TForm1::setWindowHeight(std::int32_t height)
 
 void TForm1::setWindowColor(pagewren::ColorValue color)
 {
-    paintWindowColor(color);
-}
-
-// Not virtual: the constructor paints the designed colour through it.
-void TForm1::paintWindowColor(pagewren::ColorValue color)
-{
-    setPaletteColor(this, QPalette::Window, color);
-    keepConfirmationReadable();
-    update();
-}
-
-// The save confirmation sits on the window's own colour, which the user
-// picks: its text is black or white, whichever reads better on it.
-void TForm1::keepConfirmationReadable()
-{
-    QPalette palette = Label1->palette();
-    const QColor background = this->palette().color(QPalette::Window);
-    palette.setColor(QPalette::WindowText, pagewren::readableTextColor(background));
-    Label1->setPalette(palette);
+    look_->paintWindow(color);
 }
 
 void TForm1::setEditorColor(pagewren::ColorValue color)
 {
-    setPaletteColor(Memo1, QPalette::Base, color);
+    look_->paintEditor(color);
 }
 
 void TForm1::setEditorFontColor(pagewren::ColorValue color)
 {
-    setPaletteColor(Memo1, QPalette::Text, color);
+    look_->paintEditorText(color);
 }
 
 void TForm1::setEditorFontSize(std::int32_t points)
 {
     editorFontSizeSet_ = true;
-    QFont font = Memo1->font();
-    if (points > 0) {
-        font.setPointSize(points);
-    } else {
-        const QFont standard = QApplication::font(Memo1);
-        if (standard.pointSizeF() > 0)
-            font.setPointSizeF(standard.pointSizeF());
-        else
-            font.setPixelSize(standard.pixelSize());
-    }
-    Memo1->setFont(font);
+    look_->setEditorFontSize(points);
 }
 
 // Collected from the lines' bytes the editor keeps (as loaded, or as encoded
@@ -531,9 +491,7 @@ std::string TForm1::text() const
 
 pagewren::EntryDate TForm1::entryDate() const
 {
-    const QDate date = Calendar1->selectedDate();
-    return {static_cast<std::uint16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
-            static_cast<std::uint16_t>(date.day())};
+    return pagewren::toEntryDate(Calendar1->selectedDate());
 }
 
 void TForm1::setCalendarDate(const QDate& date)
@@ -560,19 +518,6 @@ void TForm1::calendarSelectionChanged()
     Calendar1Change();
 }
 
-void TForm1::calendarPageChanged(int year, int month)
-{
-    // Paging to another month or year takes the selection along: the same
-    // day there, or the month's last day when it is shorter.
-    const QDate selected = Calendar1->selectedDate();
-    if (selected.year() == year && selected.month() == month)
-        return; // the selection already moved there (keyboard, click on a neighbour's day)
-    const QDate first(year, month, 1);
-    if (!first.isValid())
-        return;
-    Calendar1->setSelectedDate(QDate(year, month, std::min(selected.day(), first.daysInMonth())));
-}
-
 // ---- handlers ----
 
 void TForm1::Calendar1Change()
@@ -584,8 +529,7 @@ void TForm1::Calendar1Change()
 
 void TForm1::Button1Click()
 {
-    if (Form2)
-        Form2->openFromMainWindow();
+    emit settingsRequested();
 }
 
 void TForm1::diaryFolderChanged()
@@ -601,18 +545,8 @@ void TForm1::diaryEntriesAboutToMove()
 
 void TForm1::diaryEntriesMoved(const QString& from)
 {
-    diaryFolderChanged();
-    // Leaving the day keeps its text once more under the path it was loaded
-    // from, in the old folder; the moved draft already holds that text.
-    const QDate date = Calendar1->selectedDate();
-    const pagewren::EntryDate day = entryDate();
-    shownDay().show(date);
-    const pagewren::DraftStore drafts;
-    const std::string oldPath = pagewren::entryPath(from.toStdString(), day);
-    const auto left = drafts.read(oldPath);
-    const auto moved = drafts.read(pagewren::entryPath(settings_.DiaryFolder, day));
-    if (left && moved && left->text == moved->text)
-        drafts.remove(oldPath);
+    Calendar1->refreshEntryMarks();
+    shownDay().entriesMoved(from.toStdString());
 }
 
 void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
@@ -642,7 +576,7 @@ void TForm1::DeleteEntryClick()
 
 void TForm1::restoreVersion(pagewren::EntryDate day, const std::string& text)
 {
-    const QDate date(day.year, day.month, day.day);
+    const QDate date = pagewren::toQDate(day);
     if (Calendar1->selectedDate() != date)
         pickCalendarDate(date); // the day shown keeps its own unsaved text
     if (Calendar1->selectedDate() != date)
@@ -685,17 +619,21 @@ void TForm1::stepMonths(int months)
 
 void TForm1::openFind()
 {
-    if (FindForm)
-        FindForm->openFromMainWindow();
+    emit findRequested();
 }
 
-bool TForm1::selectFirstMatch(const std::string& query)
+void TForm1::showFoundDay(const QDate& date, const std::string& query)
 {
-    if (!Memo1->selectFirstMatch(pagewren::TextQuery(query)))
-        return false;
-    // A selection in an unfocused editor is drawn faintly, if at all.
-    Memo1->setFocus();
-    return true;
+    const bool shown = isVisible();
+    pickCalendarDate(date);
+    // The day's entry now shows; its first match is what Find showed (unless
+    // unsaved text of that day came back in place of the file).
+    if (Calendar1->selectedDate() == date && Memo1->selectFirstMatch(pagewren::TextQuery(query)))
+        Memo1->setFocus(); // a selection in an unfocused editor is drawn faintly, if at all
+    if (shown)
+        pagewren::showInFront(*this);
+    else
+        ShowFromTray();
 }
 
 // Every key of the command table, from each control of the window; nothing
@@ -730,8 +668,7 @@ void TForm1::createWritingHelp()
 
 void TForm1::openExportWindow()
 {
-    if (ExportForm)
-        ExportForm->openFromMainWindow();
+    emit exportRequested(Calendar1->selectedDate());
 }
 
 void TForm1::updateWordCount()

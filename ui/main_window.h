@@ -21,7 +21,8 @@
 class DayView;
 namespace pagewren {
 class CommandTable;
-}
+class WindowLook;
+} // namespace pagewren
 class TrayKeeper;
 class WindowStateKeeper;
 class WritingHelp;
@@ -114,11 +115,11 @@ public:
     void goToNextDay() { stepDays(1); }
     void goToPreviousMonth() { stepMonths(-1); }
     void goToNextMonth() { stepMonths(1); }
-    // Ctrl+F: the Find window.
+    // Ctrl+F: asks for the Find window.
     void openFind();
-    // Selects the first match of `query` in the editor and scrolls it into
-    // view; false when the text holds none.
-    bool selectFirstMatch(const std::string& query);
+    // Find's choice: picks `date` as a click would, selects the first match
+    // of `query` in its text and brings the window forward.
+    void showFoundDay(const QDate& date, const std::string& query);
 
     // Event handlers, bound in connectHandlers().
     void Calendar1Change();
@@ -169,12 +170,18 @@ public:
     // Ctrl+P: the selected day, as the editor shows it, through the print
     // dialog. The document it prints: the day's date as its heading, then the text.
     void printSelectedDay();
-    // Ctrl+E: the Export window, for the selected day's month and year.
+    // Ctrl+E: asks for the Export window, for the selected day's month and year.
     void openExportWindow();
     std::unique_ptr<QTextDocument> selectedDayDocument() const;
     // Brings the word count in the Save button's tooltip up to date now;
     // typing brings it up to date after a pause.
     void updateWordCount();
+
+signals:
+    // The other windows, opened by whoever made them (the application).
+    void settingsRequested();
+    void findRequested();
+    void exportRequested(const QDate& selectedDay);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -195,13 +202,10 @@ private:
     void readSettingsAtStart();
     void layOutIfSizeChanged();
     // What Qt's signals deliver, narrowed to the handlers above: the left
-    // click on the tray icon, and a new day (paging takes the day along).
+    // click on the tray icon, and a new day.
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void trayMenuChosen(pagewren::TrayMenu::Entry entry);
     void calendarSelectionChanged();
-    void calendarPageChanged(int year, int month);
-    void paintWindowColor(pagewren::ColorValue color);
-    void keepConfirmationReadable();
 
     // Each control carries its numbered name as its objectName too.
     DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
@@ -221,6 +225,7 @@ private:
     WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state
     QDate calendarDate_;
     QSize laidOutSize_;
-    bool editorFontSizeSet_ = false; // by the settings file, while it is read at start
+    std::unique_ptr<pagewren::WindowLook> look_; // the settings' colours and font size, painted
+    bool editorFontSizeSet_ = false;             // by the settings file, while it is read at start
     WritingHelp* writing_ = nullptr;
 };

@@ -1,11 +1,10 @@
 #include "ui/settings_window.h"
 
-#include "ui/ui_language.h"
-
-#include "ui/about_window.h"
+#include "day/day_date.h"
 #include "ui/color_picker.h"
 #include "ui/folder_move_offer.h"
 #include "ui/handler_guard.h"
+#include "ui/ui_language.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -307,10 +306,7 @@ void TForm2::showEntryPlace()
 
 QString TForm2::entryPlaceText(const std::string& folder)
 {
-    const QDate today = QDate::currentDate();
-    const pagewren::EntryDate date{static_cast<std::uint16_t>(today.year()),
-                                   static_cast<std::uint16_t>(today.month()),
-                                   static_cast<std::uint16_t>(today.day())};
+    const pagewren::EntryDate date = pagewren::toEntryDate(QDate::currentDate());
     // The rule itself, so that a folder typed without "/" shows where it
     // really leads; relative folders start at the working directory.
     const QString monthFolder = QString::fromStdString(pagewren::monthFolderPath(folder, date));
@@ -343,8 +339,7 @@ void TForm2::CheckBox1Change()
 
 void TForm2::Button3Click()
 {
-    if (Form3)
-        Form3->showAbout();
+    emit aboutRequested();
 }
 
 void TForm2::ColorBox1Picked()

@@ -1,6 +1,7 @@
 // The shown day's transitions without a window: a recording view stands in
 // for the editor, the calendar and the notice; the clock and the disk events
 // are the test's.
+#include "day/day_date.h"
 #include "day/shown_day.h"
 
 #include "storage/draft_store.h"
@@ -65,9 +66,7 @@ protected:
     }
     std::string pathOf(const QDate& date) const
     {
-        return pagewren::entryPath(folder_, {static_cast<std::uint16_t>(date.year()),
-                                             static_cast<std::uint16_t>(date.month()),
-                                             static_cast<std::uint16_t>(date.day())});
+        return pagewren::entryPath(folder_, pagewren::toEntryDate(date));
     }
     std::optional<pagewren::Draft> draftOf(const QDate& date) const
     {
@@ -481,9 +480,7 @@ TEST_F(ShownDayTest, SavingADayDeletedOnDiskAsksFirst)
 // Every text of the day that is kept somewhere: the entry, then its versions.
 std::vector<std::string> keptTexts(const std::string& folder, const QDate& date)
 {
-    const pagewren::EntryDate day{static_cast<std::uint16_t>(date.year()),
-                                  static_cast<std::uint16_t>(date.month()),
-                                  static_cast<std::uint16_t>(date.day())};
+    const pagewren::EntryDate day = pagewren::toEntryDate(date);
     std::vector<std::string> texts;
     if (const auto entry = readBytesIfPresent(pagewren::entryPath(folder, day)))
         texts.push_back(*entry);

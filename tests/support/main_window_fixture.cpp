@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include "day/day_date.h"
 #include "storage/entry_path.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
@@ -16,9 +17,7 @@ namespace pagewren::testing {
 
 std::string entryPathOf(const std::string& folder, const QDate& date)
 {
-    return entryPath(folder, {static_cast<std::uint16_t>(date.year()),
-                              static_cast<std::uint16_t>(date.month()),
-                              static_cast<std::uint16_t>(date.day())});
+    return entryPath(folder, toEntryDate(date));
 }
 
 void InTemporaryWorkingDirectory::SetUp()

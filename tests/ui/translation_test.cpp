@@ -255,7 +255,7 @@ TEST_P(EveryWindowFitsTest, NoCaptionIsCutOffAtTheDesignedSize)
     expectFits(find, "find");
 
     ExportWindow exporting(settings_, *window_);
-    exporting.openFromMainWindow();
+    exporting.openFor(QDate(2026, 10, 5));
     expectFits(exporting, "export");
 
     VersionsWindow versions(
