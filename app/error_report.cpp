@@ -1,5 +1,7 @@
 #include "app/error_report.h"
 
+#include "day/translated.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 
@@ -18,11 +20,13 @@ void exitProcess()
 
 QString errorReportText(const std::string& message)
 {
-    QString text = QString::fromStdString(message);
+    QString text = pagewren::errorText(message);
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
-                                 "Press Cancel to kill the program.");
+    return text + QStringLiteral("\n\n") +
+           QCoreApplication::translate("ErrorReport",
+                                       "Press OK to ignore and risk data corruption.\n"
+                                       "Press Cancel to kill the program.");
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(const std::string& message)

@@ -1,5 +1,7 @@
 #include "app/window_system.h"
 
+#include "ui/ui_language.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -73,6 +75,9 @@ std::unique_ptr<PagewrenApplication> makeApplication(int& argc, char** argv)
     previousHandler = qInstallMessageHandler(reportPlatformFailure);
     auto application = std::make_unique<PagewrenApplication>(argc, argv);
     qInstallMessageHandler(previousHandler);
+    // The language of the desktop (LANGUAGE, LC_MESSAGES), before any window
+    // is made: every text the windows set reads the translation then.
+    installTranslations(*application);
     return application;
 }
 

@@ -1,6 +1,8 @@
 #include "day/shown_day.h"
 
 #include "day/day_date.h"
+#include "day/translated.h"
+
 #include "storage/conflict_copies.h"
 #include "storage/entry_index.h"
 #include "storage/entry_store.h"
@@ -22,16 +24,17 @@
 namespace pagewren {
 namespace {
 
-// Dates and times in the notice read the same on every system.
+// Dates and times in the notice: month names in the language of the
+// windows, in the order its translators chose (English: "5 Oct 2026").
 QString dayText(const QDate& date)
 {
-    return QLocale::c().toString(date, QStringLiteral("d MMM yyyy"));
+    return uiLocale().toString(date, ShownDay::tr("d MMM yyyy", "date in a notice"));
 }
 
 QString momentText(std::int64_t secondsSinceEpoch)
 {
-    return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch),
-                                 QStringLiteral("d MMM yyyy HH:mm"));
+    return uiLocale().toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch),
+                               ShownDay::tr("d MMM yyyy HH:mm", "date and time in a notice"));
 }
 
 // Whether two stamps are the same bytes of the same file. The change time
@@ -249,8 +252,8 @@ void ShownDay::keepSoon()
 void ShownDay::writeDone(const std::string& entryPath, const std::optional<std::string>& failure)
 {
     if (failure) {
-        failure_ = QStringLiteral("Unsaved text could not be kept aside (%1): save it to keep it.")
-                       .arg(QString::fromStdString(*failure));
+        failure_ = tr("Unsaved text could not be kept aside (%1): save it to keep it.")
+                       .arg(errorText(*failure));
         relistDrafts();
     } else if (!failure_.isEmpty() && entryPath == path_) {
         failure_.clear();
@@ -297,8 +300,10 @@ void ShownDay::keepNow()
         try {
             store_.write(path_, text, originOfText());
         } catch (const FileError& error) {
-            throw FileError("Unsaved text could not be kept aside (" + std::string(error.what()) +
-                            "). It is still in the editor: save it or discard it first");
+            throw FileError(tr("Unsaved text could not be kept aside (%1). It is still in the "
+                               "editor: save it or discard it first")
+                                .arg(errorText(error.what()))
+                                .toStdString());
         }
         known_[path_] = now_();
     }
@@ -376,8 +381,8 @@ void ShownDay::enterDay(const QDate& date, std::optional<std::string> fileText,
     try {
         draft = store_.read(path_);
     } catch (const FileError& error) {
-        failure_ = QStringLiteral("Unsaved text of this day could not be read (%1).")
-                       .arg(QString::fromStdString(error.what()));
+        failure_ =
+            tr("Unsaved text of this day could not be read (%1).").arg(errorText(error.what()));
     }
     const std::string shownFile = fileText.value_or(std::string());
     if (draft && draft->text == shownFile) {
@@ -587,14 +592,14 @@ void ShownDay::deleteEntry()
     const QString name = fileNameOf(day_);
     const bool unsaved = state() == TextState::Unsaved;
     if (!fileio::stampOf(pathOf(day_)).exists && !unsaved) {
-        view_.showConfirmation("No saved entry to delete");
+        view_.showConfirmation(tr("No saved entry to delete").toStdString());
         return; // nothing to ask about
     }
-    QString question = QStringLiteral("Delete %1?").arg(name);
+    QString question = tr("Delete %1?").arg(name);
     if (unsaved)
-        question += QStringLiteral(" The unsaved text in the editor goes with it.");
-    question += QStringLiteral("\n\nThe saved entry is kept as an earlier version "
-                               "(Earlier versions, Ctrl+H).");
+        question += tr(" The unsaved text in the editor goes with it.");
+    question += tr("\n\nThe saved entry is kept as an earlier version "
+                   "(Earlier versions, Ctrl+H).");
     if (!view_.confirmDelete(question))
         return;
     const bool deleted = pagewren::deleteEntry(diaryFolder_(), day);
@@ -609,7 +614,8 @@ void ShownDay::deleteEntry()
     watchShownEntry();
     view_.markEntryDays();
     updateNotice();
-    view_.showConfirmation(deleted ? name.toStdString() + " deleted" : "No saved entry to delete");
+    view_.showConfirmation(
+        (deleted ? tr("%1 deleted").arg(name) : tr("No saved entry to delete")).toStdString());
 }
 
 void ShownDay::restore(const std::string& text)
@@ -671,46 +677,43 @@ void ShownDay::updateNotice()
     if (!failure_.isEmpty()) {
         notice.text = failure_;
     } else if (deletedElsewhere_ && unsaved) {
-        notice = {QStringLiteral("%1 was deleted on another computer or by another program; "
-                                 "its text is kept unsaved until you save or discard it")
+        notice = {tr("%1 was deleted on another computer or by another program; "
+                     "its text is kept unsaved until you save or discard it")
                       .arg(fileNameOf(day_)),
                   NoticeAction::Discard};
     } else if (staleDay_ && unsaved) {
-        notice = {
-            QStringLiteral("This is %1, not today; its text is not saved.").arg(dayText(day_)),
-            NoticeAction::GoToToday};
+        notice = {tr("This is %1, not today; its text is not saved.").arg(dayText(day_)),
+                  NoticeAction::GoToToday};
     } else if (!copies_.empty()) {
         const fileio::FileStamp copyStamp = fileio::stampOf(copies_.front().path);
-        notice = {QStringLiteral("Another copy exists, from %1")
-                      .arg(momentText(copyStamp.modifiedSeconds)),
+        notice = {tr("Another copy exists, from %1").arg(momentText(copyStamp.modifiedSeconds)),
                   NoticeAction::CompareCopy};
         if (copies_.size() > 1)
-            notice.text += QStringLiteral(" (%1 copies in all)").arg(copies_.size());
+            notice.text += tr(" (%1 copies in all)").arg(copies_.size());
     } else if (setAside_) {
-        notice = {unsaved ? QStringLiteral("Text you set aside on this day is kept")
-                          : QStringLiteral("Your unsaved text of this day is set aside"),
+        notice = {unsaved ? tr("Text you set aside on this day is kept")
+                          : tr("Your unsaved text of this day is set aside"),
                   NoticeAction::ShowSetAside};
     } else if (restoredFrom_ && unsaved) {
-        notice = {QStringLiteral("Unsaved text from %1 (not in the diary until you save)")
+        notice = {tr("Unsaved text from %1 (not in the diary until you save)")
                       .arg(momentText(*restoredFrom_)),
                   NoticeAction::Discard};
         if (restoredChanged_ || newerOnDisk_)
-            notice.text = QStringLiteral("Unsaved text from %1, typed before the saved entry "
-                                         "changed on disk: Save asks which to keep")
+            notice.text = tr("Unsaved text from %1, typed before the saved entry "
+                             "changed on disk: Save asks which to keep")
                               .arg(momentText(*restoredFrom_));
     } else if (newerOnDisk_ && unsaved) {
-        notice.text = QStringLiteral("The saved entry changed on disk since this text was "
-                                     "typed: Save asks which to keep");
+        notice.text = tr("The saved entry changed on disk since this text was "
+                         "typed: Save asks which to keep");
     } else if (followFailed_) {
-        notice.text = QStringLiteral("%1 changed on disk and could not be read yet; the "
-                                     "text shown is the one before")
+        notice.text = tr("%1 changed on disk and could not be read yet; the "
+                         "text shown is the one before")
                           .arg(fileNameOf(day_));
     } else if (otherDays_ == 1) {
-        notice = {QStringLiteral("Unsaved text on %1").arg(dayText(newestOtherDay_)),
+        notice = {tr("Unsaved text on %1").arg(dayText(newestOtherDay_)),
                   NoticeAction::ShowOtherDay};
     } else if (otherDays_ > 1) {
-        notice = {QStringLiteral("Unsaved text on %1 other days").arg(otherDays_),
-                  NoticeAction::ShowOtherDay};
+        notice = {tr("Unsaved text on %1 other days").arg(otherDays_), NoticeAction::ShowOtherDay};
     }
     notice_ = notice;
     view_.showNotice(notice_);
@@ -827,10 +830,12 @@ void ShownDay::resolveConflict(ConflictChoice choice)
     }
     watchShownEntry();
     updateNotice();
-    const std::string name = fileNameOf(day_).toStdString();
-    view_.showConfirmation(choice == ConflictChoice::KeepThis
-                               ? name + " kept; the other copy is an earlier version now (Ctrl+H)"
-                               : name + " saved; what it replaced is an earlier version (Ctrl+H)");
+    const QString name = fileNameOf(day_);
+    view_.showConfirmation(
+        (choice == ConflictChoice::KeepThis
+             ? tr("%1 kept; the other copy is an earlier version now (Ctrl+H)").arg(name)
+             : tr("%1 saved; what it replaced is an earlier version (Ctrl+H)").arg(name))
+            .toStdString());
 }
 
 // ---- following the disk ----

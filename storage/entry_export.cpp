@@ -260,16 +260,16 @@ gatherEntries(const std::string& folder, EntryDate from, EntryDate to,
     return entries;
 }
 
-std::string plainTextDocument(const std::vector<DatedText>& entries)
+std::string plainTextDocument(const std::vector<DatedText>& entries, const DateHeading& heading)
 {
     std::string out;
     for (const DatedText& entry : entries) {
         if (!out.empty())
             out += "\r\n";
-        const std::string heading = dateHeading(entry.date);
-        out += heading;
+        const std::string title = heading(entry.date);
+        out += title;
         out += "\r\n";
-        out.append(countCharacters(heading), '=');
+        out.append(countCharacters(title), '=');
         out += "\r\n\r\n";
         forEachLine(entry.text, [&out](std::string_view line) {
             out += line;
@@ -279,7 +279,8 @@ std::string plainTextDocument(const std::vector<DatedText>& entries)
     return out;
 }
 
-std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title)
+std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title,
+                         const DateHeading& heading, std::string_view noEntries)
 {
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
     appendEscaped(out, title);
@@ -290,11 +291,14 @@ std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view
            "</style>\n</head>\n<body>\n<h1>";
     appendEscaped(out, title);
     out += "</h1>\n";
-    if (entries.empty())
-        out += "<p>No entries.</p>\n";
+    if (entries.empty()) {
+        out += "<p>";
+        appendEscaped(out, noEntries);
+        out += "</p>\n";
+    }
     for (const DatedText& entry : entries) {
         out += "<section>\n<h2>";
-        appendEscaped(out, dateHeading(entry.date));
+        appendEscaped(out, heading(entry.date));
         out += "</h2>\n<pre>";
         bool first = true;
         forEachLine(entry.text, [&out, &first](std::string_view line) {

@@ -70,14 +70,20 @@ gatherEntries(const std::string& folder, EntryDate from, EntryDate to,
 // as the heading, an empty line, the text, and an empty line before the next
 // day. Every line break, the entries' own LF, CR and CR LF alike, is written
 // as CR LF, as the diary's own files are. No entries: an empty document.
-std::string plainTextDocument(const std::vector<DatedText>& entries);
+// `heading` gives each day's heading (the windows pass one in the user's
+// language).
+using DateHeading = std::function<std::string(EntryDate)>;
+std::string plainTextDocument(const std::vector<DatedText>& entries,
+                              const DateHeading& heading = dateHeading);
 
 // The HTML document: one self-contained UTF-8 page that any browser shows
 // without the program. `title` heads the page; each entry is a section with
 // its heading and its text in a <pre> that keeps the lines and wraps long
 // ones. &, <, >, " and ' are escaped everywhere; the text's line breaks are
-// written as LF. No entries: the page says so.
-std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title);
+// written as LF. No entries: the page says so (`noEntries`).
+std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title,
+                         const DateHeading& heading = dateHeading,
+                         std::string_view noEntries = "No entries.");
 
 // Writes `document` to `path` with the atomic replace the entries use: the
 // file afterwards holds the old bytes or all of the new ones, never a part.

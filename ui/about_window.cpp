@@ -1,5 +1,7 @@
 #include "ui/about_window.h"
 
+#include "ui/ui_language.h"
+
 #include "ui/handler_guard.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
@@ -33,35 +35,35 @@ QString TForm3::donationPageAddress()
 QStringList TForm3::aboutLines()
 {
     return {
-        QStringLiteral("Pagewren, a small desktop diary: ") + homePageAddress(),
-        QStringLiteral("Written by the Pagewren developers"),
-        QStringLiteral("Questions and bug reports: the issue tracker on the home page"),
+        tr("Pagewren, a small desktop diary: %1").arg(homePageAddress()),
+        tr("Written by the Pagewren developers"),
+        tr("Questions and bug reports: the issue tracker on the home page"),
         QString(),
-        QStringLiteral("Released December 2026"),
+        tr("Released December 2026"),
         QString(),
-        QStringLiteral("Licence: MIT (free to use, change and share)"),
+        tr("Licence: MIT (free to use, change and share)"),
         QString(),
-        QStringLiteral("Saving is not automatically so on every change click on save"),
-        QStringLiteral("unsaved text is kept aside, nothing is lost on jumping to another date"),
+        tr("Saving is not automatically so on every change click on save"),
+        tr("unsaved text is kept aside, nothing is lost on jumping to another date"),
         QString(),
-        QStringLiteral("be carefull when setting different path to folder"),
-        QStringLiteral("don't forget / at the end of line"),
+        tr("be carefull when setting different path to folder"),
+        tr("don't forget / at the end of line"),
         QString(),
-        QStringLiteral("examples"),
-        QStringLiteral("pagewren_files/    when folder will be subfolder of the folder"),
-        QStringLiteral("pagewren is started in (~/Pagewren from the menu)"),
+        tr("examples"),
+        tr("pagewren_files/    when folder will be subfolder of the folder"),
+        tr("pagewren is started in (~/Pagewren from the menu)"),
         QString(),
-        QStringLiteral("/home/username/abcd/  this will be full path of abcd folder"),
-        QStringLiteral("where files will be stored"),
+        tr("/home/username/abcd/  this will be full path of abcd folder"),
+        tr("where files will be stored"),
         QString(),
-        QStringLiteral("Ctrl+M minimize to tray, Ctrl+S   save"),
-        QStringLiteral("all keys: right click in the editor, each action shows its key"),
+        tr("Ctrl+M minimize to tray, Ctrl+S   save"),
+        tr("all keys: right click in the editor, each action shows its key"),
     };
 }
 
 void TForm3::createControls()
 {
-    setWindowTitle(QStringLiteral("Pagewren about"));
+    setWindowTitle(tr("Pagewren about"));
     // Move and close only: no minimise or maximise, no resizing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -72,14 +74,14 @@ void TForm3::createControls()
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setPlainText(aboutLines().join(QLatin1Char('\n')));
     Memo1->setReadOnly(true);
-    Memo1->setAccessibleName(QStringLiteral("About Pagewren"));
+    Memo1->setAccessibleName(tr("About Pagewren"));
     // Read-only, but the text can still be selected and copied from the keyboard.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setTabChangesFocus(true);
 
-    Button2 = new QPushButton(QStringLiteral("share"), this);
+    Button2 = new QPushButton(tr("share"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button1 = new QPushButton(QStringLiteral("donate"), this);
+    Button1 = new QPushButton(tr("donate"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
 
     setTabOrder(Memo1, Button1);
@@ -92,9 +94,12 @@ void TForm3::applyDesignedGeometry()
     // Only the first showing uses the designed place; after that the window
     // keeps wherever the user left it, as hiding does not move it.
     move(kFirstLeft, kFirstTop);
-    Memo1->setGeometry(24, 72, 528, 416);
-    Button2->setGeometry(392, 24, 75, 25);
-    Button1->setGeometry(472, 24, 75, 25);
+    pagewren::place(*Memo1, {24, 72, 528, 416});
+    // Right-aligned at their designed widths, wider where a translation needs it.
+    const int donateWidth = pagewren::fittedWidth(*Button1, 75);
+    const int shareWidth = pagewren::fittedWidth(*Button2, 75);
+    pagewren::place(*Button1, {547 - donateWidth, 24, donateWidth, 25});
+    pagewren::place(*Button2, {542 - donateWidth - shareWidth, 24, shareWidth, 25});
 }
 
 void TForm3::connectHandlers()

@@ -25,37 +25,37 @@ constexpr QKeyCombination alt(Qt::Key key)
 
 // clang-format off
 const CommandRow kRows[] = {
-    {Command::Save, "Save", "Save", MenuGroup::Entry, {ctrl(Qt::Key_S), kNoKey},
+    {Command::Save, "Save", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Save"), MenuGroup::Entry, {ctrl(Qt::Key_S), kNoKey},
      "Save the editor's text as the selected day's entry."},
-    {Command::DiscardUnsavedText, "DiscardUnsavedText", "Discard unsaved text", MenuGroup::Entry,
+    {Command::DiscardUnsavedText, "DiscardUnsavedText", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Discard unsaved text"), MenuGroup::Entry,
      {kNoKey, kNoKey}, "Discard the unsaved text and show the saved entry again (asks first)."},
-    {Command::CompareWithOtherCopy, "CompareWithOtherCopy", "Compare with the other copy...",
+    {Command::CompareWithOtherCopy, "CompareWithOtherCopy", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Compare with the other copy..."),
      MenuGroup::Entry, {kNoKey, kNoKey},
      "Show the day's entry beside a copy a sync tool made, and choose what to keep."},
-    {Command::FindInAllEntries, "FindInAllEntries", "Find in all entries", MenuGroup::Date,
+    {Command::FindInAllEntries, "FindInAllEntries", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Find in all entries"), MenuGroup::Date,
      {ctrl(Qt::Key_F), kNoKey},
      "Open the Find window: every day whose entry holds a word or phrase, newest first."},
-    {Command::Today, "GoToToday", "Today", MenuGroup::Date, {alt(Qt::Key_Home), ctrl(Qt::Key_T)},
+    {Command::Today, "GoToToday", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Today"), MenuGroup::Date, {alt(Qt::Key_Home), ctrl(Qt::Key_T)},
      "Go to today, as a click on today in the calendar would."},
-    {Command::PreviousDay, "PreviousDay", "Previous day", MenuGroup::Date,
+    {Command::PreviousDay, "PreviousDay", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Previous day"), MenuGroup::Date,
      {alt(Qt::Key_Left), kNoKey}, "Go to the previous day."},
-    {Command::NextDay, "NextDay", "Next day", MenuGroup::Date, {alt(Qt::Key_Right), kNoKey},
+    {Command::NextDay, "NextDay", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Next day"), MenuGroup::Date, {alt(Qt::Key_Right), kNoKey},
      "Go to the next day."},
-    {Command::PreviousMonth, "PreviousMonth", "Previous month", MenuGroup::Date,
+    {Command::PreviousMonth, "PreviousMonth", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Previous month"), MenuGroup::Date,
      {alt(Qt::Key_PageUp), kNoKey},
      "Go to the previous month (the same day, or the month's last)."},
-    {Command::NextMonth, "NextMonth", "Next month", MenuGroup::Date, {alt(Qt::Key_PageDown), kNoKey},
+    {Command::NextMonth, "NextMonth", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Next month"), MenuGroup::Date, {alt(Qt::Key_PageDown), kNoKey},
      "Go to the next month (the same day, or the month's last)."},
-    {Command::EarlierVersions, "EarlierVersions", "Earlier versions...", MenuGroup::Versions,
+    {Command::EarlierVersions, "EarlierVersions", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Earlier versions..."), MenuGroup::Versions,
      {ctrl(Qt::Key_H), kNoKey}, "Open the earlier versions of the selected day."},
-    {Command::DeleteEntry, "DeleteEntry", "Delete entry...", MenuGroup::Versions, {kNoKey, kNoKey},
+    {Command::DeleteEntry, "DeleteEntry", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Delete entry..."), MenuGroup::Versions, {kNoKey, kNoKey},
      "Delete the selected day's entry (asks first; it stays as an earlier version)."},
-    {Command::Export, "ExportAction", "Export\u2026", MenuGroup::Writing, {ctrl(Qt::Key_E), kNoKey},
+    {Command::Export, "ExportAction", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Export\u2026"), MenuGroup::Writing, {ctrl(Qt::Key_E), kNoKey},
      "Open the Export window: a month, a year, everything or a range of days as one PDF, HTML "
      "or plain-text document."},
-    {Command::Print, "PrintAction", "Print\u2026", MenuGroup::Writing, {ctrl(Qt::Key_P), kNoKey},
+    {Command::Print, "PrintAction", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Print\u2026"), MenuGroup::Writing, {ctrl(Qt::Key_P), kNoKey},
      "Print the selected day under its date."},
-    {Command::HideToTray, "HideToTray", "Hide to the notification area", MenuGroup::Window,
+    {Command::HideToTray, "HideToTray", QT_TRANSLATE_NOOP("pagewren::CommandTable", "Hide to the notification area"), MenuGroup::Window,
      {ctrl(Qt::Key_M), kNoKey}, "Hide the window in the notification area (the tray)."},
 };
 // clang-format on
@@ -83,7 +83,7 @@ CommandTable::CommandTable(QObject* parent) : QObject(parent)
                   "one row for each command");
     for (const CommandRow& row : kRows) {
         Q_ASSERT(&commandRow(row.command) == &row); // the rows follow the enum
-        auto* action = new QAction(QString::fromUtf8(row.caption), this);
+        auto* action = new QAction(tr(row.caption), this);
         action->setObjectName(QString::fromLatin1(row.name));
         QList<QKeySequence> keys;
         for (QKeyCombination key : row.keys) {

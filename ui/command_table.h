@@ -38,7 +38,7 @@ enum class MenuGroup { Entry, Date, Versions, Writing, Window };
 struct CommandRow {
     Command command;
     const char* name;    // its action's objectName
-    const char* caption; // in the editor's context menu
+    const char* caption; // in the editor's context menu, translated there
     MenuGroup group;
     // Its keys, the first shown in the menu; each works from every control of
     // the main window. None for a command reached through the menu alone.

@@ -1,5 +1,7 @@
 #include "ui/conflict_window.h"
 
+#include "ui/ui_language.h"
+
 #include "storage/file_io.h"
 #include "ui/handler_guard.h"
 #include "ui/window_centring.h"
@@ -32,7 +34,7 @@ ConflictWindow::ConflictWindow(pagewren::ShownDay& day, QWidget* parent)
 void ConflictWindow::createControls()
 {
     setObjectName(QStringLiteral("ConflictWindow"));
-    setWindowTitle(QStringLiteral("Two copies of one day"));
+    setWindowTitle(tr("Two copies of one day"));
     // Closing only hides the window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -46,24 +48,23 @@ void ConflictWindow::createControls()
     entryText = new QPlainTextEdit(this);
     entryText->setObjectName(QStringLiteral("entryText"));
     entryText->setReadOnly(true);
-    entryText->setAccessibleName(QStringLiteral("This day's entry"));
+    entryText->setAccessibleName(tr("This day's entry"));
     copyText = new QPlainTextEdit(this);
     copyText->setObjectName(QStringLiteral("copyText"));
     copyText->setReadOnly(true);
-    copyText->setAccessibleName(QStringLiteral("The other copy"));
+    copyText->setAccessibleName(tr("The other copy"));
 
-    keepThisButton = new QPushButton(QStringLiteral("Keep &this one"), this);
+    keepThisButton = new QPushButton(tr("Keep &this one"), this);
     keepThisButton->setObjectName(QStringLiteral("keepThisButton"));
-    keepThisButton->setToolTip(QStringLiteral(
-        "The entry stays as it is; the other copy becomes an earlier version (Ctrl+H)"));
-    keepOtherButton = new QPushButton(QStringLiteral("Keep the &other"), this);
+    keepThisButton->setToolTip(
+        tr("The entry stays as it is; the other copy becomes an earlier version (Ctrl+H)"));
+    keepOtherButton = new QPushButton(tr("Keep the &other"), this);
     keepOtherButton->setObjectName(QStringLiteral("keepOtherButton"));
-    keepOtherButton->setToolTip(QStringLiteral(
-        "The other copy's text becomes the entry; the entry's text becomes an earlier version"));
-    keepBothButton = new QPushButton(QStringLiteral("Keep &both"), this);
+    keepOtherButton->setToolTip(
+        tr("The other copy's text becomes the entry; the entry's text becomes an earlier version"));
+    keepBothButton = new QPushButton(tr("Keep &both"), this);
     keepBothButton->setObjectName(QStringLiteral("keepBothButton"));
-    keepBothButton->setToolTip(
-        QStringLiteral("The entry holds both texts, this one first, then the other"));
+    keepBothButton->setToolTip(tr("The entry holds both texts, this one first, then the other"));
     for (QPushButton* button : {keepThisButton, keepOtherButton, keepBothButton})
         button->setAutoDefault(false);
 
@@ -110,14 +111,14 @@ void ConflictWindow::layOut()
     const int w = width();
     const int h = height();
     const int half = (w - 30) / 2;
-    entryLabel->setGeometry(10, 8, half, 36);
-    copyLabel->setGeometry(20 + half, 8, w - 30 - half, 36);
-    entryText->setGeometry(10, 48, half, h - 94);
-    copyText->setGeometry(20 + half, 48, w - 30 - half, h - 94);
+    pagewren::place(*entryLabel, {10, 8, half, 36});
+    pagewren::place(*copyLabel, {20 + half, 8, w - 30 - half, 36});
+    pagewren::place(*entryText, {10, 48, half, h - 94});
+    pagewren::place(*copyText, {20 + half, 48, w - 30 - half, h - 94});
     const int buttonWidth = 130;
-    keepThisButton->setGeometry(10, h - 36, buttonWidth, 26);
-    keepOtherButton->setGeometry(20 + half, h - 36, buttonWidth, 26);
-    keepBothButton->setGeometry(w - 10 - buttonWidth, h - 36, buttonWidth, 26);
+    pagewren::place(*keepThisButton, {10, h - 36, buttonWidth, 26});
+    pagewren::place(*keepOtherButton, {20 + half, h - 36, buttonWidth, 26});
+    pagewren::place(*keepBothButton, {w - 10 - buttonWidth, h - 36, buttonWidth, 26});
 }
 
 void ConflictWindow::openForShownDay()
@@ -135,14 +136,13 @@ void ConflictWindow::showNext()
         return;
     }
     const QString day = day_.day().toString(QStringLiteral("yyyy-MM-dd"));
-    setWindowTitle(QStringLiteral("Two copies of %1").arg(day));
-    entryLabel->setText(
-        conflict->entryFrom.isEmpty()
-            ? QStringLiteral("This day's entry: none")
-            : QStringLiteral("This day's entry, saved %1").arg(conflict->entryFrom));
-    QString other = QStringLiteral("The other copy, saved %1").arg(conflict->copyFrom);
+    setWindowTitle(tr("Two copies of %1").arg(day));
+    entryLabel->setText(conflict->entryFrom.isEmpty()
+                            ? tr("This day's entry: none")
+                            : tr("This day's entry, saved %1").arg(conflict->entryFrom));
+    QString other = tr("The other copy, saved %1").arg(conflict->copyFrom);
     if (conflict->copies > 1)
-        other += QStringLiteral(" (1 of %1)").arg(conflict->copies);
+        other += tr(" (1 of %1)").arg(conflict->copies);
     copyLabel->setText(other + QStringLiteral("\n") + conflict->copyName);
     copyLabel->setToolTip(conflict->copyName);
     entryText->setPlainText(shownText(conflict->entry));
@@ -158,7 +158,7 @@ void ConflictWindow::choose(pagewren::ShownDay::ConflictChoice choice)
         // Nothing was changed: the texts as they are now, to choose again.
         showNext();
         entryLabel->setText(entryLabel->text() +
-                            QStringLiteral("\nIt changed on disk meanwhile: compare again"));
+                            tr("\nIt changed on disk meanwhile: compare again"));
         return;
     }
     showNext();

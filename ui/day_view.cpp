@@ -1,5 +1,6 @@
 #include "ui/day_view.h"
 
+#include "day/translated.h"
 #include "ui/command_table.h"
 #include "ui/conflict_window.h"
 #include "ui/diary_calendar.h"
@@ -44,15 +45,15 @@ QString buttonTextOf(ShownDay::NoticeAction action)
 {
     switch (action) {
     case ShownDay::NoticeAction::Discard:
-        return QStringLiteral("Discard");
+        return DayView::tr("Discard");
     case ShownDay::NoticeAction::ShowOtherDay:
-        return QStringLiteral("Show");
+        return DayView::tr("Show");
     case ShownDay::NoticeAction::GoToToday:
-        return QStringLiteral("Go to today");
+        return DayView::tr("Go to today");
     case ShownDay::NoticeAction::ShowSetAside:
-        return QStringLiteral("Show it");
+        return DayView::tr("Show it");
     case ShownDay::NoticeAction::CompareCopy:
-        return QStringLiteral("Compare");
+        return DayView::tr("Compare");
     case ShownDay::NoticeAction::None:
         break;
     }
@@ -68,7 +69,7 @@ int askInABox(QWidget* window, const QString& text,
                     window);
     std::vector<QPushButton*> buttons;
     for (const auto& [caption, role] : answers)
-        buttons.push_back(caption ? box.addButton(QString::fromUtf8(caption), role)
+        buttons.push_back(caption ? box.addButton(DayView::tr(caption), role)
                                   : box.addButton(QMessageBox::Cancel));
     box.setDefaultButton(buttons.back());
     box.setEscapeButton(buttons.back());
@@ -88,7 +89,7 @@ DayView::DayView(Parts parts, QObject* parent) : QObject(parent), parts_(std::mo
         return askDeletedOnDiskInABox(fileName);
     };
     confirmDelete_ = [this](const QString& question) {
-        return QMessageBox::question(parts_.window, QStringLiteral("Delete entry"), question,
+        return QMessageBox::question(parts_.window, tr("Delete entry"), question,
                                      QMessageBox::Yes | QMessageBox::Cancel,
                                      QMessageBox::Cancel) == QMessageBox::Yes;
     };
@@ -273,17 +274,25 @@ void DayView::showConfirmation(const std::string& message)
         return;
     }
     QLabel* label = parts_.confirmation;
-    label->setText(QString::fromStdString(message));
+    // Where the label starts in the left-to-right design; under a
+    // right-to-left language it stands mirrored, its right edge there.
+    const int windowWidth = parts_.window->width();
+    const bool mirrored = label->layoutDirection() == Qt::RightToLeft;
+    const int designedLeft = mirrored ? windowWidth - label->x() - label->width() : label->x();
+    // The save's own confirmations come from storage, in English.
+    label->setText(pagewren::errorText(message));
     label->setWordWrap(false);
     label->adjustSize();
     // A longer confirmation (a save that could not keep the earlier text as a
     // version) wraps within the column under Save instead of running past
     // the window's edge.
-    const int column = parts_.window->width() - label->x() - 10;
+    const int column = windowWidth - designedLeft - 10;
     if (column > 0 && label->width() > column) {
         label->setWordWrap(true);
         label->resize(column, label->heightForWidth(column));
     }
+    if (mirrored)
+        label->move(windowWidth - designedLeft - label->width(), label->y());
     label->show();
 }
 
@@ -306,16 +315,15 @@ bool DayView::confirmDelete(const QString& question)
 
 DayView::ChangedOnDiskAnswer DayView::askChangedOnDiskInABox(const QString& fileName)
 {
-    const int answer =
-        askInABox(parts_.window,
-                  QStringLiteral("%1 was changed on disk after it was loaded, by another "
-                                 "program or another diary.\n\nOverwrite it with the text in "
-                                 "the editor, or load the file's text? Your text is kept as "
-                                 "unsaved text either way.")
-                      .arg(fileName),
-                  {{"&Overwrite", QMessageBox::DestructiveRole},
-                   {"&Load the file's text", QMessageBox::AcceptRole},
-                   {nullptr, QMessageBox::RejectRole}});
+    const int answer = askInABox(parts_.window,
+                                 tr("%1 was changed on disk after it was loaded, by another "
+                                    "program or another diary.\n\nOverwrite it with the text in "
+                                    "the editor, or load the file's text? Your text is kept as "
+                                    "unsaved text either way.")
+                                     .arg(fileName),
+                                 {{QT_TR_NOOP("&Overwrite"), QMessageBox::DestructiveRole},
+                                  {QT_TR_NOOP("&Load the file's text"), QMessageBox::AcceptRole},
+                                  {nullptr, QMessageBox::RejectRole}});
     const ChangedOnDiskAnswer answers[] = {ChangedOnDiskAnswer::Overwrite,
                                            ChangedOnDiskAnswer::LoadFileText,
                                            ChangedOnDiskAnswer::Cancel};
@@ -324,15 +332,14 @@ DayView::ChangedOnDiskAnswer DayView::askChangedOnDiskInABox(const QString& file
 
 DayView::DeletedOnDiskAnswer DayView::askDeletedOnDiskInABox(const QString& fileName)
 {
-    const int answer =
-        askInABox(parts_.window,
-                  QStringLiteral("%1 was deleted on disk after it was loaded, by another "
-                                 "program or another diary.\n\nSave it again with the text in "
-                                 "the editor, or keep it deleted? Your text is kept as "
-                                 "unsaved text either way.")
-                      .arg(fileName),
-                  {{"&Save it again", QMessageBox::AcceptRole},
-                   {"&Keep it deleted", QMessageBox::RejectRole}});
+    const int answer = askInABox(parts_.window,
+                                 tr("%1 was deleted on disk after it was loaded, by another "
+                                    "program or another diary.\n\nSave it again with the text in "
+                                    "the editor, or keep it deleted? Your text is kept as "
+                                    "unsaved text either way.")
+                                     .arg(fileName),
+                                 {{QT_TR_NOOP("&Save it again"), QMessageBox::AcceptRole},
+                                  {QT_TR_NOOP("&Keep it deleted"), QMessageBox::RejectRole}});
     return answer == 0 ? DeletedOnDiskAnswer::SaveAgain : DeletedOnDiskAnswer::KeepDeleted;
 }
 

@@ -18,20 +18,20 @@
 
 DiaryCalendar::DiaryCalendar(QWidget* parent) : QCalendarWidget(parent)
 {
-    setAccessibleName(QStringLiteral("Entry date"));
+    setAccessibleName(tr("Entry date"));
     if (auto* previous = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
-        previous->setAccessibleName(QStringLiteral("Previous month"));
+        previous->setAccessibleName(tr("Previous month"));
     if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
-        next->setAccessibleName(QStringLiteral("Next month"));
+        next->setAccessibleName(tr("Next month"));
 
     // Today is always one click away, however far the user paged.
     if (auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
         if (auto* row = qobject_cast<QHBoxLayout*>(bar->layout())) {
             auto* today = new QToolButton(bar);
             today->setObjectName(QStringLiteral("todayButton"));
-            today->setText(QStringLiteral("Today"));
-            today->setAccessibleName(QStringLiteral("Today"));
-            today->setToolTip(QStringLiteral("Today (Alt+Home)"));
+            today->setText(tr("Today"));
+            today->setAccessibleName(tr("Today"));
+            today->setToolTip(tr("Today (Alt+Home)"));
             today->setAutoRaise(true);
             // As the calendar's other parts: not a tab stop.
             today->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,10 @@
 #include "ui/diary_document.h"
 
+#include "day/translated.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
 #include <QBuffer>
 #include <QFont>
 #include <QLocale>
@@ -36,6 +41,35 @@ void insertHeading(QTextCursor& cursor, const QString& text, int level, bool fir
 
 } // namespace
 
+namespace {
+
+QString localDay(EntryDate date, const char* format)
+{
+    return uiLocale().toString(QDate(date.year, date.month, date.day),
+                               QCoreApplication::translate("DiaryDocument", format));
+}
+
+} // namespace
+
+std::string localDateHeading(EntryDate date)
+{
+    if (uiLanguage() == QStringLiteral("en"))
+        return dateHeading(date);
+    return localDay(date, QT_TRANSLATE_NOOP("DiaryDocument", "dddd, d MMMM yyyy")).toStdString();
+}
+
+QString localDocumentTitle(EntryDate from, EntryDate to)
+{
+    if (uiLanguage() == QStringLiteral("en"))
+        return QString::fromStdString(documentTitle(from, to));
+    const char* format = QT_TRANSLATE_NOOP("DiaryDocument", "d MMMM yyyy");
+    if (from == to)
+        return QCoreApplication::translate("DiaryDocument", "Diary, %1")
+            .arg(localDay(from, format));
+    return QCoreApplication::translate("DiaryDocument", "Diary, %1 to %2")
+        .arg(localDay(from, format), localDay(to, format));
+}
+
 std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entries,
                                              const QString& title)
 {
@@ -56,7 +90,7 @@ std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entri
     const QTextCharFormat plain;
     const QTextBlockFormat body;
     for (const DatedText& entry : entries) {
-        insertHeading(cursor, QString::fromStdString(dateHeading(entry.date)), 2, first);
+        insertHeading(cursor, QString::fromStdString(localDateHeading(entry.date)), 2, first);
         first = false;
         // Every kind of break ends a paragraph; a paragraph per line keeps
         // empty lines as they were typed.

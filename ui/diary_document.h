@@ -21,8 +21,16 @@ class QTextDocument;
 
 namespace pagewren {
 
+// A day's heading in the language of the windows: storage's own
+// dateHeading under English ("Monday, 5 October 2026"), else the day and
+// month names of the locale in the order its translators chose.
+std::string localDateHeading(EntryDate date);
+
+// The document's title, likewise ("Diary, 5 October 2026 to 9 October 2026").
+QString localDocumentTitle(EntryDate from, EntryDate to);
+
 // The document of `entries`: `title` first as the document's heading when it
-// is not empty, then each day's heading (dateHeading) and its text, one
+// is not empty, then each day's heading (localDateHeading) and its text, one
 // paragraph per line of the text.
 std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entries,
                                              const QString& title);

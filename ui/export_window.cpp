@@ -4,6 +4,7 @@
 #include "storage/file_error.h"
 #include "ui/diary_document.h"
 #include "ui/handler_guard.h"
+#include "ui/ui_language.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 #include "ui/written_file.h"
@@ -29,21 +30,24 @@ namespace {
 // When no count or export could start at all.
 QString noThreadText()
 {
-    return QStringLiteral("Could not start: the system made no new thread");
+    return ExportWindow::tr("Could not start: the system made no new thread");
 }
 
 constexpr int kClientWidth = 420;
 constexpr int kClientHeight = 214;
 
+// What the worker reports when the range holds no entry; shown translated.
+const char* const kNoEntries = QT_TRANSLATE_NOOP("ExportWindow", "No entries in this range");
+
 QString formatFilter(ExportWindow::Format format)
 {
     switch (format) {
     case ExportWindow::Format::Pdf:
-        return QStringLiteral("PDF document (*.pdf)");
+        return ExportWindow::tr("PDF document (*.pdf)");
     case ExportWindow::Format::Html:
-        return QStringLiteral("Web page (*.html)");
+        return ExportWindow::tr("Web page (*.html)");
     case ExportWindow::Format::Text:
-        return QStringLiteral("Plain text (*.txt)");
+        return ExportWindow::tr("Plain text (*.txt)");
     }
     return {};
 }
@@ -68,7 +72,7 @@ ExportWindow::ExportWindow(pagewren::AppSettings& settings, QWidget& mainWindow,
 {
     pagewren::announceWindowRoles();
     chooseTarget_ = [this](const QString& suggested, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Export to"), suggested, filter);
+        return QFileDialog::getSaveFileName(this, tr("Export to"), suggested, filter);
     };
     runner_ = new pagewren::BackgroundRunner(this);
     createControls();
@@ -85,17 +89,17 @@ ExportWindow::~ExportWindow()
 
 void ExportWindow::createControls()
 {
-    setWindowTitle(QStringLiteral("Export"));
+    setWindowTitle(tr("Export"));
     // Closing only hides the window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     rangeChoice = new QComboBox(this);
     rangeChoice->setObjectName(QStringLiteral("rangeChoice"));
-    rangeChoice->setAccessibleName(QStringLiteral("Days to export"));
-    rangeChoice->addItem(QStringLiteral("This month"), int(Range::Month));
-    rangeChoice->addItem(QStringLiteral("This year"), int(Range::Year));
-    rangeChoice->addItem(QStringLiteral("Everything"), int(Range::Everything));
-    rangeChoice->addItem(QStringLiteral("From\u2026 to\u2026"), int(Range::FromTo));
+    rangeChoice->setAccessibleName(tr("Days to export"));
+    rangeChoice->addItem(tr("This month"), int(Range::Month));
+    rangeChoice->addItem(tr("This year"), int(Range::Year));
+    rangeChoice->addItem(tr("Everything"), int(Range::Everything));
+    rangeChoice->addItem(tr("From\u2026 to\u2026"), int(Range::FromTo));
 
     for (QDateEdit** edit : {&fromDate, &toDate}) {
         *edit = new QDateEdit(this);
@@ -105,13 +109,13 @@ void ExportWindow::createControls()
         (*edit)->setMaximumDate(QDate(9999, 12, 31));
     }
     fromDate->setObjectName(QStringLiteral("fromDate"));
-    fromDate->setAccessibleName(QStringLiteral("First day"));
+    fromDate->setAccessibleName(tr("First day"));
     toDate->setObjectName(QStringLiteral("toDate"));
-    toDate->setAccessibleName(QStringLiteral("Last day"));
+    toDate->setAccessibleName(tr("Last day"));
 
     formatChoice = new QComboBox(this);
     formatChoice->setObjectName(QStringLiteral("formatChoice"));
-    formatChoice->setAccessibleName(QStringLiteral("Format"));
+    formatChoice->setAccessibleName(tr("Format"));
     for (Format format : {Format::Pdf, Format::Html, Format::Text})
         formatChoice->addItem(formatFilter(format).section(QStringLiteral(" ("), 0, 0),
                               int(format));
@@ -122,13 +126,13 @@ void ExportWindow::createControls()
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->hide();
 
-    exportButton = new QPushButton(QStringLiteral("Export\u2026"), this);
+    exportButton = new QPushButton(tr("Export\u2026"), this);
     exportButton->setObjectName(QStringLiteral("exportButton"));
     exportButton->setDefault(true);
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton = new QPushButton(tr("Close"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     // Shown once a file is written: where it went is one click away.
-    openFolderButton = new QPushButton(QStringLiteral("Open folder"), this);
+    openFolderButton = new QPushButton(tr("Open folder"), this);
     openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
     openFolderButton->hide();
 
@@ -175,18 +179,22 @@ void ExportWindow::layOut()
     const int w = width();
     const int h = height();
     const int half = (w - 36) / 2;
-    rangeChoice->setGeometry(12, 12, w - 24, 26);
-    fromDate->setGeometry(12, 46, half, 26);
-    toDate->setGeometry(24 + half, 46, half, 26);
-    formatChoice->setGeometry(12, 80, w - 24, 26);
+    pagewren::place(*rangeChoice, {12, 12, w - 24, 26});
+    pagewren::place(*fromDate, {12, 46, half, 26});
+    pagewren::place(*toDate, {24 + half, 46, half, 26});
+    pagewren::place(*formatChoice, {12, 80, w - 24, 26});
     // Two lines after an export (the file, its folder); the progress bar
     // covers the second while one runs, when the summary has one.
-    summaryLabel->setGeometry(12, 114, w - 24, 44);
-    summaryLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    progressBar->setGeometry(12, 140, w - 24, 22);
-    exportButton->setGeometry(w - 196, h - 38, 88, 26);
-    closeButton->setGeometry(w - 100, h - 38, 88, 26);
-    openFolderButton->setGeometry(12, h - 38, 100, 26);
+    pagewren::place(*summaryLabel, {12, 114, w - 24, 44});
+    summaryLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    pagewren::place(*progressBar, {12, 140, w - 24, 22});
+    // At their designed widths, wider where a translation needs it.
+    const int closeWidth = pagewren::fittedWidth(*closeButton, 88);
+    const int exportWidth = pagewren::fittedWidth(*exportButton, 88);
+    pagewren::place(*closeButton, {w - 12 - closeWidth, h - 38, closeWidth, 26});
+    pagewren::place(*exportButton, {w - 20 - closeWidth - exportWidth, h - 38, exportWidth, 26});
+    pagewren::place(*openFolderButton,
+                    {12, h - 38, pagewren::fittedWidth(*openFolderButton, 100), 26});
 }
 
 void ExportWindow::resizeEvent(QResizeEvent* event)
@@ -225,11 +233,11 @@ void ExportWindow::openFor(const QDate& selectedDay)
         const QSignalBlocker quietRange(rangeChoice);
         const QSignalBlocker quietFrom(fromDate);
         const QSignalBlocker quietTo(toDate);
-        const QLocale english(QLocale::English);
-        rangeChoice->setItemText(0,
-                                 QStringLiteral("This month (%1)")
-                                     .arg(english.toString(anchor_, QStringLiteral("MMMM yyyy"))));
-        rangeChoice->setItemText(1, QStringLiteral("This year (%1)").arg(anchor_.year()));
+        // The month's name in the language of the windows; the format is
+        // the translators' (English: "MMMM yyyy").
+        rangeChoice->setItemText(
+            0, tr("This month (%1)").arg(pagewren::uiLocale().toString(anchor_, tr("MMMM yyyy"))));
+        rangeChoice->setItemText(1, tr("This year (%1)").arg(anchor_.year()));
         if (!isVisible()) {
             fromDate->setDate(QDate(anchor_.year(), anchor_.month(), 1));
             toDate->setDate(anchor_);
@@ -285,7 +293,7 @@ void ExportWindow::rangeChanged()
     if (fromDate->date() > toDate->date() &&
         Range(rangeChoice->currentData().toInt()) == Range::FromTo) {
         stopRun();
-        summaryLabel->setText(QStringLiteral("The first day comes after the last day"));
+        summaryLabel->setText(tr("The first day comes after the last day"));
         exportButton->setEnabled(false);
         return;
     }
@@ -295,31 +303,31 @@ void ExportWindow::rangeChanged()
 QString ExportWindow::summaryText(const pagewren::TextTotals& totals)
 {
     if (totals.days == 0)
-        return QStringLiteral("No entries in this range");
+        return tr(kNoEntries);
     const QLocale locale;
+    // One and many: the shipped languages need no other plural forms.
     auto counted = [&locale](std::size_t count, const char* one, const char* many) {
-        return count == 1 ? QString::fromUtf8(one)
-                          : QString::fromUtf8(many).arg(locale.toString(qulonglong(count)));
+        return count == 1 ? tr(one) : tr(many).arg(locale.toString(qulonglong(count)));
     };
-    return counted(totals.days, "1 day", "%1 days") + QStringLiteral(", ") +
-           counted(totals.words, "1 word", "%1 words") + QStringLiteral(", ") +
-           counted(totals.characters, "1 character", "%1 characters");
+    return counted(totals.days, QT_TR_NOOP("1 day"), QT_TR_NOOP("%1 days")) + QStringLiteral(", ") +
+           counted(totals.words, QT_TR_NOOP("1 word"), QT_TR_NOOP("%1 words")) +
+           QStringLiteral(", ") +
+           counted(totals.characters, QT_TR_NOOP("1 character"), QT_TR_NOOP("%1 characters"));
 }
 
 QString ExportWindow::suggestedFileName(const Choice& range, Format format) const
 {
     QString name;
     if (range.everything)
-        name = QStringLiteral("Diary");
+        name = tr("Diary");
     else if (Range(rangeChoice->currentData().toInt()) == Range::Year)
-        name = QStringLiteral("Diary %1").arg(range.from.year);
+        name = tr("Diary %1").arg(range.from.year);
     else if (Range(rangeChoice->currentData().toInt()) == Range::Month)
-        name = QStringLiteral("Diary %1-%2")
-                   .arg(range.from.year)
-                   .arg(range.from.month, 2, 10, QLatin1Char('0'));
+        name =
+            tr("Diary %1-%2").arg(range.from.year).arg(range.from.month, 2, 10, QLatin1Char('0'));
     else
         name =
-            QStringLiteral("Diary %1 to %2")
+            tr("Diary %1 to %2")
                 .arg(fromDate->date().toString(Qt::ISODate), toDate->date().toString(Qt::ISODate));
     return QDir(pagewren::documentsFolder()).filePath(name + formatExtension(format));
 }
@@ -334,7 +342,7 @@ void ExportWindow::stopRun()
 
 void ExportWindow::startCount()
 {
-    summaryLabel->setText(QStringLiteral("Counting\u2026"));
+    summaryLabel->setText(tr("Counting\u2026"));
     summaryLabel->setToolTip(QString());
     openFolderButton->hide();
     counting_ = runner_->start([this, folder = settings_.DiaryFolder, range = choice()](
@@ -413,19 +421,20 @@ void ExportWindow::runExport(const Job& job, const std::string& folder, Choice r
                 range.from = entries->front().date;
                 range.to = entries->back().date;
             }
-            const std::string title = pagewren::documentTitle(range.from, range.to);
+            const QString localTitle = pagewren::localDocumentTitle(range.from, range.to);
+            const std::string title = localTitle.toStdString();
             std::string bytes;
             switch (format) {
             case Format::Text:
-                bytes = pagewren::plainTextDocument(*entries);
+                bytes = pagewren::plainTextDocument(*entries, pagewren::localDateHeading);
                 break;
             case Format::Html:
-                bytes = pagewren::htmlDocument(*entries, title);
+                bytes = pagewren::htmlDocument(*entries, title, pagewren::localDateHeading);
                 break;
             case Format::Pdf: {
                 // Laying out the pages has no steps to show: the bar just says "busy".
                 job.deliver([this] { receiveProgress(0, 0); });
-                const QString pdfTitle = QString::fromStdString(title);
+                const QString pdfTitle = localTitle;
                 auto document = pagewren::diaryDocument(*entries, pdfTitle);
                 const QByteArray pdf = pagewren::pdfOf(*document, pdfTitle, &job.cancelled());
                 bytes.assign(pdf.constData(), std::size_t(pdf.size()));
@@ -437,7 +446,7 @@ void ExportWindow::runExport(const Job& job, const std::string& folder, Choice r
                 written = true;
             }
         } else if (entries) {
-            failure = QStringLiteral("No entries in this range");
+            failure = QString::fromUtf8(kNoEntries);
         }
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
@@ -455,16 +464,15 @@ void ExportWindow::receiveExportEnd(bool written, const QString& failure)
 {
     setExporting(false);
     if (written) {
-        summaryLabel->setText(pagewren::whereWrittenText(QStringLiteral("Exported to"), target_,
-                                                         summaryLabel->fontMetrics(),
-                                                         summaryLabel->width()));
+        summaryLabel->setText(pagewren::whereWrittenText(
+            tr("Exported to %1"), target_, summaryLabel->fontMetrics(), summaryLabel->width()));
         summaryLabel->setToolTip(QDir::toNativeSeparators(target_));
         openFolderButton->show();
-    } else if (failure == QStringLiteral("No entries in this range"))
-        summaryLabel->setText(failure);
+    } else if (failure == QString::fromUtf8(kNoEntries))
+        summaryLabel->setText(tr(kNoEntries));
     emit exportFinished(written);
     // Reported last: the report's box may run an event loop of its own.
-    if (!written && !failure.isEmpty() && failure != QStringLiteral("No entries in this range"))
+    if (!written && !failure.isEmpty() && failure != QString::fromUtf8(kNoEntries))
         pagewren::guarded([&failure] { throw pagewren::FileError(failure.toStdString()); });
 }
 
@@ -479,7 +487,7 @@ void ExportWindow::cancelExport()
         return;
     stopRun();
     setExporting(false);
-    summaryLabel->setText(QStringLiteral("Export cancelled"));
+    summaryLabel->setText(tr("Export cancelled"));
     emit exportFinished(false);
 }
 
@@ -489,7 +497,7 @@ void ExportWindow::setExporting(bool exporting)
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     progressBar->setVisible(exporting);
-    closeButton->setText(exporting ? QStringLiteral("Cancel") : QStringLiteral("Close"));
+    closeButton->setText(exporting ? tr("Cancel") : tr("Close"));
     exportButton->setEnabled(!exporting);
     rangeChoice->setEnabled(!exporting);
     formatChoice->setEnabled(!exporting);
@@ -498,7 +506,7 @@ void ExportWindow::setExporting(bool exporting)
     if (!exporting)
         showRangeControls();
     if (exporting) {
-        summaryLabel->setText(QStringLiteral("Exporting\u2026"));
+        summaryLabel->setText(tr("Exporting\u2026"));
         summaryLabel->setToolTip(QString());
         openFolderButton->hide();
     }

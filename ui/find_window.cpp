@@ -1,7 +1,9 @@
 #include "ui/find_window.h"
 
 #include "day/day_date.h"
+#include "day/translated.h"
 #include "ui/handler_guard.h"
+#include "ui/ui_language.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -60,7 +62,8 @@ FoundDay foundDay(const pagewren::EntryHit& hit)
     if (hit.cutAfter)
         day.after += QStringLiteral("\u2026");
     if (!hit.copyName.empty())
-        day.where = QStringLiteral("in another copy: "); // not the day's entry
+        day.where =
+            QCoreApplication::translate("FindWindow", "in another copy: "); // not the day's entry
     return day;
 }
 
@@ -161,7 +164,12 @@ public:
         const QFontMetrics plainMetrics(plain);
         const int dateWidth = plainMetrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
         painter->setFont(plain);
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, date);
+        // Laid out left to right; under a right-to-left language each piece
+        // takes its mirrored place, the date at the right.
+        const auto shownAt = [&option](const QRect& place) {
+            return QStyle::visualRect(option.direction, option.rect, place);
+        };
+        painter->drawText(shownAt(area), Qt::AlignLeft | Qt::AlignVCenter, date);
         area.setLeft(area.left() + dateWidth);
 
         const std::pair<QString, const QFont*> pieces[] = {
@@ -176,7 +184,7 @@ public:
             const QFontMetrics metrics(*font);
             const QString shown = metrics.elidedText(text, Qt::ElideRight, area.width());
             painter->setFont(*font);
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            painter->drawText(shownAt(area), Qt::AlignLeft | Qt::AlignVCenter, shown);
             if (shown != text)
                 break;
             area.setLeft(area.left() + metrics.horizontalAdvance(shown));
@@ -206,14 +214,14 @@ FindWindow::~FindWindow()
 
 void FindWindow::createControls()
 {
-    setWindowTitle(QStringLiteral("Find"));
+    setWindowTitle(tr("Find"));
     // Closing only hides the window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     queryField = new QLineEdit(this);
     queryField->setObjectName(QStringLiteral("queryField"));
     queryField->setClearButtonEnabled(true);
     // No label stands in front of either: a screen reader has only these.
-    queryField->setAccessibleName(QStringLiteral("Text to find"));
+    queryField->setAccessibleName(tr("Text to find"));
     resultList = new QListView(this);
     resultList->setObjectName(QStringLiteral("resultList"));
     results_ = new FoundDaysModel(this);
@@ -222,7 +230,7 @@ void FindWindow::createControls()
     resultList->setUniformItemSizes(true);
     resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
-    resultList->setAccessibleName(QStringLiteral("Days found"));
+    resultList->setAccessibleName(tr("Days found"));
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     typingPause_.setSingleShot(true);
@@ -257,9 +265,9 @@ void FindWindow::layOut()
 {
     const int w = width();
     const int h = height();
-    queryField->setGeometry(12, 12, w - 24, 26);
-    resultList->setGeometry(12, 46, w - 24, h - 46 - 36);
-    summaryLabel->setGeometry(12, h - 30, w - 24, 22);
+    pagewren::place(*queryField, {12, 12, w - 24, 26});
+    pagewren::place(*resultList, {12, 46, w - 24, h - 46 - 36});
+    pagewren::place(*summaryLabel, {12, h - 30, w - 24, 22});
 }
 
 void FindWindow::resizeEvent(QResizeEvent* event)
@@ -331,14 +339,13 @@ void FindWindow::startSearch()
         summaryLabel->clear();
         return;
     }
-    summaryLabel->setText(QStringLiteral("Searching\u2026"));
+    summaryLabel->setText(tr("Searching\u2026"));
     searching_ = runner_->start(
         [this, folder = settings_.DiaryFolder, query](const pagewren::BackgroundRunner::Job& job) {
             runSearch(job, folder, query);
         });
     if (!searching_)
-        summaryLabel->setText(QStringLiteral("The search could not start: the system made no "
-                                             "new thread"));
+        summaryLabel->setText(tr("The search could not start: the system made no new thread"));
 }
 
 void FindWindow::cancelSearch()
@@ -394,7 +401,7 @@ void FindWindow::receiveHits(const std::vector<pagewren::EntryHit>& hits)
     results_->append(hits);
     if (first && results_->rowCount() > 0)
         resultList->setCurrentIndex(results_->index(0));
-    summaryLabel->setText(QStringLiteral("Searching\u2026 %1 so far").arg(results_->rowCount()));
+    summaryLabel->setText(tr("Searching\u2026 %1 so far").arg(results_->rowCount()));
 }
 
 void FindWindow::receiveEnd(const pagewren::SearchTotals& totals, const QString& failure)
@@ -402,27 +409,29 @@ void FindWindow::receiveEnd(const pagewren::SearchTotals& totals, const QString&
     searching_ = false;
     QString summary = summaryText(totals);
     if (!failure.isEmpty())
-        summary += QStringLiteral("; the search stopped: ") + failure;
+        summary += tr("; the search stopped: %1").arg(pagewren::errorText(failure.toStdString()));
     summaryLabel->setText(summary);
     emit searchFinished();
 }
 
 QString FindWindow::summaryText(const pagewren::SearchTotals& totals)
 {
+    // One and many: the shipped languages need no other plural forms.
     auto counted = [](std::size_t count, const char* one, const char* many) {
-        return count == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(count);
+        return count == 1 ? tr(one) : tr(many).arg(count);
     };
     QString text = totals.daysMatched == 0
-                       ? QStringLiteral("No day matched")
-                       : counted(totals.daysMatched, "1 day matched", "%1 days matched");
+                       ? tr("No day matched")
+                       : counted(totals.daysMatched, QT_TR_NOOP("1 day matched"),
+                                 QT_TR_NOOP("%1 days matched"));
     if (totals.unreadableEntries > 0)
-        text +=
-            QStringLiteral(", ") + counted(totals.unreadableEntries, "1 entry could not be read",
-                                           "%1 entries could not be read");
+        text += QStringLiteral(", ") + counted(totals.unreadableEntries,
+                                               QT_TR_NOOP("1 entry could not be read"),
+                                               QT_TR_NOOP("%1 entries could not be read"));
     if (totals.unreadableFolders > 0)
-        text +=
-            QStringLiteral(", ") + counted(totals.unreadableFolders, "1 folder could not be read",
-                                           "%1 folders could not be read");
+        text += QStringLiteral(", ") + counted(totals.unreadableFolders,
+                                               QT_TR_NOOP("1 folder could not be read"),
+                                               QT_TR_NOOP("%1 folders could not be read"));
     return text;
 }
 

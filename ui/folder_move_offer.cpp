@@ -1,5 +1,7 @@
 #include "ui/folder_move_offer.h"
 
+#include "day/translated.h"
+
 #include "storage/diary_move.h"
 #include "storage/file_error.h"
 
@@ -60,7 +62,7 @@ bool FolderMoveOffer::settle()
 
 void FolderMoveOffer::move(const std::string& from, const std::string& to)
 {
-    QProgressDialog progress(QStringLiteral("Moving the entries\u2026"), QString(), 0, 0, &window_);
+    QProgressDialog progress(tr("Moving the entries\u2026"), QString(), 0, 0, &window_);
     progress.setWindowTitle(QStringLiteral("Pagewren"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
@@ -79,23 +81,25 @@ void FolderMoveOffer::move(const std::string& from, const std::string& to)
             throw;
         settled_ = from;
         setFolder_(from);
-        throw pagewren::FileError("The entries could not be moved to " + to + ": " + reason +
-                                  ". Nothing was moved; the diary stays in " + from + ".");
+        throw pagewren::FileError(tr("The entries could not be moved to %1: %2. Nothing was moved; "
+                                     "the diary stays in %3.")
+                                      .arg(QString::fromStdString(to), pagewren::errorText(reason),
+                                           QString::fromStdString(from))
+                                      .toStdString());
     }
 }
 
 FolderMoveOffer::Answer FolderMoveOffer::askInABox(const QString& from, const QString& to)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Pagewren"),
-                    QStringLiteral("The diary folder %1 holds entries.\n\nMove them, their "
-                                   "earlier versions and their unsaved text to %2?")
+                    tr("The diary folder %1 holds entries.\n\nMove them, their "
+                       "earlier versions and their unsaved text to %2?")
                         .arg(from, to),
                     QMessageBox::NoButton, &window_);
-    QPushButton* moveButton = box.addButton(QStringLiteral("&Move them"), QMessageBox::AcceptRole);
+    QPushButton* moveButton = box.addButton(tr("&Move them"), QMessageBox::AcceptRole);
     QPushButton* emptyButton =
-        box.addButton(QStringLiteral("&Start empty there"), QMessageBox::DestructiveRole);
-    QPushButton* leaveButton =
-        box.addButton(QStringLiteral("&Leave as it was"), QMessageBox::RejectRole);
+        box.addButton(tr("&Start empty there"), QMessageBox::DestructiveRole);
+    QPushButton* leaveButton = box.addButton(tr("&Leave as it was"), QMessageBox::RejectRole);
     box.setDefaultButton(moveButton);
     box.setEscapeButton(leaveButton);
     box.exec();

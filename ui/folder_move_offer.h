@@ -19,6 +19,8 @@ class QWidget;
 //
 // Threading: UI thread only. `window` and `settings` must outlive it.
 class FolderMoveOffer final : public QObject {
+    Q_OBJECT
+
 public:
     enum class Answer { Move, StartEmpty, LeaveAsIs };
     using Question = std::function<Answer(const QString& from, const QString& to)>;

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "day/day_date.h"
+#include "ui/ui_language.h"
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
@@ -91,10 +92,10 @@ void TForm1::createControls()
     // Tab walks the window's tab order instead of typing a tab character.
     Memo1->setTabChangesFocus(true);
 
-    Button3 = new QPushButton(QStringLiteral("Save"), this);
+    Button3 = new QPushButton(tr("Save"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
 
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1 = new QLabel(QStringLiteral("Label1"), this); // not translated: hidden until a save
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont = Label1->font();
     labelFont.setPixelSize(12);
@@ -103,15 +104,15 @@ void TForm1::createControls()
 
     Button2 = new QPushButton(QStringLiteral("."), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setToolTip(QStringLiteral("minimize to systemtray"));
+    Button2->setToolTip(tr("minimize to systemtray"));
 
     Button1 = new QPushButton(QStringLiteral("?"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
 
     // What a screen reader says for the controls whose captions say nothing.
-    Memo1->setAccessibleName(QStringLiteral("Diary entry"));
-    Button2->setAccessibleName(QStringLiteral("Hide to the notification area"));
-    Button1->setAccessibleName(QStringLiteral("Settings"));
+    Memo1->setAccessibleName(tr("Diary entry"));
+    Button2->setAccessibleName(tr("Hide to the notification area"));
+    Button1->setAccessibleName(tr("Settings"));
 
     for (QPushButton* button : {Button1, Button2, Button3}) {
         button->setAutoDefault(false);
@@ -144,13 +145,15 @@ void TForm1::applyDesignedGeometry()
 {
     resize(pagewren::kDesignedWindowWidth, pagewren::kDesignedWindowHeight);
     pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::ClientArea);
-    Calendar1->setGeometry(488, 20, 197, 160);
-    Memo1->setGeometry(16, 20, 450, 300);
-    Button3->setGeometry(488, 200, 75, 25);
-    Label1->move(488, 232);
+    // The designed places, mirrored under a right-to-left language; Save is
+    // wider where its translated caption needs it.
     Label1->adjustSize();
-    Button2->setGeometry(488, 295, 40, 25);
-    Button1->setGeometry(645, 295, 40, 25);
+    pagewren::place(*Calendar1, {488, 20, 197, 160});
+    pagewren::place(*Memo1, {16, 20, 450, 300});
+    pagewren::place(*Button3, {488, 200, pagewren::fittedWidth(*Button3, 75), 25});
+    pagewren::place(*Label1, {QPoint(488, 232), Label1->size()});
+    pagewren::place(*Button2, {488, 295, 40, 25});
+    pagewren::place(*Button1, {645, 295, 40, 25});
 }
 
 void TForm1::connectHandlers()
@@ -409,12 +412,14 @@ void TForm1::FormResize()
 {
     const int w = width();
     const int h = height();
-    Memo1->resize(w - 300, h - 40);
-    Calendar1->move(w - 270, Calendar1->y());
-    Button1->move(w - 70, h - 45);
-    Button2->move(w - 270, h - 45);
-    Button3->move(w - 270, h - 144);
-    Label1->move(w - 270, h - 112);
+    // Every part from its left-to-right place, mirrored under a right-to-left
+    // language: the editor keeps the left margin, the column the right one.
+    pagewren::place(*Memo1, {16, 20, w - 300, h - 40});
+    pagewren::place(*Calendar1, {QPoint(w - 270, 20), Calendar1->size()});
+    pagewren::place(*Button1, {QPoint(w - 70, h - 45), Button1->size()});
+    pagewren::place(*Button2, {QPoint(w - 270, h - 45), Button2->size()});
+    pagewren::place(*Button3, {QPoint(w - 270, h - 144), Button3->size()});
+    pagewren::place(*Label1, {QPoint(w - 270, h - 112), Label1->size()});
     // The record keeps the normal size; a maximised window's is not one.
     windowState_->resized();
 }

@@ -4,6 +4,7 @@
 #include "ui/color_picker.h"
 #include "ui/folder_move_offer.h"
 #include "ui/handler_guard.h"
+#include "ui/ui_language.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QValidator>
 
+#include <algorithm>
 #include <limits>
 
 TForm2* Form2 = nullptr;
@@ -65,7 +67,7 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
     applyDesignedGeometry();
     connectHandlers();
     chooseFolder_ = [this](const QString& start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Diary folder"), start);
+        return QFileDialog::getExistingDirectory(this, tr("Diary folder"), start);
     };
     moveOffer_ = new FolderMoveOffer(*this, settings_, [this](const std::string& folder) {
         Edit1->setText(QString::fromStdString(folder)); // the record follows through Edit1Change
@@ -74,23 +76,23 @@ TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWi
 
 void TForm2::createControls()
 {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     // Move and close only: no minimise or maximise, no resizing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     // Closing only hides the window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Label1 = new QLabel(QStringLiteral("Form color"), this);
+    Label1 = new QLabel(tr("Form color"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Memo color"), this);
+    Label2 = new QLabel(tr("Memo color"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("Font color"), this);
+    Label3 = new QLabel(tr("Font color"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = new QLabel(QStringLiteral("Font size"), this);
+    Label4 = new QLabel(tr("Font size"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label5 = new QLabel(
-        QStringLiteral("Location of diary files folder full path with / at the end of line"), this);
+    Label5 =
+        new QLabel(tr("Location of diary files folder full path with / at the end of line"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     QFont smaller = Label5->font();
     smaller.setPixelSize(13);
@@ -123,14 +125,14 @@ void TForm2::createControls()
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setValidator(new WithoutLineBreaks(Edit1));
 
-    Button3 = new QPushButton(QStringLiteral("about"), this);
+    Button3 = new QPushButton(tr("about"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Start pagewren minimized in tray"), this);
+    CheckBox1 = new QCheckBox(tr("Start pagewren minimized in tray"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
-    chooseFolderButton = new QPushButton(QStringLiteral("Choose..."), this);
+    chooseFolderButton = new QPushButton(tr("Choose..."), this);
     chooseFolderButton->setObjectName(QStringLiteral("chooseFolderButton"));
-    chooseFolderButton->setAccessibleName(QStringLiteral("Choose the diary folder"));
+    chooseFolderButton->setAccessibleName(tr("Choose the diary folder"));
     entryPlaceLabel = new QLabel(this);
     entryPlaceLabel->setObjectName(QStringLiteral("entryPlaceLabel"));
     entryPlaceLabel->setFont(smaller);
@@ -158,24 +160,34 @@ void TForm2::applyDesignedGeometry()
     setFixedSize(kClientWidth, kClientHeight);
     // Every time the window comes back from hidden.
     pagewren::centreEachShowFromHidden(*this, pagewren::CentredBox::Frame);
+    // Under a right-to-left language every part takes its mirrored place.
     const auto placeLabel = [](QLabel* label, int x, int y) {
         label->adjustSize();
-        label->move(x, y);
+        pagewren::place(*label, QRect(QPoint(x, y), label->size()));
     };
     placeLabel(Label1, 16, 32);
     placeLabel(Label2, 16, 83);
     placeLabel(Label3, 16, 130);
     placeLabel(Label4, 16, 176);
     placeLabel(Label5, 16, 224);
-    ColorBox1->setGeometry(112, 24, 144, 31);
-    ColorBox2->setGeometry(112, 72, 144, 31);
-    ColorBox3->setGeometry(112, 120, 144, 31);
-    ComboBox1->setGeometry(112, 168, 100, 29);
-    Edit1->setGeometry(16, 256, 300, 27);
-    chooseFolderButton->setGeometry(322, 257, 80, 25);
-    entryPlaceLabel->setGeometry(16, 287, 386, 18);
-    Button3->setGeometry(291, 24, 75, 25);
-    CheckBox1->setGeometry(16, 312, 240, 24);
+    // A language with longer names than English moves the fields right, as
+    // far as the about button leaves room; English keeps the designed 112.
+    int widest = 0;
+    for (const QLabel* label : {Label1, Label2, Label3, Label4})
+        widest = std::max(widest, label->width());
+    const int fieldLeft = std::clamp(16 + widest + 8, 112, 140);
+    pagewren::place(*ColorBox1, {fieldLeft, 24, 144, 31});
+    pagewren::place(*ColorBox2, {fieldLeft, 72, 144, 31});
+    pagewren::place(*ColorBox3, {fieldLeft, 120, 144, 31});
+    pagewren::place(*ComboBox1, {fieldLeft, 168, 100, 29});
+    pagewren::place(*Edit1, {16, 256, 300, 27});
+    pagewren::place(*chooseFolderButton, {322, 257, 80, 25});
+    pagewren::place(*entryPlaceLabel, {16, 287, 386, 18});
+    pagewren::place(*Button3, {291, 24, 75, 25});
+    // As wide as its text needs, within the window (English: the designed 240).
+    pagewren::place(
+        *CheckBox1,
+        {16, 312, std::clamp(CheckBox1->sizeHint().width(), 240, kClientWidth - 32), 24});
     showEntryPlace();
 }
 
@@ -298,8 +310,7 @@ QString TForm2::entryPlaceText(const std::string& folder)
     // The rule itself, so that a folder typed without "/" shows where it
     // really leads; relative folders start at the working directory.
     const QString monthFolder = QString::fromStdString(pagewren::monthFolderPath(folder, date));
-    return QStringLiteral("Entries go to ") + QFileInfo(monthFolder).absoluteFilePath() +
-           QLatin1Char('/');
+    return tr("Entries go to %1").arg(QFileInfo(monthFolder).absoluteFilePath() + QLatin1Char('/'));
 }
 
 void TForm2::setFolderChooser(std::function<QString(const QString&)> chooser)

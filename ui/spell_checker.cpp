@@ -1,5 +1,7 @@
 #include "ui/spell_checker.h"
 
+#include "day/translated.h"
+
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
 
@@ -217,10 +219,15 @@ QString spellingLanguageName(const QString& language)
     if (!namesALanguage(language))
         return language;
     const QLocale locale(language);
-    QString name = QLocale::languageToString(locale.language());
+    // Under English the English names; under a translation each language
+    // by its own name ("Deutsch (Österreich)"), as language menus show them.
+    const bool english = pagewren::uiLanguage() == QStringLiteral("en");
+    QString name =
+        english ? QLocale::languageToString(locale.language()) : locale.nativeLanguageName();
     // Only a tag with a region shows one: "de" is German, not German (Germany).
     if (language.contains(QLatin1Char('_')) && locale.territory() != QLocale::AnyTerritory)
-        name += QStringLiteral(" (%1)").arg(QLocale::territoryToString(locale.territory()));
+        name += QStringLiteral(" (%1)").arg(english ? QLocale::territoryToString(locale.territory())
+                                                    : locale.nativeTerritoryName());
     return name;
 }
 
@@ -603,11 +610,11 @@ void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
             added << action;
         }
         if (suggestions.isEmpty()) {
-            auto* none = new QAction(QStringLiteral("No suggestions"), &menu);
+            auto* none = new QAction(tr("No suggestions"), &menu);
             none->setEnabled(false);
             added << none;
         }
-        auto* add = new QAction(QStringLiteral("Add to dictionary"), &menu);
+        auto* add = new QAction(tr("Add to dictionary"), &menu);
         add->setObjectName(QStringLiteral("AddToDictionary"));
         connect(add, &QAction::triggered, this,
                 [this, word] { guarded([&] { addToDictionary(word); }); });
@@ -622,23 +629,23 @@ void SpellChecker::extendMenu(QMenu& menu, const QPoint& position)
     if (!dictionary().available()) {
         QString why;
         if (namesALanguage(language_))
-            why = QStringLiteral("No spelling dictionary for %1: install %2")
+            why = tr("No spelling dictionary for %1: install %2")
                       .arg(spellingLanguageName(language_), dictionaryPackageFor(language_));
         else if (available.isEmpty())
-            why = QStringLiteral("No spelling dictionary installed: install %1 or your "
-                                 "language's hunspell package")
+            why = tr("No spelling dictionary installed: install %1 or your "
+                     "language's hunspell package")
                       .arg(dictionaryPackageFor(language_));
         else
-            why = QStringLiteral("No spelling: the system sets no language (%1); choose one")
+            why = tr("No spelling: the system sets no language (%1); choose one")
                       .arg(language_.isEmpty() ? QStringLiteral("C") : language_);
         auto* notice = menu.addAction(why);
         notice->setObjectName(QStringLiteral("NoDictionary"));
         notice->setEnabled(false);
     }
-    QMenu* languages = menu.addMenu(QStringLiteral("Spelling language"));
+    QMenu* languages = menu.addMenu(tr("Spelling language"));
     languages->setObjectName(QStringLiteral("SpellingLanguage"));
     if (available.isEmpty()) {
-        languages->addAction(QStringLiteral("No dictionary installed"))->setEnabled(false);
+        languages->addAction(tr("No dictionary installed"))->setEnabled(false);
         return;
     }
     QStringList names;

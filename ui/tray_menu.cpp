@@ -268,15 +268,15 @@ bool TrayMenu::exportOn(QDBusConnection& bus)
 
 QString TrayMenu::showOrHideLabel() const
 {
-    return windowShown_() ? QStringLiteral("Hide Pagewren") : QStringLiteral("Show Pagewren");
+    return windowShown_() ? tr("Hide Pagewren") : tr("Show Pagewren");
 }
 
 QList<TrayMenu::Item> TrayMenu::items() const
 {
     return {{static_cast<int>(Entry::ShowOrHide), lastShowOrHide_},
-            {static_cast<int>(Entry::Find), QStringLiteral("Find...")},
+            {static_cast<int>(Entry::Find), tr("Find...")},
             {kSeparatorId, QString()},
-            {static_cast<int>(Entry::Quit), QStringLiteral("Quit")}};
+            {static_cast<int>(Entry::Quit), tr("Quit")}};
 }
 
 bool TrayMenu::aboutToShow()

@@ -1,5 +1,7 @@
 #include "ui/versions_window.h"
 
+#include "ui/ui_language.h"
+
 #include "storage/entry_store.h"
 #include "storage/file_error.h"
 #include "ui/handler_guard.h"
@@ -47,7 +49,7 @@ QString firstLineOf(const std::string& text)
             return line.left(200);
         start = end + 1;
     }
-    return QStringLiteral("(empty)");
+    return VersionsWindow::tr("(empty)");
 }
 
 } // namespace
@@ -63,7 +65,7 @@ VersionsWindow::VersionsWindow(MainWindow mainWindow, QWidget* parent)
 void VersionsWindow::createControls()
 {
     setObjectName(QStringLiteral("VersionsWindow"));
-    setWindowTitle(QStringLiteral("Earlier versions"));
+    setWindowTitle(tr("Earlier versions"));
     // Closing only hides the window; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -72,13 +74,12 @@ void VersionsWindow::createControls()
 
     versionList = new QTreeWidget(this);
     versionList->setObjectName(QStringLiteral("versionList"));
-    versionList->setHeaderLabels(
-        {QStringLiteral("Saved"), QStringLiteral("Size"), QStringLiteral("First line")});
+    versionList->setHeaderLabels({tr("Saved"), tr("Size"), tr("First line")});
     versionList->setRootIsDecorated(false);
     versionList->setUniformRowHeights(true);
     versionList->setSelectionMode(QAbstractItemView::SingleSelection);
     versionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    versionList->setAccessibleName(QStringLiteral("Earlier versions"));
+    versionList->setAccessibleName(tr("Earlier versions"));
     versionList->header()->setStretchLastSection(true);
     // The first line is cut short at the list's edge rather than scrolled to.
     versionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,12 +88,11 @@ void VersionsWindow::createControls()
     versionText = new QPlainTextEdit(this);
     versionText->setObjectName(QStringLiteral("versionText"));
     versionText->setReadOnly(true);
-    versionText->setAccessibleName(QStringLiteral("Text of the chosen version"));
+    versionText->setAccessibleName(tr("Text of the chosen version"));
 
-    restoreButton = new QPushButton(QStringLiteral("Restore"), this);
+    restoreButton = new QPushButton(tr("Restore"), this);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
-    restoreButton->setToolTip(
-        QStringLiteral("Put this text into the editor as unsaved text; Save keeps it"));
+    restoreButton->setToolTip(tr("Put this text into the editor as unsaved text; Save keeps it"));
     restoreButton->setAutoDefault(false);
     restoreButton->setEnabled(false);
 
@@ -139,10 +139,11 @@ void VersionsWindow::layOut()
     const int w = width();
     const int h = height();
     const int listWidth = std::max(240, w * 11 / 20);
-    dayLabel->setGeometry(10, 8, w - 20, 20);
-    versionList->setGeometry(10, 32, listWidth, h - 42);
-    versionText->setGeometry(20 + listWidth, 32, w - 30 - listWidth, h - 78);
-    restoreButton->setGeometry(w - 110, h - 36, 100, 26);
+    pagewren::place(*dayLabel, {10, 8, w - 20, 20});
+    pagewren::place(*versionList, {10, 32, listWidth, h - 42});
+    pagewren::place(*versionText, {20 + listWidth, 32, w - 30 - listWidth, h - 78});
+    const int restoreWidth = pagewren::fittedWidth(*restoreButton, 100);
+    pagewren::place(*restoreButton, {w - 10 - restoreWidth, h - 36, restoreWidth, 26});
 }
 
 void VersionsWindow::openForDay(pagewren::EntryDate day)
@@ -156,10 +157,9 @@ void VersionsWindow::openForDay(pagewren::EntryDate day)
 void VersionsWindow::listVersions()
 {
     versions_ = pagewren::listVersions(mainWindow_.diaryFolder(), day_);
-    dayLabel->setText(versions_.empty()
-                          ? QStringLiteral("No earlier versions of %1").arg(dayText(day_))
-                          : QStringLiteral("Earlier versions of %1").arg(dayText(day_)));
-    setWindowTitle(QStringLiteral("Earlier versions of %1").arg(dayText(day_)));
+    dayLabel->setText(versions_.empty() ? tr("No earlier versions of %1").arg(dayText(day_))
+                                        : tr("Earlier versions of %1").arg(dayText(day_)));
+    setWindowTitle(tr("Earlier versions of %1").arg(dayText(day_)));
     versionList->clear();
     versionText->clear();
     shownText_.clear();
@@ -175,7 +175,7 @@ void VersionsWindow::listVersions()
             text = pagewren::readVersionText(mainWindow_.diaryFolder(), day_, version);
         } catch (const pagewren::FileError&) {
         }
-        row->setText(FirstLineColumn, text ? firstLineOf(*text) : QStringLiteral("(unreadable)"));
+        row->setText(FirstLineColumn, text ? firstLineOf(*text) : tr("(unreadable)"));
     }
     versionList->resizeColumnToContents(SavedColumn);
     versionList->resizeColumnToContents(SizeColumn);
@@ -213,10 +213,11 @@ void VersionsWindow::restoreChosen()
 QString VersionsWindow::sizeText(std::int64_t bytes)
 {
     if (bytes == 1)
-        return QStringLiteral("1 byte");
+        return tr("1 byte");
     if (bytes < 1024)
-        return QStringLiteral("%1 bytes").arg(static_cast<qlonglong>(bytes));
+        return tr("%1 bytes").arg(static_cast<qlonglong>(bytes));
+    const QLocale locale = pagewren::uiLocale();
     if (bytes < 1024 * 1024)
-        return QStringLiteral("%1 KB").arg(static_cast<double>(bytes) / 1024.0, 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+        return tr("%1 KB").arg(locale.toString(static_cast<double>(bytes) / 1024.0, 'f', 1));
+    return tr("%1 MB").arg(locale.toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1));
 }

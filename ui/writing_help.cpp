@@ -32,7 +32,7 @@ WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_
 
     printDialog_ = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, parts_.window);
-        dialog.setWindowTitle(QStringLiteral("Print"));
+        dialog.setWindowTitle(tr("Print"));
         return dialog.exec() == QDialog::Accepted;
     };
     printedToFileNotice_ = [this](const QString& path) { tellPrintedToFile(path); };
@@ -54,9 +54,8 @@ void WritingHelp::updateWordCount()
     wordCountPause_.stop();
     const std::size_t words = pagewren::countWords(parts_.text());
     const QString count =
-        words == 1 ? QStringLiteral("1 word")
-                   : QStringLiteral("%1 words").arg(QLocale().toString(qulonglong(words)));
-    parts_.saveButton->setToolTip(QStringLiteral("Save (Ctrl+S): ") + count);
+        words == 1 ? tr("1 word") : tr("%1 words").arg(QLocale().toString(qulonglong(words)));
+    parts_.saveButton->setToolTip(tr("Save (Ctrl+S): %1").arg(count));
 }
 
 std::unique_ptr<QTextDocument> WritingHelp::dayDocument() const
@@ -77,15 +76,16 @@ void WritingHelp::setPrintedToFileNotice(std::function<void(const QString&)> not
 void WritingHelp::printDay()
 {
     QPrinter printer;
-    const QString title = QString::fromStdString(pagewren::dateHeading(parts_.day()));
+    const QString title = QString::fromStdString(pagewren::localDateHeading(parts_.day()));
     printer.setDocName(title);
     printer.setPageSize(QPageSize(pagewren::paperSize()));
     // Printing to a file starts in the documents folder, not wherever the
     // diary happens to run. Naming the file makes the dialog offer the file
     // first, so a printer of the system's takes that place back.
     const QString fileName = QString::fromStdString(pagewren::entryFileName(parts_.day()));
-    printer.setOutputFileName(QDir(pagewren::documentsFolder())
-                                  .filePath(QFileInfo(fileName).completeBaseName() + ".pdf"));
+    printer.setOutputFileName(
+        QDir(pagewren::documentsFolder())
+            .filePath(QFileInfo(fileName).completeBaseName() + QLatin1String(".pdf")));
     if (!QPrinterInfo::defaultPrinter().isNull())
         printer.setOutputFormat(QPrinter::NativeFormat);
     if (!printDialog_(printer))
@@ -104,11 +104,11 @@ void WritingHelp::printDay()
 
 void WritingHelp::tellPrintedToFile(const QString& path)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Print"),
-                    pagewren::whereWrittenText(QStringLiteral("Printed to"), path,
-                                               parts_.window->fontMetrics(), 480),
-                    QMessageBox::Ok, parts_.window);
-    QPushButton* openFolder = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+    QMessageBox box(
+        QMessageBox::Information, tr("Print"),
+        pagewren::whereWrittenText(tr("Printed to %1"), path, parts_.window->fontMetrics(), 480),
+        QMessageBox::Ok, parts_.window);
+    QPushButton* openFolder = box.addButton(tr("Open folder"), QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     if (box.clickedButton() == openFolder)

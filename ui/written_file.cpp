@@ -1,5 +1,6 @@
 #include "ui/written_file.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +14,9 @@ QString whereWrittenText(const QString& done, const QString& path, const QFontMe
                          int width)
 {
     const QFileInfo file(path);
-    const QString name = done + QLatin1Char(' ') + file.fileName();
-    const QString folder = QStringLiteral("in ") + QDir::toNativeSeparators(file.absolutePath());
+    const QString name = done.arg(file.fileName());
+    const QString folder = QCoreApplication::translate("WrittenFile", "in %1")
+                               .arg(QDir::toNativeSeparators(file.absolutePath()));
     return metrics.elidedText(name, Qt::ElideMiddle, width) + QLatin1Char('\n') +
            metrics.elidedText(folder, Qt::ElideMiddle, width);
 }

@@ -857,6 +857,33 @@ TEST_F(Desktop, ALongNoticeWrapsToASecondLineAtTheDesignedSize)
     EXPECT_TRUE(wrapped) << "the notice shows " << lines << " line(s) of text";
 }
 
+// Under German (LANGUAGE=de, as a German desktop sets it) the diary speaks
+// German on a real desktop with its own font: Ctrl+F opens the window titled
+// "Suchen", which finds the day. The screen, the main window beside the Find
+// window, is kept as UnderGerman.png in the artefacts folder to look at.
+TEST_F(Desktop, UnderGermanCtrlFOpensSuchenWhichFindsTheDay)
+{
+    writeBytes(entryFile(folder_, localToday()), "Heute zum Leuchtturm gelaufen.\r\n");
+    x().start(false);
+    writeSettings(diarySettings());
+    std::vector<std::string> environment = x().environment();
+    environment.push_back("LANGUAGE=de");
+    DiaryCase::startProgram(environment);
+    WindowId main = waitForMainWindow();
+    ASSERT_NE(main, 0u) << noMainWindow();
+    ASSERT_TRUE(activateAndWait(main));
+    x().key({"ctrl+f"});
+    WindowId find = waitForWindow("Suchen");
+    ASSERT_NE(find, 0u) << "Ctrl+F opened no window titled \"Suchen\"";
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == find; }))
+        << "the Find window did not take the keyboard";
+    x().type("Leuchtturm");
+    // Time for the search to end and both windows to paint: only for the
+    // picture, nothing is measured.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(x().screenshot(fs::path(PAGEWREN_DESKTOP_ARTIFACTS) / "UnderGerman.png"));
+}
+
 TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
 {
     // A day of another year, and a few others that do not match.

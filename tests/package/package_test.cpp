@@ -206,9 +206,11 @@ TEST_F(Package, ControlDataNamesTheVersionAndTheRunTimeLibraries)
             << library << " missing in " << fields.output;
     // One diary per folder needs no network library: plain local sockets do.
     EXPECT_EQ(fields.output.find("libqt6network6"), std::string::npos) << fields.output;
-    // Spell checking underlines nothing without a dictionary, and a Wayland
-    // session needs Qt's plugin for it: both are recommended.
-    EXPECT_NE(fields.output.find("Recommends: hunspell-en-us | hunspell-dictionary, qt6-wayland\n"),
+    // Spell checking underlines nothing without a dictionary, a Wayland
+    // session needs Qt's plugin for it, and Qt's own dialogs speak the
+    // user's language with Debian's translations of Qt: all recommended.
+    EXPECT_NE(fields.output.find("Recommends: hunspell-en-us | hunspell-dictionary, qt6-wayland, "
+                                 "qt6-translations-l10n\n"),
               std::string::npos)
         << fields.output;
     // The plugin carrier once, with the floor of the Qt the program was built with.
