@@ -787,6 +787,7 @@ void TForm1::addWritingActions()
     parts.saveButton = Button3;
     parts.day = [this] { return entryDate(); };
     parts.text = [this] { return text(); };
+    parts.snapshot = [this] { return Memo1->entrySnapshot(); };
     parts.openExport = [this] { openExportWindow(); };
     parts.print = [this] { printSelectedDay(); };
     writing_ = new WritingHelp(std::move(parts), this);

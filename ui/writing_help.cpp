@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include <system_error>
+
 WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
 {
     auto* exportAction = new QAction(QStringLiteral("Export\u2026"), this);
@@ -59,7 +61,13 @@ WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_
     wordCountPause_.setSingleShot(true);
     wordCountPause_.setInterval(500);
     connect(&wordCountPause_, &QTimer::timeout, this,
-            pagewren::guarded(this, &WritingHelp::updateWordCount));
+            pagewren::guarded(this, &WritingHelp::countInBackground));
+}
+
+WritingHelp::~WritingHelp()
+{
+    if (counting_.joinable())
+        counting_.join();
 }
 
 void WritingHelp::exportClicked()
@@ -80,7 +88,37 @@ void WritingHelp::textChanged()
 void WritingHelp::updateWordCount()
 {
     wordCountPause_.stop();
-    const std::size_t words = pagewren::countWords(parts_.text());
+    const pagewren::SharedText text = parts_.snapshot();
+    showWordCount(++countGeneration_, pagewren::countWords(text.runs()));
+}
+
+// The UI thread only takes the snapshot (the lines changed since the last
+// one are encoded, the list of pieces copied); the thread counts. One count
+// runs at a time: the thread of the one before is joined first, which has
+// long finished after a pause in typing.
+void WritingHelp::countInBackground()
+{
+    const unsigned generation = ++countGeneration_;
+    const auto text = std::make_shared<const pagewren::SharedText>(parts_.snapshot());
+    if (counting_.joinable())
+        counting_.join();
+    try {
+        counting_ = std::thread([this, generation, text] {
+            const std::size_t words = pagewren::countWords(text->runs());
+            QMetaObject::invokeMethod(
+                this, [this, generation, words] { showWordCount(generation, words); },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: counted here, as on a load.
+        showWordCount(generation, pagewren::countWords(text->runs()));
+    }
+}
+
+void WritingHelp::showWordCount(unsigned generation, std::size_t words)
+{
+    if (generation != countGeneration_)
+        return;
     const QString count =
         words == 1 ? QStringLiteral("1 word")
                    : QStringLiteral("%1 words").arg(QLocale().toString(qulonglong(words)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/entry_path.h"
+#include "storage/shared_text.h"
 
 #include <QObject>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 class DiaryEditor;
 class QPrinter;
@@ -19,7 +21,9 @@ class QWidget;
 // context menu (listed with their keys; the keys reach the main window's own
 // key handling), spelling, and the word count in the Save button's tooltip,
 // brought up to date after a pause in typing. Every call runs on the UI
-// thread; the parts must outlive it.
+// thread; the parts must outlive it. After a pause the words are counted on a
+// thread of its own, from the editor's pieces (a 50 MB entry takes tens of
+// milliseconds to count); the object waits for that thread when it goes.
 class WritingHelp final : public QObject {
     Q_OBJECT
 public:
@@ -30,15 +34,23 @@ public:
         // The selected day and the editor's text, as a save writes it.
         std::function<pagewren::EntryDate()> day;
         std::function<std::string()> text;
+        // The same text as shared pieces, which another thread may read.
+        std::function<pagewren::SharedText()> snapshot;
         // What the Export and Print entries run.
         std::function<void()> openExport;
         std::function<void()> print;
     };
 
     explicit WritingHelp(Parts parts, QObject* parent = nullptr);
+    ~WritingHelp() override;
+    WritingHelp(const WritingHelp&) = delete;
+    WritingHelp& operator=(const WritingHelp&) = delete;
 
-    // The text changed: the count follows after a pause.
+    // The text changed: the count follows after a pause, counted off the UI
+    // thread.
     void textChanged();
+    // Counts now, on this thread (a loaded text, whose count shows with it);
+    // a count still running for an earlier text is dropped.
     void updateWordCount();
     // The selected day as the editor shows it: its date as the heading, then the text.
     std::unique_ptr<QTextDocument> dayDocument() const;
@@ -60,9 +72,15 @@ private:
     void printClicked();
 
     void tellPrintedToFile(const QString& path);
+    void countInBackground();
+    void showWordCount(unsigned generation, std::size_t words);
 
     Parts parts_;
     QTimer wordCountPause_;
+    // The count of the latest text wins: each text gets a new generation,
+    // and a result of an older one is dropped.
+    unsigned countGeneration_ = 0;
+    std::thread counting_;
     PrintDialog printDialog_;
     std::function<void(const QString&)> printedToFileNotice_;
 };
