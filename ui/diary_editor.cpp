@@ -302,6 +302,9 @@ void DiaryEditor::setEntryText(std::string utf8)
         lines.spans.size() == static_cast<std::size_t>(document()->blockCount())) {
         lines_.buffers.assign(1, std::make_shared<const std::string>(std::move(utf8)));
         lines_.spans = std::move(lines.spans);
+        // The list grew by doubling: up to half of it would be room no line
+        // uses for as long as the entry is shown.
+        lines_.spans.shrink_to_fit();
     } else {
         forgetLineBytes();
     }
