@@ -79,9 +79,7 @@ DiaryApplication::~DiaryApplication()
 {
     // The windows go in the reverse order of their creation, each out of
     // reach before it goes.
-    ExportForm = nullptr;
     exportForm_.reset();
-    FindForm = nullptr;
     findForm_.reset();
     Form3 = nullptr;
     form3_.reset();
@@ -140,19 +138,31 @@ void DiaryApplication::finishStart()
     // The one place the windows are wired to each other: each is reachable
     // the moment it exists, and every connection between two windows is made
     // here, once.
-    form2_ = std::make_unique<TForm2>(settings_, *form1_);
+    TForm1* const main = form1_.get();
+    form2_ = std::make_unique<TForm2>(settings_, *main);
     Form2 = form2_.get();
-    QObject::connect(form2_.get(), &TForm2::diaryFolderChanged, form1_.get(),
-                     guarded(form1_.get(), &TForm1::diaryFolderChanged));
-    QObject::connect(form2_.get(), &TForm2::diaryEntriesMoved, form1_.get(),
-                     guarded(form1_.get(), &TForm1::diaryEntriesMoved));
-    form2_->folderMoveOffer().setBeforeMove([this] { form1_->diaryEntriesAboutToMove(); });
     form3_ = std::make_unique<TForm3>();
     Form3 = form3_.get();
-    findForm_ = std::make_unique<FindWindow>(settings_, *form1_);
-    FindForm = findForm_.get();
-    exportForm_ = std::make_unique<ExportWindow>(settings_, *form1_);
-    ExportForm = exportForm_.get();
+    findForm_ = std::make_unique<FindWindow>(settings_, *main);
+    exportForm_ = std::make_unique<ExportWindow>(settings_, *main);
+
+    // What the main window asks for.
+    QObject::connect(main, &TForm1::settingsRequested, Form2,
+                     guarded(Form2, &TForm2::openFromMainWindow));
+    QObject::connect(main, &TForm1::findRequested, findForm_.get(),
+                     guarded(findForm_.get(), &FindWindow::openFromMainWindow));
+    QObject::connect(main, &TForm1::exportRequested, exportForm_.get(),
+                     guarded(exportForm_.get(), &ExportWindow::openFor));
+    // What the settings window changes and asks for.
+    QObject::connect(Form2, &TForm2::diaryFolderChanged, main,
+                     guarded(main, &TForm1::diaryFolderChanged));
+    QObject::connect(Form2, &TForm2::diaryEntriesMoved, main,
+                     guarded(main, &TForm1::diaryEntriesMoved));
+    form2_->folderMoveOffer().setBeforeMove([main] { main->diaryEntriesAboutToMove(); });
+    QObject::connect(Form2, &TForm2::aboutRequested, Form3, guarded(Form3, &TForm3::showAbout));
+    // Find's choice shows in the main window.
+    QObject::connect(findForm_.get(), &FindWindow::dayChosen, main,
+                     guarded(main, &TForm1::showFoundDay));
 }
 
 bool DiaryApplication::startFinished() const

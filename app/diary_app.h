@@ -64,6 +64,8 @@ public:
 
     AppSettings& settings() { return settings_; }
     TForm1& mainWindow() { return *form1_; }
+    // The Find window, once start-up is complete; null before.
+    FindWindow* findWindow() const { return findForm_.get(); }
     // Whether start-up showed the main window rather than only the tray icon.
     bool showsMainWindow() const;
 

@@ -1,5 +1,6 @@
 #include "ui/day_view.h"
 
+#include "ui/command_table.h"
 #include "ui/conflict_window.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
@@ -138,19 +139,12 @@ void DayView::createNotice()
     connect(noticeButton_, &QPushButton::clicked, this,
             pagewren::guarded(this, &DayView::noticeClicked));
 
-    discardAction_ = new QAction(QStringLiteral("Discard unsaved text"), this);
-    discardAction_->setObjectName(QStringLiteral("DiscardUnsavedText"));
+    discardAction_ = parts_.commands->action(pagewren::Command::DiscardUnsavedText);
     discardAction_->setEnabled(false);
-    parts_.editor->addContextAction(discardAction_);
-    connect(discardAction_, &QAction::triggered, day_.get(),
-            pagewren::guarded(day_.get(), &ShownDay::discard));
-
-    compareAction_ = new QAction(QStringLiteral("Compare with the other copy..."), this);
-    compareAction_->setObjectName(QStringLiteral("CompareWithOtherCopy"));
+    parts_.commands->bind(pagewren::Command::DiscardUnsavedText, day_.get(), &ShownDay::discard);
+    compareAction_ = parts_.commands->action(pagewren::Command::CompareWithOtherCopy);
     compareAction_->setEnabled(false);
-    parts_.editor->addContextAction(compareAction_);
-    connect(compareAction_, &QAction::triggered, this,
-            pagewren::guarded(this, &DayView::showConflict));
+    parts_.commands->bind(pagewren::Command::CompareWithOtherCopy, this, &DayView::showConflict);
 }
 
 void DayView::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)

@@ -20,6 +20,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace pagewren {
+class CommandTable;
+}
+
 // Shows the shown day's model in the main window's controls and forwards the
 // user's actions and the window's events to it: the editor's text and its
 // unsaved mark, the calendar's marks, the one-line notice along the editor's
@@ -40,6 +44,8 @@ public:
         DiaryCalendar* calendar = nullptr;
         QLabel* confirmation = nullptr;
         QPushButton* saveButton = nullptr; // its caption is bold while the text is unsaved
+        // Discard and Compare are its; it enables them when they apply.
+        pagewren::CommandTable* commands = nullptr;
         std::function<std::string()> diaryFolder;
         // Selects a day in the calendar by code, without running any handler.
         std::function<void(const QDate&)> showDate;

@@ -3,7 +3,6 @@
 #include "storage/file_error.h"
 #include "ui/diary_document.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 #include "ui/written_file.h"
@@ -23,11 +22,14 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextDocument>
-#include <QThread>
-
-ExportWindow* ExportForm = nullptr;
 
 namespace {
+
+// When no count or export could start at all.
+QString noThreadText()
+{
+    return QStringLiteral("Could not start: the system made no new thread");
+}
 
 constexpr int kClientWidth = 420;
 constexpr int kClientHeight = 214;
@@ -66,26 +68,14 @@ QString formatExtension(ExportWindow::Format format)
 
 } // namespace
 
-// A QThread, not a std::thread: laying out the PDF's pages starts Qt timers,
-// which need a thread that Qt made.
-struct ExportWindow::Run {
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
-    std::unique_ptr<QThread> thread;
-    void join()
-    {
-        if (thread)
-            thread->wait();
-    }
-};
-
-ExportWindow::ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
+ExportWindow::ExportWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
     chooseTarget_ = [this](const QString& suggested, const QString& filter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Export to"), suggested, filter);
     };
+    runner_ = new pagewren::BackgroundRunner(this);
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -93,9 +83,9 @@ ExportWindow::ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, 
 
 ExportWindow::~ExportWindow()
 {
-    stopRun();
-    for (auto& run : stopping_)
-        run->join();
+    // The runner, a child, cancels and joins; nothing it delivers reaches
+    // this window after that.
+    delete runner_;
 }
 
 void ExportWindow::createControls()
@@ -233,10 +223,9 @@ void ExportWindow::setTargetChooser(TargetChooser chooser)
     chooseTarget_ = std::move(chooser);
 }
 
-void ExportWindow::openFromMainWindow()
+void ExportWindow::openFor(const QDate& selectedDay)
 {
-    anchor_ = QDate(mainWindow_.entryDate().year, mainWindow_.entryDate().month,
-                    mainWindow_.entryDate().day);
+    anchor_ = selectedDay;
     {
         const QSignalBlocker quietRange(rangeChoice);
         const QSignalBlocker quietFrom(fromDate);
@@ -340,78 +329,40 @@ QString ExportWindow::suggestedFileName(const Choice& range, Format format) cons
 
 // ---- the worker runs ----
 
-void ExportWindow::startRun(std::unique_ptr<Run> run)
-{
-    stopRun();
-    reapRuns();
-    running_ = std::move(run);
-}
-
 void ExportWindow::stopRun()
 {
     counting_ = false;
-    if (!running_)
-        return;
-    // The thread notices between two entries; it is joined later, so that
-    // the window never waits for it.
-    running_->cancel = true;
-    stopping_.push_back(std::move(running_));
-}
-
-void ExportWindow::reapRuns()
-{
-    for (auto it = stopping_.begin(); it != stopping_.end();) {
-        if ((*it)->done) {
-            (*it)->join();
-            it = stopping_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    runner_->cancel();
 }
 
 void ExportWindow::startCount()
 {
-    ++generation_;
-    startRun(std::make_unique<Run>());
     summaryLabel->setText(QStringLiteral("Counting\u2026"));
     summaryLabel->setToolTip(QString());
     openFolderButton->hide();
-    counting_ = true;
-    Run& run = *running_;
-    run.thread.reset(QThread::create(&ExportWindow::runCount, this, std::ref(run), generation_,
-                                     settings_.DiaryFolder, choice()));
-    run.thread->start();
+    counting_ = runner_->start([this, folder = settings_.DiaryFolder, range = choice()](
+                                   const Job& job) { runCount(job, folder, range); });
+    if (!counting_)
+        summaryLabel->setText(noThreadText());
 }
 
-void ExportWindow::runCount(Run& run, unsigned generation, std::string folder, Choice range)
+void ExportWindow::runCount(const Job& job, const std::string& folder, const Choice& range)
 {
     pagewren::TextTotals totals;
     QString failure;
     try {
         // Counting reads the texts; they are dropped again as soon as counted.
-        if (auto entries = pagewren::gatherEntries(folder, range.from, range.to, &run.cancel))
+        if (auto entries = pagewren::gatherEntries(folder, range.from, range.to, &job.cancelled()))
             totals = pagewren::totalsOf(*entries);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    run.done = true;
-    QMetaObject::invokeMethod(
-        this, [this, generation, totals, failure] { receiveCount(generation, totals, failure); },
-        Qt::QueuedConnection);
+    job.deliver([this, totals, failure] { receiveCount(totals, failure); });
 }
 
-void ExportWindow::receiveCount(unsigned generation, pagewren::TextTotals totals,
-                                const QString& failure)
+void ExportWindow::receiveCount(pagewren::TextTotals totals, const QString& failure)
 {
-    reapRuns();
-    if (generation != generation_ || !counting_)
-        return;
     counting_ = false;
-    if (running_ && running_->done) {
-        running_->join();
-        running_.reset();
-    }
     // A count that failed still lets the user try: the export reports the
     // error with its details.
     summaryLabel->setText(failure.isEmpty() ? summaryText(totals) : failure);
@@ -431,18 +382,21 @@ void ExportWindow::exportClicked()
     if (QFileInfo(target).suffix().isEmpty())
         target += formatExtension(format);
     target_ = target;
-    ++generation_;
-    startRun(std::make_unique<Run>());
+    counting_ = false;
     setExporting(true);
-    Run& run = *running_;
-    run.thread.reset(QThread::create(&ExportWindow::runExport, this, std::ref(run), generation_,
-                                     settings_.DiaryFolder, range, format,
-                                     std::string(QFile::encodeName(target).constData())));
-    run.thread->start();
+    const bool started =
+        runner_->start([this, folder = settings_.DiaryFolder, range, format,
+                        path = std::string(QFile::encodeName(target).constData())](const Job& job) {
+            runExport(job, folder, range, format, path);
+        });
+    if (!started) {
+        setExporting(false);
+        summaryLabel->setText(noThreadText());
+    }
 }
 
-void ExportWindow::runExport(Run& run, unsigned generation, std::string folder, Choice range,
-                             Format format, std::string target)
+void ExportWindow::runExport(const Job& job, const std::string& folder, Choice range, Format format,
+                             const std::string& target)
 {
     bool written = false;
     QString failure;
@@ -453,11 +407,10 @@ void ExportWindow::runExport(Run& run, unsigned generation, std::string folder, 
             if (percent == shown)
                 return;
             shown = percent;
-            QMetaObject::invokeMethod(
-                this, [this, generation, percent] { receiveProgress(generation, percent, 100); },
-                Qt::QueuedConnection);
+            job.deliver([this, percent] { receiveProgress(percent, 100); });
         };
-        auto entries = pagewren::gatherEntries(folder, range.from, range.to, &run.cancel, progress);
+        auto entries =
+            pagewren::gatherEntries(folder, range.from, range.to, &job.cancelled(), progress);
         if (entries && !entries->empty()) {
             if (range.everything) {
                 range.from = entries->front().date;
@@ -474,17 +427,15 @@ void ExportWindow::runExport(Run& run, unsigned generation, std::string folder, 
                 break;
             case Format::Pdf: {
                 // Laying out the pages has no steps to show: the bar just says "busy".
-                QMetaObject::invokeMethod(
-                    this, [this, generation] { receiveProgress(generation, 0, 0); },
-                    Qt::QueuedConnection);
+                job.deliver([this] { receiveProgress(0, 0); });
                 const QString pdfTitle = QString::fromStdString(title);
                 auto document = pagewren::diaryDocument(*entries, pdfTitle);
-                const QByteArray pdf = pagewren::pdfOf(*document, pdfTitle, &run.cancel);
+                const QByteArray pdf = pagewren::pdfOf(*document, pdfTitle, &job.cancelled());
                 bytes.assign(pdf.constData(), std::size_t(pdf.size()));
                 break;
             }
             }
-            if (!run.cancel) {
+            if (!job.cancelled()) {
                 pagewren::writeDocument(target, bytes);
                 written = true;
             }
@@ -494,30 +445,17 @@ void ExportWindow::runExport(Run& run, unsigned generation, std::string folder, 
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    run.done = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, written, failure] { receiveExportEnd(generation, written, failure); },
-        Qt::QueuedConnection);
+    job.deliver([this, written, failure] { receiveExportEnd(written, failure); });
 }
 
-void ExportWindow::receiveProgress(unsigned generation, int done, int total)
+void ExportWindow::receiveProgress(int done, int total)
 {
-    if (generation != generation_ || !exporting_)
-        return;
     progressBar->setRange(0, total);
     progressBar->setValue(done);
 }
 
-void ExportWindow::receiveExportEnd(unsigned generation, bool written, const QString& failure)
+void ExportWindow::receiveExportEnd(bool written, const QString& failure)
 {
-    reapRuns();
-    if (generation != generation_ || !exporting_)
-        return;
-    if (running_ && running_->done) {
-        running_->join();
-        running_.reset();
-    }
     setExporting(false);
     if (written) {
         summaryLabel->setText(pagewren::whereWrittenText(QStringLiteral("Exported to"), target_,

@@ -2,6 +2,7 @@
 
 #include "storage/app_settings.h"
 #include "storage/entry_export.h"
+#include "ui/background_runner.h"
 
 #include <QDate>
 #include <QWidget>
@@ -17,7 +18,6 @@ class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class TForm1;
 
 // The "Export" window: the entries of a range (the month or the year of the
 // day selected in the calendar, everything, or from one day to another) as
@@ -34,14 +34,14 @@ public:
     enum class Range { Month, Year, Everything, FromTo };
     enum class Format { Pdf, Html, Text };
 
-    // `settings` gives the diary folder, `mainWindow` the selected day; both
-    // must outlive this window.
-    ExportWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent = nullptr);
+    // `settings` gives the diary folder; the window opens over `mainWindow`.
+    // Both must outlive this window.
+    ExportWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent = nullptr);
     ~ExportWindow() override;
 
-    // What Ctrl+E does: takes the selected day as the month and year to
-    // offer, shows the window in front and counts the range.
-    void openFromMainWindow();
+    // What Ctrl+E does: takes the day selected in the main window as the
+    // month and year to offer, shows the window in front and counts the range.
+    void openFor(const QDate& selectedDay);
 
     // Asks where to write; returns the chosen path or an empty string.
     // The default is the desktop's save dialog; tests answer themselves.
@@ -73,7 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Run;
+    using Job = pagewren::BackgroundRunner::Job;
     struct Choice {
         pagewren::EntryDate from;
         pagewren::EntryDate to;
@@ -90,15 +90,13 @@ private:
     QString suggestedFileName(const Choice& range, Format format) const;
 
     void startCount();
-    void startRun(std::unique_ptr<Run> run);
     void stopRun();
-    void reapRuns();
-    void runCount(Run& run, unsigned generation, std::string folder, Choice range);
-    void runExport(Run& run, unsigned generation, std::string folder, Choice range, Format format,
-                   std::string target);
-    void receiveCount(unsigned generation, pagewren::TextTotals totals, const QString& failure);
-    void receiveProgress(unsigned generation, int done, int total);
-    void receiveExportEnd(unsigned generation, bool written, const QString& failure);
+    void runCount(const Job& job, const std::string& folder, const Choice& range);
+    void runExport(const Job& job, const std::string& folder, Choice range, Format format,
+                   const std::string& target);
+    void receiveCount(pagewren::TextTotals totals, const QString& failure);
+    void receiveProgress(int done, int total);
+    void receiveExportEnd(bool written, const QString& failure);
     void setExporting(bool exporting);
 
     // The controls carry these names as their objectNames too.
@@ -114,16 +112,10 @@ private:
     QString target_; // the file of the last export started
 
     pagewren::AppSettings& settings_;
-    TForm1& mainWindow_;
+    QWidget& mainWindow_;
     TargetChooser chooseTarget_;
     QDate anchor_;
-    std::unique_ptr<Run> running_;
-    std::vector<std::unique_ptr<Run>> stopping_;
-    unsigned generation_ = 0;
+    pagewren::BackgroundRunner* runner_ = nullptr; // one count or export at a time
     bool counting_ = false;
     bool exporting_ = false;
 };
-
-// The Export window, for the main window that opens it. The application sets
-// it right after making the window and clears it before destroying it.
-extern ExportWindow* ExportForm;

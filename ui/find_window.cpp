@@ -1,7 +1,6 @@
 #include "ui/find_window.h"
 
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
 #include "ui/window_centring.h"
 #include "ui/window_roles.h"
 
@@ -18,8 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
-
-FindWindow* FindForm = nullptr;
 
 namespace {
 
@@ -189,16 +186,11 @@ public:
 
 } // namespace
 
-struct FindWindow::SearchRun {
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
-    std::thread thread;
-};
-
-FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent)
+FindWindow::FindWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent)
     : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
+    runner_ = new pagewren::BackgroundRunner(this);
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -206,9 +198,9 @@ FindWindow::FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWid
 
 FindWindow::~FindWindow()
 {
-    cancelSearch();
-    for (auto& run : stopping_)
-        run->thread.join();
+    // The runner, a child, cancels and joins; nothing it delivers reaches
+    // this window after that.
+    delete runner_;
 }
 
 void FindWindow::createControls()
@@ -331,9 +323,7 @@ void FindWindow::startSearch()
 {
     typingPause_.stop();
     cancelSearch();
-    reapFinishedRuns();
     results_->clear();
-    ++generation_;
     const std::string query = queryField->text().toStdString();
     resultsQuery_ = query;
     if (query.empty()) {
@@ -341,55 +331,29 @@ void FindWindow::startSearch()
         return;
     }
     summaryLabel->setText(QStringLiteral("Searching\u2026"));
-    searching_ = true;
-    running_ = std::make_unique<SearchRun>();
-    SearchRun& run = *running_;
-    try {
-        run.thread = std::thread(&FindWindow::runSearch, this, std::ref(run), generation_,
-                                 settings_.DiaryFolder, query);
-    } catch (const std::system_error& error) {
-        running_.reset();
-        searching_ = false;
-        summaryLabel->setText(QStringLiteral("The search could not start: ") +
-                              QString::fromUtf8(error.what()));
-    }
+    searching_ = runner_->start(
+        [this, folder = settings_.DiaryFolder, query](const pagewren::BackgroundRunner::Job& job) {
+            runSearch(job, folder, query);
+        });
+    if (!searching_)
+        summaryLabel->setText(QStringLiteral("The search could not start: the system made no "
+                                             "new thread"));
 }
 
 void FindWindow::cancelSearch()
 {
     searching_ = false;
-    if (!running_)
-        return;
-    // The thread notices between two files; it is joined later, so that
-    // typing never waits for it.
-    running_->cancel = true;
-    stopping_.push_back(std::move(running_));
+    runner_->cancel();
 }
 
 bool FindWindow::anySearchThreadBusy() const
 {
-    if (running_ && !running_->done)
-        return true;
-    return std::any_of(stopping_.begin(), stopping_.end(),
-                       [](const std::unique_ptr<SearchRun>& run) { return !run->done; });
+    return runner_->anyThreadBusy();
 }
 
-void FindWindow::reapFinishedRuns()
-{
-    for (auto it = stopping_.begin(); it != stopping_.end();) {
-        if ((*it)->done) {
-            (*it)->thread.join();
-            it = stopping_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-// On the search's own thread: everything it hands over goes through queued
-// calls, which Qt drops if the window is gone by then.
-void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string folder,
-                           std::string query)
+// On the runner's thread: everything it hands over goes through the job.
+void FindWindow::runSearch(const pagewren::BackgroundRunner::Job& job, const std::string& folder,
+                           const std::string& query)
 {
     using Clock = std::chrono::steady_clock;
     // The first day shows at once; later ones in groups, so that a search
@@ -401,9 +365,7 @@ void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string fold
     auto handOver = [&] {
         if (pending->empty())
             return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, hits = pending] { receiveHits(generation, *hits); },
-            Qt::QueuedConnection);
+        job.deliver([this, hits = pending] { receiveHits(*hits); });
         pending = std::make_shared<std::vector<pagewren::EntryHit>>();
         lastHandOver = Clock::now();
         shownAny = true;
@@ -413,7 +375,7 @@ void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string fold
     QString failure;
     try {
         totals = pagewren::searchEntries(
-            folder, pagewren::TextQuery(query), run.cancel, [&](pagewren::EntryHit&& hit) {
+            folder, pagewren::TextQuery(query), job.cancelled(), [&](pagewren::EntryHit&& hit) {
                 pending->push_back(std::move(hit));
                 if (!shownAny || Clock::now() - lastHandOver >= kGroupInterval)
                     handOver();
@@ -422,16 +384,11 @@ void FindWindow::runSearch(SearchRun& run, unsigned generation, std::string fold
         failure = QString::fromUtf8(error.what());
     }
     handOver();
-    run.done = true;
-    QMetaObject::invokeMethod(
-        this, [this, generation, totals, failure] { receiveEnd(generation, totals, failure); },
-        Qt::QueuedConnection);
+    job.deliver([this, totals, failure] { receiveEnd(totals, failure); });
 }
 
-void FindWindow::receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits)
+void FindWindow::receiveHits(const std::vector<pagewren::EntryHit>& hits)
 {
-    if (generation != generation_ || !searching_)
-        return;
     const bool first = results_->rowCount() == 0;
     results_->append(hits);
     if (first && results_->rowCount() > 0)
@@ -439,17 +396,9 @@ void FindWindow::receiveHits(unsigned generation, const std::vector<pagewren::En
     summaryLabel->setText(QStringLiteral("Searching\u2026 %1 so far").arg(results_->rowCount()));
 }
 
-void FindWindow::receiveEnd(unsigned generation, const pagewren::SearchTotals& totals,
-                            const QString& failure)
+void FindWindow::receiveEnd(const pagewren::SearchTotals& totals, const QString& failure)
 {
-    reapFinishedRuns();
-    if (generation != generation_ || !searching_)
-        return;
     searching_ = false;
-    if (running_ && running_->done) {
-        running_->thread.join();
-        running_.reset();
-    }
     QString summary = summaryText(totals);
     if (!failure.isEmpty())
         summary += QStringLiteral("; the search stopped: ") + failure;
@@ -481,21 +430,11 @@ void FindWindow::chooseResult(int row)
     if (row < 0 || row >= results_->rowCount())
         return;
     const QDate date = results_->index(row).data(ResultRole::DateRole).toDate();
-    mainWindow_.pickCalendarDate(date);
-    // The day's entry now shows; its first match is what the row showed
-    // (unless unsaved text of that day came back in place of the file).
-    if (mainWindow_.entryDate() == pagewren::EntryDate{static_cast<std::uint16_t>(date.year()),
-                                                       static_cast<std::uint16_t>(date.month()),
-                                                       static_cast<std::uint16_t>(date.day())})
-        mainWindow_.selectFirstMatch(resultsQuery_);
+    const bool mainWindowShown = mainWindow_.isVisible();
+    emit dayChosen(date, resultsQuery_);
     // The entry is what the user wants to see now. A compositor that places
     // windows keeps this window over the diary and may only mark the diary
     // as asking for attention; closing this window hands it the keys.
-    if (mainWindow_.isVisible()) {
-        pagewren::showInFront(mainWindow_);
-        if (pagewren::compositorPlacesWindows())
-            hide();
-    } else {
-        mainWindow_.ShowFromTray();
-    }
+    if (mainWindowShown && pagewren::compositorPlacesWindows())
+        hide();
 }

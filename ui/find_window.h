@@ -2,39 +2,37 @@
 
 #include "storage/app_settings.h"
 #include "storage/entry_search.h"
+#include "ui/background_runner.h"
 
 #include <QDate>
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QModelIndex;
 class QLabel;
 class QLineEdit;
 class QListView;
-class TForm1;
 class FoundDaysModel;
 
 // The "Find" window: a search field and the days whose entries hold its
 // text, newest first, found while the user types. Not modal; one instance.
-// Choosing a day (Enter, or a double click) picks it in the main window's
-// calendar as the user's own click would.
+// Choosing a day (Enter, or a double click) hands it to the main window
+// (dayChosen), which picks it as the user's own click would.
 //
-// Threading: each search runs on a thread of its own; its results come back
-// to the user-interface thread through queued calls and only the latest
-// search's are shown. A new search cancels the running one without waiting for
-// it; the destructor cancels and joins whatever still runs.
+// Threading: each search runs on the window's BackgroundRunner; only the
+// latest search's results reach the window. A new search cancels the running
+// one without waiting for it; the destructor cancels and joins whatever
+// still runs.
 class FindWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `settings` gives the diary folder at the start of each search;
-    // `mainWindow` receives the chosen day. Both must outlive this window.
-    FindWindow(pagewren::AppSettings& settings, TForm1& mainWindow, QWidget* parent = nullptr);
+    // `settings` gives the diary folder at the start of each search; the
+    // window opens beside `mainWindow`. Both must outlive this window.
+    FindWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent = nullptr);
     ~FindWindow() override;
 
     // What Ctrl+F in the main window does: shows the window centred (or
@@ -42,8 +40,8 @@ public:
     // again for it, since entries may have changed meanwhile.
     void openFromMainWindow();
 
-    // Picks the day of the result row in the main window's calendar, selects
-    // the first match in its entry and brings the main window forward.
+    // Hands the day of the result row and the query that found it to the
+    // main window (dayChosen), which shows the day with its first match.
     void chooseResult(int row);
 
     // Whether a search started and has not reported its end yet.
@@ -54,6 +52,11 @@ public:
     // belongs to an older search).
     bool anySearchThreadBusy() const;
 
+signals:
+    // The user chose `date` in the list, found by `query`.
+    void dayChosen(const QDate& date, const std::string& query);
+
+public:
     // "12 days matched, 1 entry could not be read", as under the list.
     static QString summaryText(const pagewren::SearchTotals& totals);
 
@@ -88,8 +91,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct SearchRun;
-
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
@@ -100,11 +101,10 @@ private:
     void queryEdited();
     void startSearch();
     void cancelSearch();
-    void reapFinishedRuns();
-    void runSearch(SearchRun& run, unsigned generation, std::string folder, std::string query);
-    void receiveHits(unsigned generation, const std::vector<pagewren::EntryHit>& hits);
-    void receiveEnd(unsigned generation, const pagewren::SearchTotals& totals,
-                    const QString& failure);
+    void runSearch(const pagewren::BackgroundRunner::Job& job, const std::string& folder,
+                   const std::string& query);
+    void receiveHits(const std::vector<pagewren::EntryHit>& hits);
+    void receiveEnd(const pagewren::SearchTotals& totals, const QString& failure);
 
     // The controls carry these names as their objectNames too.
     QLineEdit* queryField = nullptr;
@@ -112,16 +112,10 @@ private:
     QLabel* summaryLabel = nullptr;
 
     pagewren::AppSettings& settings_;
-    TForm1& mainWindow_;
+    QWidget& mainWindow_;
     FoundDaysModel* results_ = nullptr;
     std::string resultsQuery_; // what the rows shown were searched for
     QTimer typingPause_;
-    std::unique_ptr<SearchRun> running_;
-    std::vector<std::unique_ptr<SearchRun>> stopping_;
-    unsigned generation_ = 0;
+    pagewren::BackgroundRunner* runner_ = nullptr; // one search at a time
     bool searching_ = false;
 };
-
-// The Find window, for the main window that opens it. The application sets
-// it right after making the window and clears it before destroying it.
-extern FindWindow* FindForm;

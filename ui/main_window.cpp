@@ -4,14 +4,12 @@
 
 #include "ui/app_icon.h"
 #include "ui/color_table.h"
+#include "ui/command_table.h"
 #include "ui/day_view.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
 #include "ui/readable_color.h"
-#include "ui/settings_window.h"
 #include "ui/tray_keeper.h"
 #include "ui/versions_window.h"
 #include "ui/window_centring.h"
@@ -19,7 +17,6 @@
 #include "ui/window_state_keeper.h"
 #include "ui/writing_help.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -48,25 +45,6 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, pagewren::ColorV
     widget->setPalette(palette);
 }
 
-// Find and the date keys: each row is an entry of the editor's context menu
-// and a key of the whole window.
-struct NavigationCommand {
-    const char* name;
-    const char* text;
-    QKeySequence key;
-    void (TForm1::*handler)();
-};
-const NavigationCommand kNavigationCommands[] = {
-    {"FindInAllEntries", "Find in all entries", QKeySequence(Qt::CTRL | Qt::Key_F),
-     &TForm1::openFind},
-    {"GoToToday", "Today", QKeySequence(Qt::ALT | Qt::Key_Home), &TForm1::goToToday},
-    {"PreviousDay", "Previous day", QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::goToPreviousDay},
-    {"NextDay", "Next day", QKeySequence(Qt::ALT | Qt::Key_Right), &TForm1::goToNextDay},
-    {"PreviousMonth", "Previous month", QKeySequence(Qt::ALT | Qt::Key_PageUp),
-     &TForm1::goToPreviousMonth},
-    {"NextMonth", "Next month", QKeySequence(Qt::ALT | Qt::Key_PageDown), &TForm1::goToNextMonth},
-};
-
 } // namespace
 
 TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
@@ -76,15 +54,11 @@ TForm1::TForm1(pagewren::AppSettings& settings, QWidget* parent)
     endProcess_ = [] { QCoreApplication::exit(0); };
     createControls();
     applyDesignedGeometry();
+    commands_ = new pagewren::CommandTable(this);
     connectHandlers();
     createDayView();
-    // The context menu's own groups, each set apart.
-    Memo1->addContextSeparator();
-    createNavigationActions();
-    Memo1->addContextSeparator();
-    createVersionActions();
-    Memo1->addContextSeparator();
-    addWritingActions();
+    createWritingHelp();
+    commands_->listIn(*Memo1);
 }
 
 // The day goes while the window is whole: QWidget's own destructor hides
@@ -201,6 +175,7 @@ void TForm1::connectHandlers()
             guarded(this, &TForm1::trayIconActivated));
     connect(&pagewren_TrayIcon1->menu(), &pagewren::TrayMenu::chosen, this,
             guarded(this, &TForm1::trayMenuChosen));
+    bindCommands();
 
     // The shortcuts work from each of these, before the control sees the key.
     for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Button1),
@@ -220,6 +195,7 @@ void TForm1::createDayView()
     parts.showDate = [this](const QDate& date) { setCalendarDate(date); };
     parts.saveButton = Button3;
     parts.textReplaced = [this] { updateWordCount(); };
+    parts.commands = commands_;
     day_ = new DayView(std::move(parts), this);
 }
 
@@ -228,38 +204,29 @@ pagewren::ShownDay& TForm1::shownDay()
     return day_->day();
 }
 
-// Earlier versions and Delete entry: the window, and their place in the
-// editor's context menu.
-void TForm1::createVersionActions()
+// What each of the window's commands does; the day view binds its own two.
+void TForm1::bindCommands()
 {
-    earlierVersionsAction_ = new QAction(QStringLiteral("Earlier versions..."), this);
-    earlierVersionsAction_->setObjectName(QStringLiteral("EarlierVersions"));
-    earlierVersionsAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
-    earlierVersionsAction_->setShortcutVisibleInContextMenu(true);
-    deleteEntryAction_ = new QAction(QStringLiteral("Delete entry..."), this);
-    deleteEntryAction_->setObjectName(QStringLiteral("DeleteEntry"));
-    Memo1->addContextAction(earlierVersionsAction_);
-    Memo1->addContextAction(deleteEntryAction_);
-    connect(earlierVersionsAction_, &QAction::triggered, this,
-            pagewren::guarded(this, &TForm1::EarlierVersionsClick));
-    connect(deleteEntryAction_, &QAction::triggered, this,
-            pagewren::guarded(this, &TForm1::DeleteEntryClick));
-}
-
-// Listed in the editor's context menu with their keys; the keys themselves
-// are read by navigationKeyDown, before the focused control sees them, so
-// they work from every control of the window.
-void TForm1::createNavigationActions()
-{
-    for (const NavigationCommand& command : kNavigationCommands) {
-        auto* action = new QAction(QString::fromLatin1(command.text), this);
-        action->setObjectName(QString::fromLatin1(command.name));
-        // Shown beside the text; only the open menu itself reacts to it.
-        action->setShortcut(command.key);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, pagewren::guarded(this, command.handler));
-        Memo1->addContextAction(action);
-    }
+    using pagewren::Command;
+    const struct {
+        Command command;
+        void (TForm1::*handler)();
+    } handlers[] = {
+        {Command::Save, &TForm1::Button3Click},
+        {Command::FindInAllEntries, &TForm1::openFind},
+        {Command::Today, &TForm1::goToToday},
+        {Command::PreviousDay, &TForm1::goToPreviousDay},
+        {Command::NextDay, &TForm1::goToNextDay},
+        {Command::PreviousMonth, &TForm1::goToPreviousMonth},
+        {Command::NextMonth, &TForm1::goToNextMonth},
+        {Command::EarlierVersions, &TForm1::EarlierVersionsClick},
+        {Command::DeleteEntry, &TForm1::DeleteEntryClick},
+        {Command::Export, &TForm1::openExportWindow},
+        {Command::Print, &TForm1::printSelectedDay},
+        {Command::HideToTray, &TForm1::HideToTray},
+    };
+    for (const auto& [command, handler] : handlers)
+        commands_->bind(command, this, handler);
 }
 
 void TForm1::watchKeysOf(QWidget* control)
@@ -608,8 +575,7 @@ void TForm1::Calendar1Change()
 
 void TForm1::Button1Click()
 {
-    if (Form2)
-        Form2->openFromMainWindow();
+    emit settingsRequested();
 }
 
 void TForm1::diaryFolderChanged()
@@ -709,60 +675,28 @@ void TForm1::stepMonths(int months)
 
 void TForm1::openFind()
 {
-    if (FindForm)
-        FindForm->openFromMainWindow();
+    emit findRequested();
 }
 
-bool TForm1::selectFirstMatch(const std::string& query)
+void TForm1::showFoundDay(const QDate& date, const std::string& query)
 {
-    if (!Memo1->selectFirstMatch(pagewren::TextQuery(query)))
-        return false;
-    // A selection in an unfocused editor is drawn faintly, if at all.
-    Memo1->setFocus();
-    return true;
+    const bool shown = isVisible();
+    pickCalendarDate(date);
+    // The day's entry now shows; its first match is what Find showed (unless
+    // unsaved text of that day came back in place of the file).
+    if (Calendar1->selectedDate() == date && Memo1->selectFirstMatch(pagewren::TextQuery(query)))
+        Memo1->setFocus(); // a selection in an unfocused editor is drawn faintly, if at all
+    if (shown)
+        pagewren::showInFront(*this);
+    else
+        ShowFromTray();
 }
 
-// Find, and Alt with the arrows, Page Up/Down and Home to move the date;
-// Ctrl+T is Today too. Nothing else uses them here, and none of them types.
-bool TForm1::navigationKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    const QKeySequence pressed(
-        QKeyCombination(modifiers & ~Qt::KeypadModifier, static_cast<Qt::Key>(key)));
-    if (pressed == QKeySequence(Qt::CTRL | Qt::Key_T)) {
-        goToToday();
-        return true;
-    }
-    for (const NavigationCommand& command : kNavigationCommands) {
-        if (pressed == command.key) {
-            (this->*command.handler)();
-            return true;
-        }
-    }
-    return false;
-}
-
+// Every key of the command table, from each control of the window; nothing
+// else is consumed here.
 bool TForm1::Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (navigationKeyDown(key, modifiers))
-        return true;
-    // Exactly Ctrl: AltGr (Ctrl with Alt, or a group switch) is typing, not a shortcut.
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return false;
-    const struct {
-        int key;
-        void (TForm1::*handler)();
-    } ctrlKeys[] = {{Qt::Key_M, &TForm1::HideToTray},
-                    {Qt::Key_S, &TForm1::Button3Click},
-                    {Qt::Key_H, &TForm1::EarlierVersionsClick},
-                    {Qt::Key_E, &TForm1::openExportWindow},
-                    {Qt::Key_P, &TForm1::printSelectedDay}};
-    for (const auto& ctrlKey : ctrlKeys) {
-        if (key == ctrlKey.key) {
-            (this->*ctrlKey.handler)();
-            return true;
-        }
-    }
-    return false;
+    return commands_->runKey(key, modifiers);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -777,9 +711,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 // ---- writing help: export, print, word count ----
 
-// Each action is also a key of the main window (Memo1KeyDown); the menu lists
-// it with its key and runs the same code.
-void TForm1::addWritingActions()
+void TForm1::createWritingHelp()
 {
     WritingHelp::Parts parts;
     parts.window = this;
@@ -788,15 +720,12 @@ void TForm1::addWritingActions()
     parts.day = [this] { return entryDate(); };
     parts.text = [this] { return text(); };
     parts.snapshot = [this] { return Memo1->entrySnapshot(); };
-    parts.openExport = [this] { openExportWindow(); };
-    parts.print = [this] { printSelectedDay(); };
     writing_ = new WritingHelp(std::move(parts), this);
 }
 
 void TForm1::openExportWindow()
 {
-    if (ExportForm)
-        ExportForm->openFromMainWindow();
+    emit exportRequested(Calendar1->selectedDate());
 }
 
 void TForm1::updateWordCount()

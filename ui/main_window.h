@@ -19,6 +19,9 @@
 #include <memory>
 
 class DayView;
+namespace pagewren {
+class CommandTable;
+}
 class TrayKeeper;
 class WindowStateKeeper;
 class WritingHelp;
@@ -26,7 +29,6 @@ class DiaryEditor;
 class QCloseEvent;
 class QLabel;
 class QPushButton;
-class QAction;
 class VersionsWindow;
 class QTextDocument;
 
@@ -112,11 +114,11 @@ public:
     void goToNextDay() { stepDays(1); }
     void goToPreviousMonth() { stepMonths(-1); }
     void goToNextMonth() { stepMonths(1); }
-    // Ctrl+F: the Find window.
+    // Ctrl+F: asks for the Find window.
     void openFind();
-    // Selects the first match of `query` in the editor and scrolls it into
-    // view; false when the text holds none.
-    bool selectFirstMatch(const std::string& query);
+    // Find's choice: picks `date` as a click would, selects the first match
+    // of `query` in its text and brings the window forward.
+    void showFoundDay(const QDate& date, const std::string& query);
 
     // Event handlers, bound in connectHandlers().
     void Calendar1Change();
@@ -125,7 +127,8 @@ public:
     void Button3Click();
     void Memo1Change();
     // Shortcut handling for the editor and the four controls that forward to
-    // it. Returns true when the key was used and must not reach the control.
+    // it: the command table's keys. Returns true when the key was used and
+    // must not reach the control.
     bool Memo1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormResize();
     void FormClose();
@@ -166,12 +169,18 @@ public:
     // Ctrl+P: the selected day, as the editor shows it, through the print
     // dialog. The document it prints: the day's date as its heading, then the text.
     void printSelectedDay();
-    // Ctrl+E: the Export window, for the selected day's month and year.
+    // Ctrl+E: asks for the Export window, for the selected day's month and year.
     void openExportWindow();
     std::unique_ptr<QTextDocument> selectedDayDocument() const;
     // Brings the word count in the Save button's tooltip up to date now;
     // typing brings it up to date after a pause.
     void updateWordCount();
+
+signals:
+    // The other windows, opened by whoever made them (the application).
+    void settingsRequested();
+    void findRequested();
+    void exportRequested(const QDate& selectedDay);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,9 +193,8 @@ private:
     void applyDesignedGeometry();
     void connectHandlers();
     void createDayView();
-    void createVersionActions();
-    void createNavigationActions();
-    bool navigationKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void createWritingHelp();
+    void bindCommands();
     void fitSizeToScreen();
     void watchKeysOf(QWidget* control);
 
@@ -200,7 +208,6 @@ private:
     void calendarPageChanged(int year, int month);
     void paintWindowColor(pagewren::ColorValue color);
     void keepConfirmationReadable();
-    void addWritingActions();
 
     // Each control carries its numbered name as its objectName too.
     DiaryCalendar* Calendar1 = nullptr; // days with an entry in bold
@@ -212,10 +219,9 @@ private:
     pagewren::TrayIcon* pagewren_TrayIcon1 = nullptr;
 
     pagewren::AppSettings& settings_;
-    DayView* day_ = nullptr;             // the shown day, shown in the controls above
-    VersionsWindow* versions_ = nullptr; // a window of its own, made when first opened
-    QAction* earlierVersionsAction_ = nullptr;
-    QAction* deleteEntryAction_ = nullptr;
+    DayView* day_ = nullptr;                     // the shown day, shown in the controls above
+    VersionsWindow* versions_ = nullptr;         // a window of its own, made when first opened
+    pagewren::CommandTable* commands_ = nullptr; // every action, its keys and its menu entry
     std::function<void()> endProcess_;
     TrayKeeper* tray_ = nullptr;
     WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state

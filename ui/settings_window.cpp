@@ -1,6 +1,5 @@
 #include "ui/settings_window.h"
 
-#include "ui/about_window.h"
 #include "ui/color_picker.h"
 #include "ui/folder_move_offer.h"
 #include "ui/handler_guard.h"
@@ -331,8 +330,7 @@ void TForm2::CheckBox1Change()
 
 void TForm2::Button3Click()
 {
-    if (Form3)
-        Form3->showAbout();
+    emit aboutRequested();
 }
 
 void TForm2::ColorBox1Picked()

@@ -66,6 +66,8 @@ signals:
     void diaryFolderChanged();
     // The entries of the folder `from` were moved into the one in effect.
     void diaryEntriesMoved(const QString& from);
+    // "about" was clicked.
+    void aboutRequested();
 
 public:
     static constexpr int kClientWidth = 417;

@@ -8,7 +8,6 @@
 #include "ui/spell_checker.h"
 #include "ui/written_file.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,27 +20,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include <system_error>
-
 WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
 {
-    auto* exportAction = new QAction(QStringLiteral("Export\u2026"), this);
-    exportAction->setObjectName(QStringLiteral("ExportAction"));
-    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    auto* printAction = new QAction(QStringLiteral("Print\u2026"), this);
-    printAction->setObjectName(QStringLiteral("PrintAction"));
-    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    for (QAction* action : {exportAction, printAction}) {
-        // Shown in the menu only: the key itself arrives through the key filter.
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        parts_.editor->addContextAction(action);
-    }
-    connect(exportAction, &QAction::triggered, this,
-            pagewren::guarded(this, &WritingHelp::exportClicked));
-    connect(printAction, &QAction::triggered, this,
-            pagewren::guarded(this, &WritingHelp::printClicked));
-
     // The language chosen in an earlier run, else the system's.
     auto* spelling = new pagewren::SpellChecker( // the editor's child
         *parts_.editor,
@@ -64,22 +44,6 @@ WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_
             pagewren::guarded(this, &WritingHelp::countInBackground));
 }
 
-WritingHelp::~WritingHelp()
-{
-    if (counting_.joinable())
-        counting_.join();
-}
-
-void WritingHelp::exportClicked()
-{
-    parts_.openExport();
-}
-
-void WritingHelp::printClicked()
-{
-    parts_.print();
-}
-
 void WritingHelp::textChanged()
 {
     wordCountPause_.start();
@@ -88,37 +52,26 @@ void WritingHelp::textChanged()
 void WritingHelp::updateWordCount()
 {
     wordCountPause_.stop();
+    counting_.cancel(); // a count of an earlier text would show after this one
     const pagewren::SharedText text = parts_.snapshot();
-    showWordCount(++countGeneration_, pagewren::countWords(text.runs()));
+    showWordCount(pagewren::countWords(text.runs()));
 }
 
 // The UI thread only takes the snapshot (the lines changed since the last
-// one are encoded, the list of pieces copied); the thread counts. One count
-// runs at a time: the thread of the one before is joined first, which has
-// long finished after a pause in typing.
+// one are encoded, the list of pieces copied); the runner's thread counts.
 void WritingHelp::countInBackground()
 {
-    const unsigned generation = ++countGeneration_;
     const auto text = std::make_shared<const pagewren::SharedText>(parts_.snapshot());
-    if (counting_.joinable())
-        counting_.join();
-    try {
-        counting_ = std::thread([this, generation, text] {
-            const std::size_t words = pagewren::countWords(text->runs());
-            QMetaObject::invokeMethod(
-                this, [this, generation, words] { showWordCount(generation, words); },
-                Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: counted here, as on a load.
-        showWordCount(generation, pagewren::countWords(text->runs()));
-    }
+    const bool started = counting_.start([this, text](pagewren::BackgroundRunner::Job& job) {
+        const std::size_t words = pagewren::countWords(text->runs());
+        job.deliver([this, words] { showWordCount(words); });
+    });
+    if (!started) // no thread to be had: counted here, as on a load
+        showWordCount(pagewren::countWords(text->runs()));
 }
 
-void WritingHelp::showWordCount(unsigned generation, std::size_t words)
+void WritingHelp::showWordCount(std::size_t words)
 {
-    if (generation != countGeneration_)
-        return;
     const QString count =
         words == 1 ? QStringLiteral("1 word")
                    : QStringLiteral("%1 words").arg(QLocale().toString(qulonglong(words)));

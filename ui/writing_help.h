@@ -2,6 +2,7 @@
 
 #include "storage/entry_path.h"
 #include "storage/shared_text.h"
+#include "ui/background_runner.h"
 
 #include <QObject>
 #include <QTimer>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 class DiaryEditor;
 class QPrinter;
@@ -17,13 +17,11 @@ class QPushButton;
 class QTextDocument;
 class QWidget;
 
-// The help beside the writing itself: Export and Print in the editor's
-// context menu (listed with their keys; the keys reach the main window's own
-// key handling), spelling, and the word count in the Save button's tooltip,
-// brought up to date after a pause in typing. Every call runs on the UI
-// thread; the parts must outlive it. After a pause the words are counted on a
-// thread of its own, from the editor's pieces (a 50 MB entry takes tens of
-// milliseconds to count); the object waits for that thread when it goes.
+// The help beside the writing itself: printing the day, spelling, and the
+// word count in the Save button's tooltip, brought up to date after a pause
+// in typing. Every call runs on the UI thread; the parts must outlive it.
+// After a pause the words are counted on a thread of its own, from the
+// editor's pieces (a 50 MB entry takes tens of milliseconds to count).
 class WritingHelp final : public QObject {
     Q_OBJECT
 public:
@@ -36,15 +34,9 @@ public:
         std::function<std::string()> text;
         // The same text as shared pieces, which another thread may read.
         std::function<pagewren::SharedText()> snapshot;
-        // What the Export and Print entries run.
-        std::function<void()> openExport;
-        std::function<void()> print;
     };
 
     explicit WritingHelp(Parts parts, QObject* parent = nullptr);
-    ~WritingHelp() override;
-    WritingHelp(const WritingHelp&) = delete;
-    WritingHelp& operator=(const WritingHelp&) = delete;
 
     // The text changed: the count follows after a pause, counted off the UI
     // thread.
@@ -68,19 +60,14 @@ public:
     void setPrintedToFileNotice(std::function<void(const QString& path)> notice);
 
 private:
-    void exportClicked();
-    void printClicked();
-
     void tellPrintedToFile(const QString& path);
     void countInBackground();
-    void showWordCount(unsigned generation, std::size_t words);
+    void showWordCount(std::size_t words);
 
     Parts parts_;
     QTimer wordCountPause_;
-    // The count of the latest text wins: each text gets a new generation,
-    // and a result of an older one is dropped.
-    unsigned countGeneration_ = 0;
-    std::thread counting_;
+    // The count after a pause; a newer text's count drops an older one's.
+    pagewren::BackgroundRunner counting_;
     PrintDialog printDialog_;
     std::function<void(const QString&)> printedToFileNotice_;
 };

@@ -5,6 +5,7 @@
 #include "storage/entry_store.h"
 #include "ui/about_window.h"
 #include "ui/diary_editor.h"
+#include "ui/export_window.h"
 #include "ui/find_window.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ const std::string kDesignedFile = "normal\r\n709\r\n344\r\n65280\r\n10\r\n-21474
                                   "-2147483640\r\n30\r\n10\r\n0\r\n\r\n\r\n";
 
 using pagewren::testing::controlNamed;
+using pagewren::testing::eventually;
 using pagewren::testing::FileSizeLimit;
 using pagewren::testing::LockHolder;
 using pagewren::testing::readBytes;
@@ -449,7 +452,7 @@ TEST_F(StartupTest, ClosingTheOtherWindowsNeverEndsTheProgram)
     start();
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     window().HideToTray();
-    QWidget* others[] = {Form2, Form3, FindForm};
+    QWidget* others[] = {Form2, Form3, diary_->findWindow()};
     for (QWidget* other : others) {
         ASSERT_NE(other, nullptr);
         other->show();
@@ -486,16 +489,31 @@ TEST_F(StartupTest, TheWindowsReachEachOtherFromTheEndOfStartUpUntilTheEnd)
     EXPECT_EQ(diary_->settings().DiaryFolder, "other/");
     EXPECT_EQ(calendar()->markedDates(), QSet<QDate>{otherDay});
 
-    // Ctrl+F opens the Find window.
+    // Ctrl+F opens the Find window, and a day chosen there shows in the
+    // main window; Ctrl+E opens the Export window for the selected day.
     QTest::keyClick(memo(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_NE(FindForm, nullptr);
-    EXPECT_TRUE(FindForm->isVisible());
+    FindWindow* const find = diary_->findWindow();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->isVisible());
+    QTest::keyClicks(controlNamed<QLineEdit>(*find, "queryField"), "new");
+    const QAbstractItemModel* found = controlNamed<QListView>(*find, "resultList")->model();
+    ASSERT_TRUE(eventually([&] { return !find->searching() && found->rowCount() == 1; }));
+    find->chooseResult(0);
+    EXPECT_EQ(calendar()->selectedDate(), otherDay);
+    EXPECT_EQ(memo()->textCursor().selectedText(), "new");
+    QTest::keyClick(memo(), Qt::Key_E, Qt::ControlModifier);
+    const ExportWindow* exportWindow = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (const auto* made = qobject_cast<const ExportWindow*>(window))
+            exportWindow = made;
+    }
+    ASSERT_NE(exportWindow, nullptr);
+    EXPECT_TRUE(exportWindow->isVisible());
 
     // Nothing can reach a window that is gone.
     diary_.reset();
     EXPECT_EQ(Form2, nullptr);
     EXPECT_EQ(Form3, nullptr);
-    EXPECT_EQ(FindForm, nullptr);
     EXPECT_TRUE(reports_.empty());
 }
 

@@ -92,7 +92,6 @@ protected:
 
     void TearDown() override
     {
-        ExportForm = nullptr;
         export_.reset();
         MainWindowFixture::TearDown();
     }
@@ -100,7 +99,9 @@ protected:
     void makeExportWindow()
     {
         export_ = std::make_unique<ExportWindow>(settings_, *window_);
-        ExportForm = export_.get();
+        // As the application wires the two.
+        QObject::connect(window_.get(), &TForm1::exportRequested, export_.get(),
+                         &ExportWindow::openFor);
         export_->setTargetChooser([this](const QString& suggested, const QString& filter) {
             suggestions_.push_back(suggested);
             filters_.push_back(filter);
@@ -163,7 +164,7 @@ protected:
 
 TEST_F(ExportWindowTest, ShowsTheRangesSummaryBeforeExporting)
 {
-    export_->openFromMainWindow();
+    window_->openExportWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(export_.get()));
     EXPECT_EQ(export_->windowTitle(), "Export");
     EXPECT_EQ(rangeChoice()->itemText(0), "This month (October 2026)");
@@ -232,7 +233,7 @@ TEST_F(ExportWindowTest, WritesHtmlAndTextOfTheRangeToTheChosenFile)
          "Diary.html",
          "Web page (*.html)"},
     };
-    export_->openFromMainWindow();
+    window_->openExportWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         choose(c.range, c.format);
@@ -264,7 +265,7 @@ TEST_F(ExportWindowTest, WritesHtmlAndTextOfTheRangeToTheChosenFile)
 
 TEST_F(ExportWindowTest, PdfHasItsPagesAndItsTextExtracts)
 {
-    export_->openFromMainWindow();
+    window_->openExportWindow();
     choose(ExportWindow::Range::Everything, ExportWindow::Format::Pdf);
     target_ = dir_ / "diary.pdf";
     ASSERT_TRUE(exportAndWait());
@@ -294,7 +295,7 @@ TEST_F(ExportWindowTest, PdfHasItsPagesAndItsTextExtracts)
               lines);
     }
     window_->setCalendarDate(QDate(2024, 5, 1));
-    export_->openFromMainWindow();
+    window_->openExportWindow();
     choose(ExportWindow::Range::Year, ExportWindow::Format::Pdf);
     target_ = dir_ / "2024.pdf";
     ASSERT_TRUE(exportAndWait());
@@ -315,7 +316,7 @@ TEST_F(ExportWindowTest, CancelOrFailureLeavesNoFileAndFailuresAreReported)
         entry({std::uint16_t(date.year()), std::uint16_t(date.month()), std::uint16_t(date.day())},
               "a day among many\r\n");
     }
-    export_->openFromMainWindow();
+    window_->openExportWindow();
     choose(ExportWindow::Range::Everything, ExportWindow::Format::Html);
     const std::string exports = dir_ / "exports";
     writeBytes(exports + "/old.html", "the export before");
@@ -332,13 +333,12 @@ TEST_F(ExportWindowTest, CancelOrFailureLeavesNoFileAndFailuresAreReported)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.front().front().toBool());
     export_.reset(); // joins the worker: whatever it would write is written now
-    ExportForm = nullptr;
     EXPECT_EQ(readBytes(exports + "/old.html"), "the export before");
     EXPECT_EQ(pagewren::testing::folderEntries(exports), std::vector<std::string>{"old.html"});
     EXPECT_TRUE(report_.messages.empty());
 
     makeExportWindow();
-    export_->openFromMainWindow();
+    window_->openExportWindow();
     choose(ExportWindow::Range::Everything, ExportWindow::Format::Text);
     target_ = dir_ / "no/such/folder.txt";
     EXPECT_FALSE(exportAndWait());
@@ -434,7 +434,8 @@ TEST_F(WritingHelpTest, ExportAndPrintAreInTheMenuWithTheirKeysAndCtrlEOpensExpo
     EXPECT_EQ(printAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
 
     ExportWindow exportWindow(settings_, *window_);
-    ExportForm = &exportWindow;
+    QObject::connect(window_.get(), &TForm1::exportRequested, &exportWindow,
+                     &ExportWindow::openFor);
     window_->setCalendarDate(QDate(2026, 3, 9));
     showWindow();
     QTest::keyClick(memo(), Qt::Key_E, Qt::ControlModifier);
@@ -443,7 +444,6 @@ TEST_F(WritingHelpTest, ExportAndPrintAreInTheMenuWithTheirKeysAndCtrlEOpensExpo
     EXPECT_EQ(controlNamed<QComboBox>(exportWindow, "rangeChoice")->itemText(0),
               "This month (March 2026)");
     EXPECT_TRUE(eventually([&] { return !exportWindow.counting(); }));
-    ExportForm = nullptr;
 }
 
 } // namespace

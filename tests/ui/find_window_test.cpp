@@ -47,12 +47,14 @@ protected:
         entry({2025, 12, 31}, "nothing here\r\n");
         window_->setCalendarDate(QDate(2026, 12, 1));
         find_ = std::make_unique<FindWindow>(settings_, *window_);
-        FindForm = find_.get(); // as the application does once it made the window
+        // As the application wires the two.
+        QObject::connect(window_.get(), &TForm1::findRequested, find_.get(),
+                         &FindWindow::openFromMainWindow);
+        QObject::connect(find_.get(), &FindWindow::dayChosen, window_.get(), &TForm1::showFoundDay);
     }
 
     void TearDown() override
     {
-        FindForm = nullptr;
         find_.reset();
         EXPECT_TRUE(report_.messages.empty()) << report_.messages.front();
         MainWindowFixture::TearDown();

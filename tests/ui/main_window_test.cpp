@@ -3,6 +3,7 @@
 // through load and save, and hiding to and showing from the tray.
 #include "storage/entry_store.h"
 #include "ui/color_table.h"
+#include "ui/command_table.h"
 #include "ui/diary_calendar.h"
 #include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
@@ -414,7 +415,7 @@ TEST_F(MainWindowTest, TodayDayAndMonthKeysPickTheDateAndTypeNothing)
 
 // Every action the keys reach is listed, with its key, in the editor's
 // context menu, and choosing it there does what the key does.
-TEST_F(MainWindowTest, ContextMenuListsFindTodayAndTheDateKeys)
+TEST_F(MainWindowTest, ContextMenuListsEveryCommandWithItsKey)
 {
     showWindow();
     QStringList listed;
@@ -434,11 +435,14 @@ TEST_F(MainWindowTest, ContextMenuListsFindTodayAndTheDateKeys)
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                             memo()->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(memo()->viewport(), &event);
-    for (const char* expected :
-         {"Find in all entries Ctrl+F", "Today Alt+Home", "Previous day Alt+Left",
-          "Next day Alt+Right", "Previous month Alt+PgUp", "Next month Alt+PgDown"})
-        EXPECT_TRUE(listed.contains(QString::fromLatin1(expected)))
-            << expected << " not in: " << listed.join(", ").toStdString();
+    for (const pagewren::CommandRow& row : pagewren::commandRows()) {
+        if (row.keys[0] == QKeyCombination())
+            continue;
+        const QString expected =
+            QString::fromUtf8(row.caption) + " " + QKeySequence(row.keys[0]).toString();
+        EXPECT_TRUE(listed.contains(expected))
+            << expected.toStdString() << " not in: " << listed.join(", ").toStdString();
+    }
     ASSERT_NE(today, nullptr);
     window_->setCalendarDate({2012, 8, 30});
     today->trigger();

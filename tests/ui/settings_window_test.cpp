@@ -4,7 +4,6 @@
 
 #include "storage/app_settings.h"
 #include "storage/entry_path.h"
-#include "ui/about_window.h"
 #include "ui/color_picker.h"
 #include "ui/color_table.h"
 #include "ui/handler_guard.h"
@@ -22,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "tests/support/file_fixtures.h"
@@ -675,15 +675,12 @@ TEST_F(SettingsWindowTest, FixedSizeWindowCentredEachTimeItIsShownAndClosingOnly
     EXPECT_LE((form.frameGeometry().center() - centre).manhattanLength(), 2);
 }
 
-TEST_F(SettingsWindowTest, AboutButtonShowsTheAboutWindow)
+TEST_F(SettingsWindowTest, AboutButtonAsksForTheAboutWindow)
 {
-    TForm3 about;
-    ASSERT_FALSE(about.isVisible());
-    Form3 = &about; // as the application does once it made the window
+    QSignalSpy asked(&form, &TForm2::aboutRequested);
     form.openFromMainWindow();
     QTest::mouseClick(aboutButton(), Qt::LeftButton);
-    Form3 = nullptr;
-    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(asked.count(), 1);
     EXPECT_TRUE(form.isVisible());
 }
 

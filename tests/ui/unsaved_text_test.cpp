@@ -344,6 +344,7 @@ TEST_F(UnsavedTextTest, AFindJumpKeepsTheTextOfTheDayLeft)
     start();
     typeAtEnd("not saved yet");
     find_ = std::make_unique<FindWindow>(settings_, *window_);
+    QObject::connect(find_.get(), &FindWindow::dayChosen, window_.get(), &TForm1::showFoundDay);
     find_->openFromMainWindow();
     QSignalSpy finished(find_.get(), &FindWindow::searchFinished);
     QTest::keyClicks(controlNamed<QLineEdit>(*find_, "queryField"), "zebra");
