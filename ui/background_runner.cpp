@@ -1,6 +1,5 @@
 #include "ui/background_runner.h"
 
-
 #include <algorithm>
 
 namespace pagewren {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace pagewren {
 
 // Runs a window's slow work (a search, a count, an export) off the UI thread,
