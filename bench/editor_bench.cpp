@@ -10,7 +10,12 @@
 //                 under callgrind in a process of each (a count is the same on
 //                 a loaded machine)
 //   save          Save with a 10 MB and a 50 MB entry; floor: toPlainText,
-//                 encode, write and fsync the bytes
+//                 encode, write and fsync the bytes. Wall and CPU time
+//   UI pause after a key  with 50 MB loaded, the longest gap between ticks of
+//                 a 5 ms timer in the UI thread's CPU time, for 1.5 s after a
+//                 typed letter (the draft and the word count of the typing
+//                 pause run then); floor: the same after the same letter in
+//                 the bare editor. Also judged alone against one frame (16 ms)
 //   keystroke     one typed letter in the middle of a 10 MB entry, with the
 //                 diary keeping unsaved text as a draft; floor: the same key in
 //                 the bare editor
@@ -19,12 +24,15 @@
 //                 the hand-over; joining and writing are the writer thread's);
 //                 floor: toPlainText and encode in the bare editor
 //   keystroke while writing  a key typed right after that hand-over, while
-//                 the writer thread writes and syncs the 10 MB; floor: the
+//                 the writer thread writes and syncs the 10 MB, in the UI
+//                 thread's CPU time (and wall time in the table); floor: the
 //                 same key in the bare editor while a thread of its own
 //                 writes and syncs the same 10 MB
 //   peak memory   a fresh process that shows its window and loads 10 MB or
 //                 50 MB; floor: a process with a bare window of the same
-//                 controls doing the floor's load (VmHWM, one process each)
+//                 controls doing the floor's load (VmHWM, one process each);
+//                 also the resident memory a second after the load, while
+//                 the entry is shown
 // Prints a human-readable table, then one "row|..." line per figure and one
 // "growth|..." line per entry size for bench/run-all.
 //
@@ -93,6 +101,10 @@ constexpr double kMemoryBudget = 1.1;
 constexpr double kSmallSwitchBudgetMs = 1.0;
 constexpr double kLargeSwitchBudget = 1.1;
 constexpr int kIdleAfterSwitchMs = 1000;
+// A pause of the UI thread longer than a frame at 60 Hz shows as a stutter.
+constexpr double kLongestUiPauseMs = 16;
+// Long enough for the typing pause's work (the draft, the word count) to run.
+constexpr double kAfterTypingMs = 1500;
 
 // ---- entries ---------------------------------------------------------------------
 
@@ -366,9 +378,11 @@ int memoryChild(bool diary, const std::string& folder, std::size_t index)
         window.pick(Diary::dayFor(index, 0));
         QApplication::processEvents();
         const long peak = statusKb("VmHWM");
+        QTest::qWait(kIdleAfterSwitchMs);
+        const long shown = statusKb("VmRSS");
         window.pick(Diary::emptyDay());
         QTest::qWait(kIdleAfterSwitchMs);
-        std::printf("%ld %ld %ld\n", before, peak, statusKb("VmRSS"));
+        std::printf("%ld %ld %ld %ld\n", before, peak, shown, statusKb("VmRSS"));
     } else {
         BareWindow window;
         QApplication::processEvents();
@@ -376,9 +390,11 @@ int memoryChild(bool diary, const std::string& folder, std::size_t index)
         window.load(path);
         QApplication::processEvents();
         const long peak = statusKb("VmHWM");
+        QTest::qWait(kIdleAfterSwitchMs);
+        const long shown = statusKb("VmRSS");
         window.editor->setPlainText(QString());
         QTest::qWait(kIdleAfterSwitchMs);
-        std::printf("%ld %ld %ld\n", before, peak, statusKb("VmRSS"));
+        std::printf("%ld %ld %ld %ld\n", before, peak, shown, statusKb("VmRSS"));
     }
     return 0;
 }
@@ -386,6 +402,7 @@ int memoryChild(bool diary, const std::string& folder, std::size_t index)
 struct Memory {
     double before = 0; // kB
     double peak = 0;
+    double shown = 0; // resident a second after the load
     double after = 0;
 };
 
@@ -417,8 +434,8 @@ Memory runMemoryChild(bool diary, const std::string& folder, std::size_t index)
     ::waitpid(pid, &status, 0);
     Memory memory;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(output.c_str(), "%lf %lf %lf", &memory.before, &memory.peak, &memory.after) !=
-            3)
+        std::sscanf(output.c_str(), "%lf %lf %lf %lf", &memory.before, &memory.peak, &memory.shown,
+                    &memory.after) != 4)
         throw std::runtime_error("the memory measurement process failed");
     return memory;
 }
@@ -629,17 +646,18 @@ int main(int argc, char** argv)
         }
 
         // Ctrl+S in the diary against the bare editor's save, the same text loaded in both.
+        // Wall time, then the CPU time of all threads.
         const auto saves = [&](DiaryWindow& diaryWindow, BareWindow& bare, int count) {
-            return alternate(
-                count, [&] { return timeMs([&] { diaryWindow.window->Button3Click(); }); },
-                [&] { return timeMs([&] { bare.save(floorFile); }); });
+            return alternateTimed(
+                count, [&] { diaryWindow.window->Button3Click(); }, [&] { bare.save(floorFile); });
         };
 
         // Save and keystroke with the 10 MB entry loaded in both.
-        Pair save;
+        std::pair<Pair, Pair> save;
         Pair key;
         Pair draftPause;
         Pair keyWhileWriting;
+        Pair keyWhileWritingCpu;
         {
             DiaryWindow diaryWindow(diary.folder());
             BareWindow bare;
@@ -686,22 +704,37 @@ int main(int argc, char** argv)
             // while its keys are typed, as the diary's writer thread does: what
             // is left is what keeping the draft adds to a key.
             const QByteArray floorDraft = bare.editor->toPlainText().toUtf8();
+            // Each round's UI-thread CPU time a key, beside its wall time: the
+            // writer thread and the floor's competes for the machine's cores,
+            // which moves the wall time with whatever else runs.
+            std::vector<double> keyCpu;
+            std::vector<double> floorKeyCpu;
             keyWhileWriting = alternate(
                 rounds(9),
                 [&] {
                     keeper->keepSoon();
-                    return typing(memo);
+                    const double cpu = pagewren::bench::threadCpuMs();
+                    const double ms = typing(memo);
+                    keyCpu.push_back((pagewren::bench::threadCpuMs() - cpu) / kKeysPerRound);
+                    return ms;
                 },
                 [&] {
                     std::thread writer([&] { writeAndSync(floorFile, floorDraft); });
+                    const double cpu = pagewren::bench::threadCpuMs();
                     const double ms = typing(bare.editor);
+                    floorKeyCpu.push_back((pagewren::bench::threadCpuMs() - cpu) / kKeysPerRound);
                     writer.join();
                     return ms;
                 });
+            keyWhileWritingCpu = {median(keyCpu), median(floorKeyCpu)};
         }
 
         // Saving the 50 MB entry, where collecting the text weighs most.
-        Pair hugeSave;
+        // Then the longest pause of the UI thread after a typed letter with
+        // 50 MB loaded, while the typing pause's work runs (the draft and the
+        // word count), beside the same letter in the bare editor.
+        std::pair<Pair, Pair> hugeSave;
+        Pair afterTyping;
         {
             DiaryWindow diaryWindow(diary.folder());
             BareWindow bare;
@@ -709,6 +742,17 @@ int main(int argc, char** argv)
             bare.load(diary.path(Diary::dayFor(kHuge, 0)));
             QApplication::processEvents();
             hugeSave = saves(diaryWindow, bare, rounds(5));
+
+            DiaryEditor* memo = diaryWindow.editor();
+            placeCursorInTheMiddle(memo);
+            placeCursorInTheMiddle(bare.editor);
+            const auto pauseAfterKey = [&](QWidget* target) {
+                QTest::keyClick(target, Qt::Key_A);
+                return pagewren::bench::longestGaps({}, kAfterTypingMs).cpuMs;
+            };
+            afterTyping = alternate(
+                rounds(5), [&] { return pauseAfterKey(memo); },
+                [&] { return pauseAfterKey(bare.editor); });
         }
 
         // The typing above left the 10 MB day a draft; the fresh processes
@@ -730,13 +774,14 @@ int main(int argc, char** argv)
                 }
             }
             const auto medianOf = [](const std::vector<Memory>& list) {
-                std::vector<double> before, peak, after;
+                std::vector<double> before, peak, shown, after;
                 for (const Memory& m : list) {
                     before.push_back(m.before);
                     peak.push_back(m.peak);
+                    shown.push_back(m.shown);
                     after.push_back(m.after);
                 }
-                return Memory{median(before), median(peak), median(after)};
+                return Memory{median(before), median(peak), median(shown), median(after)};
             };
             memory.emplace_back(medianOf(ours), medianOf(floors));
         }
@@ -775,12 +820,18 @@ int main(int argc, char** argv)
             std::printf("  %-42s %10.1f M %10.1f M %7.3f\n",
                         ("date switch " + sizeLabel(sizes[i]) + ", instructions").c_str(),
                         diaryCounts[i], floorCounts[i], diaryCounts[i] / floorCounts[i]);
+        for (const auto& [size, timed] : {std::pair(kLarge, save), std::pair(kHuge, hugeSave)}) {
+            std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
+                        ("save " + sizeLabel(sizes[size])).c_str(), timed.first.figure,
+                        timed.first.floor, timed.first.figure / timed.first.floor);
+            std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
+                        ("save " + sizeLabel(sizes[size]) + ", CPU time").c_str(),
+                        timed.second.figure, timed.second.floor,
+                        timed.second.figure / timed.second.floor);
+        }
         std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
-                    ("save " + sizeLabel(sizes[kLarge])).c_str(), save.figure, save.floor,
-                    save.figure / save.floor);
-        std::printf("  %-42s %9.2f ms %9.2f ms %7.2f\n",
-                    ("save " + sizeLabel(sizes[kHuge])).c_str(), hugeSave.figure, hugeSave.floor,
-                    hugeSave.figure / hugeSave.floor);
+                    ("longest UI pause after a key, " + sizeLabel(sizes[kHuge])).c_str(),
+                    afterTyping.figure, afterTyping.floor, afterTyping.figure / afterTyping.floor);
         std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n",
                     ("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded").c_str(), key.figure,
                     key.floor, key.figure / key.floor);
@@ -791,6 +842,9 @@ int main(int argc, char** argv)
                     ("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written").c_str(),
                     keyWhileWriting.figure, keyWhileWriting.floor,
                     keyWhileWriting.figure / keyWhileWriting.floor);
+        std::printf("  %-42s %9.3f ms %9.3f ms %7.2f\n", "  of it the UI thread's CPU time",
+                    keyWhileWritingCpu.figure, keyWhileWritingCpu.floor,
+                    keyWhileWritingCpu.figure / keyWhileWritingCpu.floor);
         for (std::size_t m = 0; m < memory.size(); ++m) {
             const auto& [ours, floor] = memory[m];
             const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
@@ -801,6 +855,8 @@ int main(int argc, char** argv)
                         "  of it for the entry (peak - before)", (ours.peak - ours.before) / 1024,
                         (floor.peak - floor.before) / 1024,
                         (ours.peak - ours.before) / (floor.peak - floor.before));
+            std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  resident 1 s after loading",
+                        ours.shown / 1024, floor.shown / 1024, ours.shown / floor.shown);
             std::printf("  %-42s %9.1f MB %9.1f MB %7.2f\n", "  resident 1 s after switching away",
                         ours.after / 1024, floor.after / 1024, ours.after / floor.after);
         }
@@ -823,19 +879,32 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < diaryCounts.size(); ++i)
             row("date switch " + sizeLabel(sizes[i]) + ", instructions", diaryCounts[i],
                 floorCounts[i], "M", switchBudget(i));
-        row("save " + sizeLabel(sizes[kLarge]), save.figure, save.floor, "ms", budget(kSaveBudget));
-        row("save " + sizeLabel(sizes[kHuge]), hugeSave.figure, hugeSave.floor, "ms",
-            budget(kSaveBudget));
+        for (const auto& [size, timed] : {std::pair(kLarge, save), std::pair(kHuge, hugeSave)}) {
+            row("save " + sizeLabel(sizes[size]), timed.first.figure, timed.first.floor, "ms",
+                budget(kSaveBudget));
+            row("save " + sizeLabel(sizes[size]) + ", CPU time", timed.second.figure,
+                timed.second.floor, "ms", budget(kSaveBudget));
+        }
+        // The pause the user could feel, in the UI thread's CPU time; its
+        // floor is the bare editor's longest pause after the same key.
+        row("longest UI pause after a key, " + sizeLabel(sizes[kHuge]), afterTyping.figure,
+            afterTyping.floor, "ms", 0);
+        row("longest UI pause after a key, " + sizeLabel(sizes[kHuge]) + ", time",
+            afterTyping.figure, 0, "ms", budget(kLongestUiPauseMs), false);
         row("keystroke, " + sizeLabel(sizes[kLarge]) + " loaded", key.figure, key.floor, "ms",
             budget(kRatioBudget));
         row("draft " + sizeLabel(sizes[kLarge]) + ", UI thread", draftPause.figure,
             draftPause.floor, "ms", budget(kRatioBudget));
-        row("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written",
-            keyWhileWriting.figure, keyWhileWriting.floor, "ms", budget(kRatioBudget));
+        // In the UI thread's CPU time: in wall time the writer threads of
+        // both sides compete for the cores with each other and the machine.
+        row("keystroke while a " + sizeLabel(sizes[kLarge]) + " draft is written, UI CPU",
+            keyWhileWritingCpu.figure, keyWhileWritingCpu.floor, "ms", budget(kRatioBudget));
         for (std::size_t m = 0; m < memory.size(); ++m) {
             const auto& [ours, floor] = memory[m];
             const std::string size = sizeLabel(sizes[m == 0 ? kLarge : kHuge]);
             row("peak memory loading " + size, ours.peak / 1024, floor.peak / 1024, "MB",
+                budget(kMemoryBudget));
+            row("resident while " + size + " is shown", ours.shown / 1024, floor.shown / 1024, "MB",
                 budget(kMemoryBudget));
             row("resident after switching away from " + size, ours.after / 1024, floor.after / 1024,
                 "MB", 0);

@@ -31,7 +31,6 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +43,7 @@
 
 namespace {
 
+using pagewren::bench::longestGaps;
 using pagewren::bench::statusKb;
 
 // From now on VmHWM counts from the present resident size.
@@ -95,28 +95,6 @@ struct Measured {
     double seconds = 0;
 };
 
-// The longest gap between ticks of a 5 ms timer until `done` holds (or for
-// `forMs` when `done` is empty).
-double longestGapMs(const std::function<bool()>& done, double forMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    double longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, double(now - last) / 1e6);
-        last = now;
-    });
-    tick.start();
-    while (done ? !done() : double(clock.elapsed()) < forMs)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const qint64 now = clock.nsecsElapsed();
-    return std::max(longest, double(now - last) / 1e6);
-}
-
 Measured searchInWindow(const std::string& folder, const QString& word)
 {
     pagewren::AppSettings settings = pagewren::designedSettings();
@@ -140,17 +118,18 @@ Measured searchInWindow(const std::string& folder, const QString& word)
     QElapsedTimer clock;
     clock.start();
     find.openFromMainWindow(); // searches again for the text in the field
-    measured.stallMs = longestGapMs(
-        [&] {
-            if (finished.count() == 0)
-                return false;
-            list->viewport()->repaint();
-            return true;
-        },
-        0);
+    measured.stallMs = longestGaps(
+                           [&] {
+                               if (finished.count() == 0)
+                                   return false;
+                               list->viewport()->repaint();
+                               return true;
+                           },
+                           0)
+                           .wallMs;
     measured.seconds = double(clock.elapsed()) / 1000;
     measured.peakKb = double(statusKb("VmHWM"));
-    measured.idleStallMs = longestGapMs({}, std::max(200.0, measured.seconds * 1000));
+    measured.idleStallMs = longestGaps({}, std::max(200.0, measured.seconds * 1000)).wallMs;
     if (list->model()->rowCount() == 0)
         throw std::runtime_error("the search found nothing");
     return measured;

@@ -471,6 +471,11 @@ void BM_MarkMonth(benchmark::State& state)
 }
 
 constexpr int kRepetitions = 5;
+// Each repetition runs its operation for this many seconds at least (the
+// library's default is half a second): five medians of a tenth of a second
+// each still hold hundreds of rounds of the small operations, and the whole
+// program runs in a few minutes instead of a quarter of an hour.
+constexpr double kMinSeconds = 0.1;
 constexpr double kBudget = 1.5;
 // Keeping a version must cost a save next to nothing.
 constexpr double kVersionsBudget = 1.1;
@@ -478,6 +483,7 @@ constexpr double kVersionsBudget = 1.1;
 void configure(benchmark::internal::Benchmark* b)
 {
     b->Repetitions(kRepetitions)
+        ->MinTime(kMinSeconds)
         ->ReportAggregatesOnly(true)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);

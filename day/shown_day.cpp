@@ -64,6 +64,7 @@ public:
         view_.showText(std::move(text), false, std::nullopt);
     }
     std::string text() const override { return view_.text(); }
+    SharedText textPieces() const override { return view_.snapshot(); }
     void hideSaveConfirmation() override { view_.showConfirmation({}); }
     void showSaveConfirmation(const std::string& message) override
     {
@@ -295,7 +296,7 @@ void ShownDay::keepNow()
     pause_.stop();
     unkeptSince_.invalidate();
     if (state() == TextState::Unsaved) {
-        const std::string text = view_.text();
+        const SharedText text = view_.snapshot();
         writer_->cancel(path_);
         try {
             store_.write(path_, text, originOfText());

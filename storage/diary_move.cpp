@@ -125,6 +125,7 @@ void copyFile(const std::string& from, const std::string& to, Undo& undo)
         }
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
+    // The copy is on the disk before the original goes.
     if (::futimens(target.get(), times) != 0 || ::fsync(target.get()) != 0)
         fail(errno, to);
     if (target.close() != 0)

@@ -127,9 +127,9 @@ void appendEscaped(std::string& out, std::string_view text)
     }
 }
 
-} // namespace
-
-std::size_t countWords(std::string_view utf8)
+// The words that start in `utf8`; `inWord` says whether the text before it
+// ended inside a word, and says on return whether this one does.
+std::size_t countWordsFrom(std::string_view utf8, bool& inWord)
 {
     // The window counts the words of every loaded entry, so this runs over
     // each entry the user picks: the ASCII bytes of eight at a time are taken
@@ -139,7 +139,6 @@ std::size_t countWords(std::string_view utf8)
     constexpr std::uint64_t kLowBits = ~kHighBits;
     constexpr bool kLittleEndian = std::endian::native == std::endian::little;
     std::size_t words = 0;
-    bool inWord = false;
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (kLittleEndian && utf8.size() - i >= sizeof(std::uint64_t)) {
@@ -181,6 +180,23 @@ std::size_t countWords(std::string_view utf8)
             ++words;
         inWord = !blank;
     }
+    return words;
+}
+
+} // namespace
+
+std::size_t countWords(std::string_view utf8)
+{
+    bool inWord = false;
+    return countWordsFrom(utf8, inWord);
+}
+
+std::size_t countWords(const std::vector<std::string_view>& pieces)
+{
+    bool inWord = false;
+    std::size_t words = 0;
+    for (const std::string_view piece : pieces)
+        words += countWordsFrom(piece, inWord);
     return words;
 }
 

@@ -36,6 +36,9 @@ struct TextTotals {
 // U+205F, U+3000. So "well-known" and "12:30" are one word each, and a line of
 // punctuation is a word too, which is what a writer counting pages expects.
 std::size_t countWords(std::string_view utf8);
+// The same for a text in pieces (a word may go on from one piece into the
+// next), split between characters.
+std::size_t countWords(const std::vector<std::string_view>& pieces);
 
 // Characters as a reader counts them: Unicode code points, without the line
 // breaks (a CR LF is not two characters of the text).

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,37 +18,47 @@
 namespace pagewren {
 namespace {
 
-// Whether the file at `path` holds exactly `first` then `second`. A save of
-// unchanged text keeps no version of it: Ctrl+S out of habit must not fill a
-// day's versions with copies of the entry. Reading the old bytes costs far
-// less than the sync the save has just made.
-bool fileHolds(const std::string& path, std::string_view first, std::string_view second)
+// Whether the file at `path` holds exactly the concatenation of `pieces`. A
+// save of unchanged text keeps no version of it: Ctrl+S out of habit must not
+// fill a day's versions with copies of the entry. Reading the old bytes costs
+// far less than the sync the save has just made.
+bool fileHolds(const std::string& path, std::span<const std::string_view> pieces)
 {
     // The save's own descriptor is write-only.
     const fileio::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file)
         return false;
     const int fd = file.get();
+    std::size_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
     struct stat info {};
     if (::fstat(fd, &info) != 0 || info.st_size < 0 ||
-        static_cast<std::size_t>(info.st_size) != first.size() + second.size())
+        static_cast<std::size_t>(info.st_size) != total)
         return false;
-    const std::size_t total = first.size() + second.size();
     std::string chunk(std::min<std::size_t>(total, std::size_t{1} << 20), '\0');
     std::size_t at = 0;
+    auto piece = pieces.begin();
+    std::size_t inPiece = 0; // bytes of *piece already compared
     while (at < total) {
-        const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(at));
+        // Never past the size compared: the file may have grown meanwhile.
+        const ssize_t got =
+            ::pread(fd, chunk.data(), std::min(chunk.size(), total - at), static_cast<off_t>(at));
         if (got <= 0)
             return false;
         const auto count = static_cast<std::size_t>(got);
-        // The part of the chunk that stands for `first`, then the rest for `second`.
-        const std::size_t inFirst = at < first.size() ? std::min(count, first.size() - at) : 0;
-        if (inFirst > 0 && std::memcmp(chunk.data(), first.data() + at, inFirst) != 0)
-            return false;
-        if (count > inFirst &&
-            std::memcmp(chunk.data() + inFirst, second.data() + (at + inFirst - first.size()),
-                        count - inFirst) != 0)
-            return false;
+        // The chunk against as many pieces as it reaches.
+        for (std::size_t compared = 0; compared < count;) {
+            while (inPiece == piece->size()) {
+                ++piece;
+                inPiece = 0;
+            }
+            const std::size_t length = std::min(count - compared, piece->size() - inPiece);
+            if (std::memcmp(chunk.data() + compared, piece->data() + inPiece, length) != 0)
+                return false;
+            compared += length;
+            inPiece += length;
+        }
         at += count;
     }
     return true;
@@ -141,14 +152,18 @@ fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView
     createFolderIfMissing(folder + std::to_string(date.year));
     createFolderIfMissing(monthFolderPath(folder, date));
 
-    const std::string text = normalizeLineBreaks(view.text());
+    // Written from the view's pieces as they are: joining a large entry first
+    // would copy all of it once more.
+    const SharedText text = view.textPieces();
+    std::vector<std::string_view> pieces = withLoneCrsRepaired(text.runs());
+    pieces.emplace_back("\r\n");
 
     bool replaced = false;
     bool notKept = false; // a text the save replaced is kept nowhere
     const fileio::FileStamp saved = fileio::replaceFile(
-        entryPath(folder, date), {text, "\r\n"}, fileio::TemporaryKind::Unnamed, std::nullopt, seen,
+        entryPath(folder, date), pieces, fileio::TemporaryKind::Unnamed, std::nullopt, seen,
         [&](const fileio::ReplacedFile& old) {
-            if (fileHolds(old.path, text, "\r\n"))
+            if (fileHolds(old.path, pieces))
                 return;
             replaced = keepReplacedVersion(folder, date, old.path, old.fd, old.overwrittenInPlace);
             notKept = !replaced;
@@ -188,6 +203,36 @@ std::string normalizeLineBreaks(std::string text)
     }
     result.append(text, copied);
     return result;
+}
+
+std::vector<std::string_view> withLoneCrsRepaired(const std::vector<std::string_view>& pieces)
+{
+    static constexpr std::string_view kLf = "\n";
+    std::vector<std::string_view> repaired;
+    repaired.reserve(pieces.size() + 1);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::string_view piece = pieces[p];
+        // Whether the byte after this piece is an LF.
+        const auto lfFollows = [&] {
+            for (std::size_t next = p + 1; next < pieces.size(); ++next)
+                if (!pieces[next].empty())
+                    return pieces[next].front() == '\n';
+            return false;
+        };
+        std::size_t copied = 0;
+        for (std::size_t at = piece.find('\r'); at != std::string_view::npos;
+             at = piece.find('\r', at + 1)) {
+            const bool lone = at + 1 < piece.size() ? piece[at + 1] != '\n' : !lfFollows();
+            if (!lone)
+                continue;
+            repaired.push_back(piece.substr(copied, at + 1 - copied));
+            repaired.push_back(kLf);
+            copied = at + 1;
+        }
+        if (copied < piece.size())
+            repaired.push_back(piece.substr(copied));
+    }
+    return repaired;
 }
 
 std::string decodeUtf8Lossy(std::string_view bytes)

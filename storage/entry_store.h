@@ -2,10 +2,12 @@
 
 #include "storage/entry_path.h"
 #include "storage/file_io.h"
+#include "storage/shared_text.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Threads: every call here runs on the caller's thread and returns when the
 // disk work is done; the windows call it from the UI thread. None of these
@@ -31,6 +33,9 @@ public:
     // The whole text; every break is saved as it stands except a lone CR,
     // which becomes CR LF.
     virtual std::string text() const = 0;
+    // The same bytes in pieces, for a save that writes them without joining
+    // them first; a view that keeps its text in pieces returns them as they are.
+    virtual SharedText textPieces() const { return SharedText::of(text()); }
     virtual void hideSaveConfirmation() = 0;
     virtual void showSaveConfirmation(const std::string& message) = 0;
 };
@@ -96,6 +101,12 @@ fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView
 // Puts an LF after every CR that is not already followed by one. A text
 // without such a CR comes back as it went in, without being copied.
 std::string normalizeLineBreaks(std::string text);
+
+// The same repair for a text in pieces, without joining them: the pieces with
+// an "\n" piece after every lone CR (a CR at the end of a piece is lone
+// unless the next piece that holds anything starts with LF). The views point
+// into `pieces`' bytes and a static "\n".
+std::vector<std::string_view> withLoneCrsRepaired(const std::vector<std::string_view>& pieces);
 
 // Decodes bytes as UTF-8 into valid UTF-8: each invalid sequence becomes "?",
 // an incomplete sequence at the very end is dropped, a byte-order mark is kept.

@@ -230,6 +230,17 @@ std::optional<std::string> readReplaced(const std::string& replacedPath, int rep
     return bytes;
 }
 
+// A copy is made where the replaced file could not be linked aside, and the
+// entry's file is then replaced by the save: the copy's name is made to last
+// through a power cut first. The entry folder's sync after the save's rename
+// does not carry it on every file system (btrfs logs each folder apart), and
+// without it a power cut could keep the new text and lose the one it
+// replaced.
+void syncVersionName(int day)
+{
+    (void)::fsync(day);
+}
+
 // The copy's bytes, mode and times, then an fsync. Returns whether all went.
 bool fillCopy(int fd, std::string_view bytes, const struct stat& replaced)
 {
@@ -245,6 +256,8 @@ bool fillCopy(int fd, std::string_view bytes, const struct stat& replaced)
     }
     const timespec times[2] = {replaced.st_atim, replaced.st_mtim};
     (void)::futimens(fd, times);
+    // The copy's bytes are on the disk before its name appears and before
+    // the save replaces the text it holds.
     return ::fsync(fd) == 0;
 }
 
@@ -286,7 +299,7 @@ bool writeVersion(int day, const VersionStamp& stamp, std::string_view bytes,
         for (unsigned number = 1; number <= kMostVersionsPerSecond; ++number) {
             const std::string name = versionFileName(stamp, number, machineTagForNewVersion());
             if (::linkat(AT_FDCWD, self.c_str(), day, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                (void)::fsync(day);
+                syncVersionName(day);
                 return true;
             }
             if (errno != EEXIST)
@@ -305,7 +318,7 @@ bool writeVersion(int day, const VersionStamp& stamp, std::string_view bytes,
         (void)::unlinkat(day, temporaryName.c_str(), 0);
         return false;
     }
-    (void)::fsync(day);
+    syncVersionName(day);
     return true;
 }
 
@@ -589,6 +602,8 @@ bool retireToVersions(const std::string& folder, EntryDate date, const std::stri
     const std::string monthPath(fileio::folderOf(path));
     fileio::UniqueFd monthFolder(
         ::open(monthPath.empty() ? "." : monthPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The deletion lasts through a power cut, as a save's new name does; its
+    // text was kept as a version first.
     if (monthFolder)
         (void)::fsync(monthFolder.get());
     pruneVersions(folder, date, localStamp(std::time(nullptr)).date);

@@ -379,6 +379,9 @@ void writeTemporary(const Temporary& temporary, const Target& target,
     }
     if (int error = writeAll(fd, chunksOf(pieces)))
         refuseToWrite(error);
+    // The bytes are on the disk before the rename gives them the target's
+    // name: after a power cut the name holds the old text or the new, never
+    // a file that is empty or cut short.
     if (::fsync(fd) != 0)
         refuseToWrite(errno);
 }
@@ -499,6 +502,8 @@ FileStamp writeInPlace(const Target& target, std::span<const std::string_view> p
     }
     if (static_cast<off_t>(newSize) < oldSize && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0)
         refuseToWrite(errno);
+    // Written in place there is no old copy to fall back on: the save is
+    // reported done only once the bytes are on the disk.
     if (::fsync(fd) != 0)
         refuseToWrite(errno);
     return stampOfOpenFile(fd);

@@ -223,10 +223,10 @@ bool hasLongRunWithoutBlank(std::string_view utf8, const LoadedLines& lines, con
     return false;
 }
 
-// A text of this many characters leaves, once it is gone, tens of megabytes
-// of free heap behind (its lines' layouts, the decoded copy, the kept bytes),
-// most of it below glibc's top chunk or in a thread's arena, which free()
-// alone never hands back.
+// A text of this many characters leaves, once it is gone (and after its
+// load), tens of megabytes of free heap behind (its lines' layouts, the decoded copy, the kept
+// bytes), most of it below glibc's top chunk or in a thread's arena, which free() alone never hands
+// back.
 constexpr int kLargeTextChars = 1 << 20;
 constexpr int kFreedMemoryReturnDelayMs = 500;
 
@@ -254,11 +254,13 @@ DiaryEditor::DiaryEditor(QWidget* parent) : QPlainTextEdit(parent)
     forgetLineBytes();
 }
 
-void DiaryEditor::returnFreedMemorySoon(int /*position*/, int charsRemoved, int /*charsAdded*/)
+void DiaryEditor::returnFreedMemorySoon(int /*position*/, int charsRemoved, int charsAdded)
 {
     // Restarted by each large change: paging through large entries one after
     // the other reuses what the last one freed, and gives it back at the end.
-    if (charsRemoved >= kLargeTextChars)
+    // A large text arriving frees as much on its way in (its decoded copy and
+    // the file's bytes as read), which would stay for as long as it is shown.
+    if (charsRemoved >= kLargeTextChars || charsAdded >= kLargeTextChars)
         freedMemoryReturn_->start();
 }
 
@@ -300,6 +302,9 @@ void DiaryEditor::setEntryText(std::string utf8)
         lines.spans.size() == static_cast<std::size_t>(document()->blockCount())) {
         lines_.buffers.assign(1, std::make_shared<const std::string>(std::move(utf8)));
         lines_.spans = std::move(lines.spans);
+        // The list grew by doubling: up to half of it would be room no line
+        // uses for as long as the entry is shown.
+        lines_.spans.shrink_to_fit();
     } else {
         forgetLineBytes();
     }
@@ -402,17 +407,49 @@ void DiaryEditor::forgetLineBytes()
         static_cast<std::size_t>(document()->blockCount()), kStaleSpan);
 }
 
-// One buffer again, holding only the bytes the lines use; a snapshot handed
-// out before keeps the old buffers alive for as long as it needs them.
+// Fewer buffers again. The largest one (as a rule the loaded text) stays as
+// it is, and the lines held by the others move into one new buffer: joining
+// the whole text again would copy all of a large entry on the UI thread,
+// while the lines typed since the load are few. Only when the largest buffer
+// is mostly lines that have changed since is everything joined into one,
+// so that the old bytes do not stay for the rest of the session. A snapshot
+// handed out before keeps the old buffers alive for as long as it needs them.
 void DiaryEditor::compactLineBytes()
 {
-    auto whole = std::make_shared<const std::string>(lines_.join());
-    std::uint64_t offset = 0;
-    for (pagewren::SharedText::Span& span : lines_.spans) {
-        span = {offset, span.length, 0};
-        offset += span.length;
+    std::uint32_t largest = 0;
+    for (std::uint32_t i = 1; i < lines_.buffers.size(); ++i)
+        if (lines_.buffers[i]->size() > lines_.buffers[largest]->size())
+            largest = i;
+    std::uint64_t usedOfLargest = 0;
+    for (const pagewren::SharedText::Span& span : lines_.spans)
+        if (span.buffer == largest)
+            usedOfLargest += span.length;
+
+    if (usedOfLargest * 2 < lines_.buffers[largest]->size()) {
+        auto whole = std::make_shared<const std::string>(lines_.join());
+        std::uint64_t offset = 0;
+        for (pagewren::SharedText::Span& span : lines_.spans) {
+            span = {offset, span.length, 0};
+            offset += span.length;
+        }
+        lines_.buffers.assign(1, std::move(whole));
+        return;
     }
-    lines_.buffers.assign(1, std::move(whole));
+    std::string moved;
+    for (pagewren::SharedText::Span& span : lines_.spans) {
+        if (span.buffer == largest) {
+            span.buffer = 0;
+            continue;
+        }
+        const std::string& from = *lines_.buffers[span.buffer];
+        const std::uint64_t offset = moved.size();
+        moved.append(from, static_cast<std::size_t>(span.offset), span.length);
+        span = {offset, span.length, 1};
+    }
+    std::shared_ptr<const std::string> kept = std::move(lines_.buffers[largest]);
+    lines_.buffers.clear();
+    lines_.buffers.push_back(std::move(kept));
+    lines_.buffers.push_back(std::make_shared<const std::string>(std::move(moved)));
 }
 
 // The blocks from the one before the change (whose break recordBreaksOfNewBlocks

@@ -85,10 +85,10 @@ public:
     bool selectFirstMatch(const pagewren::TextQuery& query);
 
     // After a large text left the editor (another entry loaded over it, or
-    // the user deleted it), the memory it freed is handed back to the system
-    // once the editor has been left alone for a moment: the C library would
-    // keep most of it for the rest of the session. True from such a change
-    // until that happened.
+    // the user deleted it) or was loaded into it, the memory freed on the way
+    // is handed back to the system once the editor has been left alone for a
+    // moment: the C library would keep most of it for the rest of the
+    // session. True from such a change until that happened.
     bool freedMemoryReturnPending() const;
 
 protected:

@@ -663,6 +663,7 @@ void TForm1::createWritingHelp()
     parts.saveButton = Button3;
     parts.day = [this] { return entryDate(); };
     parts.text = [this] { return text(); };
+    parts.snapshot = [this] { return Memo1->entrySnapshot(); };
     writing_ = new WritingHelp(std::move(parts), this);
 }
 

@@ -41,7 +41,7 @@ WritingHelp::WritingHelp(Parts parts, QObject* parent) : QObject(parent), parts_
     wordCountPause_.setSingleShot(true);
     wordCountPause_.setInterval(500);
     connect(&wordCountPause_, &QTimer::timeout, this,
-            pagewren::guarded(this, &WritingHelp::updateWordCount));
+            pagewren::guarded(this, &WritingHelp::countInBackground));
 }
 
 void WritingHelp::textChanged()
@@ -52,7 +52,26 @@ void WritingHelp::textChanged()
 void WritingHelp::updateWordCount()
 {
     wordCountPause_.stop();
-    const std::size_t words = pagewren::countWords(parts_.text());
+    counting_.cancel(); // a count of an earlier text would show after this one
+    const pagewren::SharedText text = parts_.snapshot();
+    showWordCount(pagewren::countWords(text.runs()));
+}
+
+// The UI thread only takes the snapshot (the lines changed since the last
+// one are encoded, the list of pieces copied); the runner's thread counts.
+void WritingHelp::countInBackground()
+{
+    const auto text = std::make_shared<const pagewren::SharedText>(parts_.snapshot());
+    const bool started = counting_.start([this, text](pagewren::BackgroundRunner::Job& job) {
+        const std::size_t words = pagewren::countWords(text->runs());
+        job.deliver([this, words] { showWordCount(words); });
+    });
+    if (!started) // no thread to be had: counted here, as on a load
+        showWordCount(pagewren::countWords(text->runs()));
+}
+
+void WritingHelp::showWordCount(std::size_t words)
+{
     const QString count =
         words == 1 ? tr("1 word") : tr("%1 words").arg(QLocale().toString(qulonglong(words)));
     parts_.saveButton->setToolTip(tr("Save (Ctrl+S): %1").arg(count));

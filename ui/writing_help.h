@@ -1,6 +1,8 @@
 #pragma once
 
 #include "storage/entry_path.h"
+#include "storage/shared_text.h"
+#include "ui/background_runner.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,8 +19,9 @@ class QWidget;
 
 // The help beside the writing itself: printing the day, spelling, and the
 // word count in the Save button's tooltip, brought up to date after a pause
-// in typing. Every call runs on the UI
-// thread; the parts must outlive it.
+// in typing. Every call runs on the UI thread; the parts must outlive it.
+// After a pause the words are counted on a thread of its own, from the
+// editor's pieces (a 50 MB entry takes tens of milliseconds to count).
 class WritingHelp final : public QObject {
     Q_OBJECT
 public:
@@ -29,12 +32,17 @@ public:
         // The selected day and the editor's text, as a save writes it.
         std::function<pagewren::EntryDate()> day;
         std::function<std::string()> text;
+        // The same text as shared pieces, which another thread may read.
+        std::function<pagewren::SharedText()> snapshot;
     };
 
     explicit WritingHelp(Parts parts, QObject* parent = nullptr);
 
-    // The text changed: the count follows after a pause.
+    // The text changed: the count follows after a pause, counted off the UI
+    // thread.
     void textChanged();
+    // Counts now, on this thread (a loaded text, whose count shows with it);
+    // a count still running for an earlier text is dropped.
     void updateWordCount();
     // The selected day as the editor shows it: its date as the heading, then the text.
     std::unique_ptr<QTextDocument> dayDocument() const;
@@ -53,9 +61,13 @@ public:
 
 private:
     void tellPrintedToFile(const QString& path);
+    void countInBackground();
+    void showWordCount(std::size_t words);
 
     Parts parts_;
     QTimer wordCountPause_;
+    // The count after a pause; a newer text's count drops an older one's.
+    pagewren::BackgroundRunner counting_;
     PrintDialog printDialog_;
     std::function<void(const QString&)> printedToFileNotice_;
 };

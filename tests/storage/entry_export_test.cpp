@@ -70,10 +70,22 @@ TEST(WordCount, CountsTheSameWhereverWordsMeetTheGroupsOfEightBytes)
     std::mt19937 random(20261217);
     for (int round = 0; round < 2000; ++round) {
         std::string text;
-        for (int n = std::uniform_int_distribution<int>(0, 40)(random); n > 0; --n)
+        std::vector<std::size_t> boundaries; // between two characters
+        for (int n = std::uniform_int_distribution<int>(0, 40)(random); n > 0; --n) {
             text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) -
                                                                              1)(random)];
+            boundaries.push_back(text.size());
+        }
         ASSERT_EQ(countWords(text), byteByByte(text)) << "round " << round;
+        // The same text in two pieces, a word perhaps going on into the second.
+        const std::size_t at = boundaries.empty()
+                                   ? 0
+                                   : boundaries[std::uniform_int_distribution<std::size_t>(
+                                         0, boundaries.size() - 1)(random)];
+        const std::string_view whole(text);
+        ASSERT_EQ(countWords(std::vector<std::string_view>{whole.substr(0, at), whole.substr(at)}),
+                  byteByByte(text))
+            << "round " << round << ", split at " << at;
     }
 }
 

@@ -79,6 +79,30 @@ TEST(NormalizeLineBreaks, RepairsALoneCrWhereverItStands)
     }
 }
 
+// A text in pieces gets the same repair as the text joined, wherever the
+// pieces end: a CR at the end of one piece and an LF at the start of the
+// next (or of the one after an empty piece) are a pair.
+TEST(NormalizeLineBreaks, RepairsPiecesAsTheJoinedText)
+{
+    const std::string texts[] = {"",       "a\rb",          "\r",     "a\r\nb", "\n\r",
+                                 "\r\r\n", "a\r\rb\r\n\rc", "x\r\n\r"};
+    for (const std::string& text : texts) {
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                const std::vector<std::string_view> pieces = {
+                    std::string_view(text).substr(0, first), std::string_view(),
+                    std::string_view(text).substr(first, second - first),
+                    std::string_view(text).substr(second)};
+                std::string joined;
+                for (const std::string_view piece : withLoneCrsRepaired(pieces))
+                    joined += piece;
+                ASSERT_EQ(joined, normalizeLineBreaks(text))
+                    << "split at " << first << " and " << second;
+            }
+        }
+    }
+}
+
 TEST(DecodeUtf8Lossy, ReplacesEachInvalidSequenceAndDropsAnIncompleteEnd)
 {
     const std::string ascii40 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
@@ -288,6 +312,13 @@ TEST(SaveEntry, WritesTheRepairedTextPlusCrLfAndConfirms)
         EXPECT_EQ(view.calls, std::vector<std::string>{"show"});
         EXPECT_EQ(view.confirmation, "2012-09-05.txt saved");
         EXPECT_EQ(view.editor, c.text) << "the editor keeps its text";
+
+        // The same text handed over in pieces, split at every place.
+        for (std::size_t at = 0; at <= c.text.size(); ++at) {
+            view.pieces = {c.text.substr(0, at), c.text.substr(at)};
+            saveEntry(dir.path() + "/", kSept5, view);
+            ASSERT_EQ(readBytes(dir / kSept5File), c.file) << "split at " << at;
+        }
     }
 }
 

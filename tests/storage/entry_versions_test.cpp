@@ -98,6 +98,16 @@ TEST(EntryVersions, ASaveOfUnchangedTextKeepsNoCopyOfIt)
     save(folder, "sanf");
     save(folder, "sanf");
     EXPECT_EQ(bytesOfVersions(folder), (std::vector<std::string>{"sane\r\n", "same\r\n"}));
+
+    // An editor's text in pieces is compared piece by piece.
+    RecordingView pieces("sanf");
+    pieces.pieces = {"s", "", "an", "f"};
+    saveEntry(folder, kDay, pieces);
+    EXPECT_EQ(bytesOfVersions(folder).size(), 2u) << "the same bytes in pieces are unchanged";
+    pieces.pieces = {"s", "", "an", "g"};
+    saveEntry(folder, kDay, pieces);
+    EXPECT_EQ(bytesOfVersions(folder),
+              (std::vector<std::string>{"sanf\r\n", "sane\r\n", "same\r\n"}));
 }
 
 TEST(EntryVersions, TheFolderTextIsConcatenatedAsForEntries)

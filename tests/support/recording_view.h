@@ -5,6 +5,8 @@
 
 #include "storage/entry_store.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +20,9 @@ public:
     explicit RecordingView(std::string text) : editor(std::move(text)) {}
 
     std::string editor;
+    // When set, what textPieces() hands out instead of `editor` whole: each
+    // piece a buffer of its own, as an editor that keeps its lines does.
+    std::optional<std::vector<std::string>> pieces;
     std::optional<std::string> confirmation;
     // "clear", "hide", "setLoadedText" and "show", in order.
     std::vector<std::string> calls;
@@ -33,6 +38,18 @@ public:
         editor = std::move(text);
     }
     std::string text() const override { return editor; }
+    SharedText textPieces() const override
+    {
+        if (!pieces)
+            return SharedText::of(editor);
+        SharedText shared;
+        for (const std::string& piece : *pieces) {
+            shared.spans.push_back({0, static_cast<std::uint32_t>(piece.size()),
+                                    static_cast<std::uint32_t>(shared.buffers.size())});
+            shared.buffers.push_back(std::make_shared<const std::string>(piece));
+        }
+        return shared;
+    }
     void hideSaveConfirmation() override
     {
         calls.push_back("hide");

@@ -157,8 +157,9 @@ TEST_F(DiaryEditorTest, LoadingReplacesTheWholePreviousEntry)
     EXPECT_EQ(editor.document()->blockCount(), 2);
 }
 
-// A large text leaving the editor hands the memory it freed back to the
-// system a moment later, whichever way it left; what the editor holds then,
+// A large text leaving the editor, or loaded into it, hands the memory it
+// freed back to the system a moment later, whichever way it left; what the
+// editor holds then,
 // and a snapshot taken of the large text before, are whole. A small text
 // leaving costs nothing of the kind.
 TEST_F(DiaryEditorTest, MemoryFreedByALargeTextGoesBackWithEveryTextLeftWhole)
@@ -183,6 +184,7 @@ TEST_F(DiaryEditorTest, MemoryFreedByALargeTextGoesBackWithEveryTextLeftWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         editor.setEntryText(large);
+        EXPECT_TRUE(editor.freedMemoryReturnPending()) << "the load's decoded copy is freed too";
         const pagewren::SharedText before = editor.entrySnapshot();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.freedMemoryReturnPending(); }));
         c.leave();
@@ -779,6 +781,17 @@ TEST_F(DiaryEditorTest, SnapshotAfterAOneLineEditEncodesOnlyThatLine)
     ASSERT_EQ(second.buffers.size(), 2u);
     EXPECT_EQ(second.buffers[0], first.buffers[0]) << "the loaded bytes are shared, not copied";
     EXPECT_LE(second.buffers[1]->size(), std::string("Xline 1000\r\nline 999\r\n").size());
+
+    // Many pauses later, each after a letter typed on another line, the
+    // pieces are gathered again without copying the loaded bytes.
+    for (int pause = 0; pause < 100; ++pause) {
+        editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(pause * 7)));
+        QTest::keyClicks(&editor, "Y");
+        const pagewren::SharedText later = editor.entrySnapshot();
+        ASSERT_EQ(later.join(), editor.entryText()) << "pause " << pause;
+        ASSERT_LE(later.buffers.size(), 33u) << "pause " << pause;
+        ASSERT_EQ(later.buffers[0], first.buffers[0]) << "pause " << pause;
+    }
 }
 
 } // namespace
