@@ -2,15 +2,15 @@
 
 #include "storage/machine_tag.h"
 
-#include "ui/about_window.h"
-#include "ui/app_icon.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
-#include "ui/folder_move_offer.h"
+#include "ui/desktop/app_icon.h"
+#include "ui/desktop/window_centring.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
-#include "ui/settings_window.h"
-#include "ui/window_centring.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/export_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/folder_move_offer.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/settings_window.h"
 
 #include <QEvent>
 #include <QGuiApplication>

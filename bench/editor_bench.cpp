@@ -42,9 +42,9 @@
 #include "bench/read_floor.h"
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
-#include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,9 +2,9 @@
 
 #include "day/day_date.h"
 #include "storage/entry_path.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,13 +2,13 @@
 // shortcuts, the save confirmation, the calendar, the editor's line breaks
 // through load and save, and hiding to and showing from the tray.
 #include "storage/entry_store.h"
-#include "ui/color_table.h"
 #include "ui/command_table.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
-#include "ui/spell_checker.h"
+#include "ui/widgets/color_table.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/spell_checker.h"
+#include "ui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,11 +5,11 @@
 #include "storage/diary_move.h"
 #include "storage/draft_store.h"
 #include "storage/entry_store.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>

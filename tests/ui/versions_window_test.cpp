@@ -4,10 +4,10 @@
 // removes the file and the day's mark, and asks first.
 #include "storage/draft_store.h"
 #include "storage/entry_versions.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
-#include "ui/main_window.h"
-#include "ui/versions_window.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/versions_window.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,15 +2,15 @@
 // entry, unsaved text, a readable save confirmation; and what it tells a
 // screen reader.
 #include "storage/entry_store.h"
-#include "ui/about_window.h"
-#include "ui/color_picker.h"
-#include "ui/color_table.h"
-#include "ui/diary_editor.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
-#include "ui/readable_color.h"
-#include "ui/settings_window.h"
+#include "ui/widgets/color_picker.h"
+#include "ui/widgets/color_table.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/readable_color.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/settings_window.h"
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/main_window_fixture.h"
