@@ -1,4 +1,5 @@
 #include "tests/support/main_window_fixture.h"
+#include "ui/desktop/tray_keeper.h"
 
 #include "day/day_date.h"
 #include "storage/entry_path.h"
@@ -88,7 +89,7 @@ void MainWindowFixture::makeWindow()
     window_.reset();
     window_ = std::make_unique<TForm1>(settings_);
     window_->setProcessExit([this] { ++exits_; });
-    window_->setTrayHostProbe([this] { return trayHost_; });
+    window_->tray().setHostProbe([this] { return trayHost_; });
 }
 
 void MainWindowFixture::TearDown()

@@ -210,7 +210,7 @@ TEST(SettingsWindowOnTheMainWindow, RedFormColourPaintsTheMainWindowAtOnceAndSta
     AppSettings settings = pagewren::designedSettings();
     TForm1 mainWindow(settings);
     mainWindow.show();
-    TForm2 form(settings, mainWindow);
+    TForm2 form(settings, mainWindow.settingsTarget());
     form.openFromMainWindow();
 
     // A spot of the main window's own background, not covered by a control.

@@ -243,7 +243,7 @@ TEST_P(EveryWindowFitsTest, NoCaptionIsCutOffAtTheDesignedSize)
     showWindow();
     expectFits(*window_, "main");
 
-    TForm2 settings(settings_, *window_);
+    TForm2 settings(settings_, window_->settingsTarget());
     settings.show();
     expectFits(settings, "settings");
 

@@ -17,6 +17,8 @@ TrayKeeper::TrayKeeper(QWidget& window, pagewren::TrayIcon& icon, QObject* paren
     icon_.menu().setWindowShown([this] { return window_.isVisible() && !window_.isMinimized(); });
     connect(&icon_, &pagewren::TrayIcon::hostChanged, this,
             pagewren::guarded(this, &TrayKeeper::hostChanged));
+    connect(&icon_.menu(), &pagewren::TrayMenu::chosen, this,
+            pagewren::guarded(this, &TrayKeeper::menuChosen));
     lost_.setSingleShot(true);
     lost_.setInterval(kDefaultGrace);
     connect(&lost_, &QTimer::timeout, this,
@@ -27,6 +29,32 @@ void TrayKeeper::setHostProbe(std::function<bool()> probe)
 {
     hostAvailable_ = std::move(probe);
     awaitingTheTray_ = [] { return false; };
+}
+
+void TrayKeeper::setFindOpener(std::function<void()> openFind)
+{
+    openFind_ = std::move(openFind);
+}
+
+void TrayKeeper::menuChosen(pagewren::TrayMenu::Entry entry)
+{
+    switch (entry) {
+    case pagewren::TrayMenu::Entry::ShowOrHide:
+        toggleWindow();
+        return;
+    case pagewren::TrayMenu::Entry::Find:
+        // Find opens over the diary, so the diary shows first.
+        if (!window_.isVisible() || window_.isMinimized())
+            showWindow();
+        if (openFind_)
+            openFind_();
+        return;
+    case pagewren::TrayMenu::Entry::Quit:
+        // As the window's close button: the settings are written, unsaved
+        // text is kept as a draft.
+        window_.close();
+        return;
+    }
 }
 
 void TrayKeeper::setGrace(std::chrono::milliseconds grace)

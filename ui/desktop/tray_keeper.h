@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/desktop/tray_menu.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -43,8 +45,11 @@ public:
     // The icon's click: a window on the screen hides, a hidden or minimised
     // one comes back, restored and in front.
     void toggleWindow();
+    // What the menu's "Find..." opens, over the window (which shows first).
+    void setFindOpener(std::function<void()> openFind);
 
 private:
+    void menuChosen(pagewren::TrayMenu::Entry entry);
     bool reachable() const;
     void hostChanged();
     void showWhenTrayStaysAway();
@@ -53,6 +58,7 @@ private:
     pagewren::TrayIcon& icon_;
     std::function<bool()> hostAvailable_;
     std::function<bool()> awaitingTheTray_;
+    std::function<void()> openFind_;
     // A start in the tray waits for the tray's answer.
     bool startingInTray_ = false;
     // Runs while the window is hidden and no notification area shows its

@@ -15,8 +15,8 @@
 #include "ui/widgets/diary_editor.h"
 #include "ui/widgets/writing_help.h"
 #include "ui/windows/day_view.h"
+#include "ui/windows/main_window_settings.h"
 #include "ui/windows/versions_window.h"
-#include "ui/windows/window_look.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -25,14 +25,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <algorithm>
 
 namespace {
 
@@ -134,11 +130,13 @@ void TForm1::createControls()
     pagewren_TrayIcon1->setObjectName(QStringLiteral("pagewren_TrayIcon1"));
     pagewren_TrayIcon1->setToolTip(QStringLiteral("pagewren"));
     tray_ = new TrayKeeper(*this, *pagewren_TrayIcon1, this);
+    tray_->setFindOpener([this] { openFind(); });
     windowState_ = new WindowStateKeeper(*this, settings_);
 
     // Last: the save confirmation's text colour follows the window colour.
-    look_ = std::make_unique<pagewren::WindowLook>(*this, *Memo1, *Label1);
-    look_->paintWindow(pagewren::kDesignedFormColor);
+    settingsTarget_ =
+        std::make_unique<pagewren::MainWindowSettings>(*this, *Memo1, *Label1, settings_);
+    settingsTarget_->setWindowColor(pagewren::kDesignedFormColor);
 }
 
 void TForm1::applyDesignedGeometry()
@@ -168,8 +166,6 @@ void TForm1::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, guarded(this, &TForm1::Button3Click));
     connect(pagewren_TrayIcon1, &pagewren::TrayIcon::activated, this,
             guarded(this, &TForm1::trayIconActivated));
-    connect(&pagewren_TrayIcon1->menu(), &pagewren::TrayMenu::chosen, this,
-            guarded(this, &TForm1::trayMenuChosen));
     bindCommands();
 
     // The shortcuts work from each of these, before the control sees the key.
@@ -237,31 +233,21 @@ void TForm1::setProcessExit(std::function<void()> endProcess)
     endProcess_ = std::move(endProcess);
 }
 
-void TForm1::setTrayHostProbe(std::function<bool()> probe)
+TrayKeeper& TForm1::tray()
 {
-    tray_->setHostProbe(std::move(probe));
+    return *tray_;
 }
 
-void TForm1::setTrayGrace(std::chrono::milliseconds grace)
+DayView& TForm1::dayView()
 {
-    tray_->setGrace(grace);
-}
-
-void TForm1::setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask)
-{
-    day_->setChangedOnDiskQuestion(std::move(ask));
-}
-
-void TForm1::setDeletedOnDiskQuestion(std::function<DeletedOnDiskAnswer(const QString&)> ask)
-{
-    day_->setDeletedOnDiskQuestion(std::move(ask));
+    return *day_;
 }
 
 // ---- start-up and shut-down ----
 
 TForm1::StartDecision TForm1::FormCreate()
 {
-    readSettingsAtStart();
+    settingsTarget_->readAtStart();
     // The editor takes its final size and font before the entry loads, so
     // that the text is laid out once, at the width it shows at: laid out at
     // the designed size when the window shows, it would be again for the
@@ -276,34 +262,6 @@ TForm1::StartDecision TForm1::FormCreate()
         return StartDecision::StayInTray;
     settings_.StartMode = pagewren::kStartNormal;
     return StartDecision::ShowWindow;
-}
-
-void TForm1::readSettingsAtStart()
-{
-    // The record starts from the designed values; the window shows them
-    // until the file says otherwise. A first start has no file, and that is
-    // no error: storage then touches nothing.
-    setWindowWidth(settings_.WindowWidth);
-    setWindowHeight(settings_.WindowHeight);
-    setWindowColor(settings_.FormColor);
-    setEditorColor(settings_.MemoColor);
-    setEditorFontColor(settings_.FontColor);
-    // The editor's font size is set once: the file's, or the designed one
-    // when there is no file or it could not be read that far. Set first and
-    // then again, a size of the user's would load a second font and lay the
-    // editor out twice.
-    editorFontSizeSet_ = false;
-    const auto designedFontSizeUnlessRead = qScopeGuard([this] {
-        if (!editorFontSizeSet_)
-            setEditorFontSize(settings_.FontSize);
-    });
-    if (pagewren::readSettings(settings_, *this) == pagewren::SettingsFileState::Read) {
-        fitSizeToScreen();
-        // The record follows the size the window really took, as a resize
-        // does: a size it refused is never written back.
-        settings_.WindowWidth = width();
-        settings_.WindowHeight = height();
-    }
 }
 
 void TForm1::FormClose()
@@ -359,26 +317,6 @@ void TForm1::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
         pagewren_TrayIcon1Click();
 }
 
-void TForm1::trayMenuChosen(pagewren::TrayMenu::Entry entry)
-{
-    switch (entry) {
-    case pagewren::TrayMenu::Entry::ShowOrHide:
-        pagewren_TrayIcon1Click();
-        return;
-    case pagewren::TrayMenu::Entry::Find:
-        // Find opens over the diary, so the diary shows first.
-        if (!isVisible() || isMinimized())
-            ShowFromTray();
-        openFind();
-        return;
-    case pagewren::TrayMenu::Entry::Quit:
-        // As the window's close button: the settings are written, unsaved
-        // text is kept as a draft.
-        close();
-        return;
-    }
-}
-
 void TForm1::pagewren_TrayIcon1Click()
 {
     tray_->toggleWindow();
@@ -422,62 +360,6 @@ void TForm1::FormResize()
     pagewren::place(*Label1, {QPoint(w - 270, h - 112), Label1->size()});
     // The record keeps the normal size; a maximised window's is not one.
     windowState_->resized();
-}
-
-// A maximised window records the maximised size, and a damaged file can hold
-// any size: shown as it stands, such a window would reach past the screen
-// with its title bar out of reach. It gets what the screen's free area
-// (less the frame) allows.
-void TForm1::fitSizeToScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    // Before the first show the frame is not known yet: room for borders and
-    // a title bar, and, as the window is centred on the whole screen, for a
-    // panel along an edge.
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(16, 64);
-    const int widest = std::max(1, area.width() - frame.width());
-    const int tallest = std::max(1, area.height() - frame.height());
-    if (width() > widest || height() > tallest)
-        resize(std::min(width(), widest), std::min(height(), tallest));
-}
-
-// ---- settings target ----
-
-// Qt never maps a window without area: a width or height below 1 (a short or
-// damaged settings file) would leave the program with nothing on screen, so
-// the designed size stands in for it.
-void TForm1::setWindowWidth(std::int32_t width)
-{
-    resize(width < 1 ? pagewren::kDesignedWindowWidth : width, height());
-}
-
-void TForm1::setWindowHeight(std::int32_t height)
-{
-    resize(width(), height < 1 ? pagewren::kDesignedWindowHeight : height);
-}
-
-void TForm1::setWindowColor(pagewren::ColorValue color)
-{
-    look_->paintWindow(color);
-}
-
-void TForm1::setEditorColor(pagewren::ColorValue color)
-{
-    look_->paintEditor(color);
-}
-
-void TForm1::setEditorFontColor(pagewren::ColorValue color)
-{
-    look_->paintEditorText(color);
-}
-
-void TForm1::setEditorFontSize(std::int32_t points)
-{
-    editorFontSizeSet_ = true;
-    look_->setEditorFontSize(points);
 }
 
 // Collected from the lines' bytes the editor keeps (as loaded, or as encoded
@@ -547,11 +429,6 @@ void TForm1::diaryEntriesMoved(const QString& from)
 {
     Calendar1->refreshEntryMarks();
     shownDay().entriesMoved(from.toStdString());
-}
-
-void TForm1::setDeleteConfirmation(std::function<bool(const QString&)> confirm)
-{
-    day_->setDeleteConfirmation(std::move(confirm));
 }
 
 void TForm1::EarlierVersionsClick()
@@ -685,4 +562,9 @@ std::unique_ptr<QTextDocument> TForm1::selectedDayDocument() const
 void TForm1::printSelectedDay()
 {
     writing_->printDay();
+}
+
+pagewren::SettingsTarget& TForm1::settingsTarget()
+{
+    return *settingsTarget_;
 }

@@ -14,14 +14,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
 class DayView;
 namespace pagewren {
 class CommandTable;
-class WindowLook;
+class MainWindowSettings;
 } // namespace pagewren
 class TrayKeeper;
 class WindowStateKeeper;
@@ -38,7 +37,7 @@ class QTextDocument;
 // day's life (load, save, drafts, following the disk) is the model's, which
 // this window shows through DayView and forwards the user's actions to.
 // Every call runs on the UI thread.
-class TForm1 final : public QWidget, public pagewren::SettingsTarget {
+class TForm1 final : public QWidget {
     Q_OBJECT
 public:
     inline static constexpr const char* kTrayPictureFileName = "pagewren.ico";
@@ -69,30 +68,15 @@ public:
     // How the process ends after the settings were written at close. The
     // application installs the real exit; the default asks the event loop to stop.
     void setProcessExit(std::function<void()> endProcess);
-    // Whether a tray host shows the icon right now; the default asks the
-    // icon. Tests answer for themselves.
-    void setTrayHostProbe(std::function<bool()> probe);
-    // How long a tray may be gone before a window hidden in it shows.
-    void setTrayGrace(std::chrono::milliseconds grace);
-
-    // The questions a save asks about the entry file named `fileName` when
-    // it changed or went on disk since it was loaded; the defaults show
-    // message boxes. Tests answer for themselves.
-    using ChangedOnDiskAnswer = pagewren::ShownDay::ChangedOnDiskAnswer;
-    using DeletedOnDiskAnswer = pagewren::ShownDay::DeletedOnDiskAnswer;
-    void setChangedOnDiskQuestion(std::function<ChangedOnDiskAnswer(const QString&)> ask);
-    void setDeletedOnDiskQuestion(std::function<DeletedOnDiskAnswer(const QString&)> ask);
-    // The shown day's model.
+    // Hiding to the notification area and coming back (tests set its host
+    // probe and grace there).
+    TrayKeeper& tray();
+    // The shown day in the window's controls (tests answer its questions
+    // there), and its model.
+    DayView& dayView();
     pagewren::ShownDay& shownDay();
-
-    // SettingsTarget: each applies at once. A width or height below 1 is
-    // applied as the designed one.
-    void setWindowWidth(std::int32_t width) override;
-    void setWindowHeight(std::int32_t height) override;
-    void setWindowColor(pagewren::ColorValue color) override;
-    void setEditorColor(pagewren::ColorValue color) override;
-    void setEditorFontColor(pagewren::ColorValue color) override;
-    void setEditorFontSize(std::int32_t points) override;
+    // Where the settings window applies each change: size, colours, font.
+    pagewren::SettingsTarget& settingsTarget();
 
     // The editor's whole text, as a save writes it.
     std::string text() const;
@@ -146,9 +130,6 @@ public:
     // day is picked first, as a click would), keeps it as the day's draft
     // and brings the window forward. The entry file is untouched until Save.
     void restoreVersion(pagewren::EntryDate day, const std::string& text);
-    // Asks before an entry is deleted; returns whether to go on. The default
-    // shows a message box; tests answer for themselves.
-    void setDeleteConfirmation(std::function<bool(const QString& question)> confirm);
 
     // The settings window changed the diary folder: the calendar marks the
     // days of the new folder.
@@ -196,15 +177,12 @@ private:
     void createDayView();
     void createWritingHelp();
     void bindCommands();
-    void fitSizeToScreen();
     void watchKeysOf(QWidget* control);
 
-    void readSettingsAtStart();
     void layOutIfSizeChanged();
     // What Qt's signals deliver, narrowed to the handlers above: the left
     // click on the tray icon, and a new day.
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
-    void trayMenuChosen(pagewren::TrayMenu::Entry entry);
     void calendarSelectionChanged();
 
     // Each control carries its numbered name as its objectName too.
@@ -225,7 +203,6 @@ private:
     WindowStateKeeper* windowState_ = nullptr; // the normal size and the maximised state
     QDate calendarDate_;
     QSize laidOutSize_;
-    std::unique_ptr<pagewren::WindowLook> look_; // the settings' colours and font size, painted
-    bool editorFontSizeSet_ = false;             // by the settings file, while it is read at start
+    std::unique_ptr<pagewren::MainWindowSettings> settingsTarget_; // size, colours, font
     WritingHelp* writing_ = nullptr;
 };
