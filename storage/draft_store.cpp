@@ -217,7 +217,7 @@ void prepareFolder(const std::string& folder)
 {
     if (folder.empty())
         return;
-    if (::mkdir(folder.c_str(), kDraftFolderPermissions) != 0)
+    if (::mkdir(folder.c_str(), fileio::kPrivateFolderPermissions) != 0)
         return;
     // The umask can only take bits away, but one that takes the owner's
     // would leave a folder nobody can use. Only the folder just made is
@@ -230,8 +230,8 @@ void prepareFolder(const std::string& folder)
         ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (created && ::fstat(created.get(), &info) == 0 &&
-        (info.st_mode & 07777) != kDraftFolderPermissions)
-        (void)::fchmod(created.get(), kDraftFolderPermissions);
+        (info.st_mode & 07777) != fileio::kPrivateFolderPermissions)
+        (void)::fchmod(created.get(), fileio::kPrivateFolderPermissions);
 }
 
 } // namespace
@@ -296,7 +296,7 @@ void DraftStore::writePieces(const std::string& entryPath, std::vector<std::stri
     const std::string header = headerOf(entryPath, origin);
     pieces.insert(pieces.begin(), header);
     fileio::replaceFile(folder_ + *name, pieces, fileio::TemporaryKind::Unnamed,
-                        kDraftFilePermissions);
+                        fileio::kPrivateFilePermissions);
 }
 
 std::optional<Draft> DraftStore::read(const std::string& entryPath) const

@@ -48,8 +48,6 @@
 namespace pagewren {
 
 inline constexpr const char* kDraftFolder = "drafts/";
-inline constexpr unsigned kDraftFilePermissions = 0600;
-inline constexpr unsigned kDraftFolderPermissions = 0700;
 
 // Where a draft's text came from; nothing for what is not known (drafts
 // written before these were recorded).

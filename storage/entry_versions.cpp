@@ -159,13 +159,13 @@ fileio::UniqueFd openVersionFolder(const std::string& folder, EntryDate date, bo
     for (const std::string& level : levels) {
         fileio::UniqueFd next(::openat(at.get(), level.c_str(), kVersionLevelFlags));
         if (!next && errno == ENOENT && create) {
-            if (::mkdirat(at.get(), level.c_str(), kVersionFolderPermissions) == 0) {
+            if (::mkdirat(at.get(), level.c_str(), fileio::kPrivateFolderPermissions) == 0) {
                 next = fileio::UniqueFd(::openat(at.get(), level.c_str(), kVersionLevelFlags));
                 // The umask can only take bits away, but one that takes the
                 // owner's would leave a folder nobody can use. Only a folder
                 // made here is changed.
                 if (next)
-                    (void)::fchmod(next.get(), kVersionFolderPermissions);
+                    (void)::fchmod(next.get(), fileio::kPrivateFolderPermissions);
             } else if (errno == EEXIST) {
                 next = fileio::UniqueFd(::openat(at.get(), level.c_str(), kVersionLevelFlags));
             } else {
@@ -244,7 +244,7 @@ void syncVersionName(int day)
 // The copy's bytes, mode and times, then an fsync. Returns whether all went.
 bool fillCopy(int fd, std::string_view bytes, const struct stat& replaced)
 {
-    if (::fchmod(fd, kVersionFilePermissions) != 0)
+    if (::fchmod(fd, fileio::kPrivateFilePermissions) != 0)
         return false;
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -291,7 +291,7 @@ bool writeVersion(int day, const VersionStamp& stamp, std::string_view bytes,
                   const struct stat& replaced)
 {
     fileio::UniqueFd unnamed(
-        ::openat(day, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kVersionFilePermissions));
+        ::openat(day, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, fileio::kPrivateFilePermissions));
     if (unnamed) {
         if (!fillCopy(unnamed.get(), bytes, replaced))
             return false;
@@ -311,7 +311,7 @@ bool writeVersion(int day, const VersionStamp& stamp, std::string_view bytes,
         ".version-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
     fileio::UniqueFd named(::openat(day, temporaryName.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                    kVersionFilePermissions));
+                                    fileio::kPrivateFilePermissions));
     if (!named)
         return false;
     if (!fillCopy(named.get(), bytes, replaced) || !nameCopy(day, temporaryName, stamp)) {

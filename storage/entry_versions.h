@@ -58,8 +58,6 @@
 namespace pagewren {
 
 inline constexpr const char* kVersionsFolderName = "versions/";
-inline constexpr unsigned kVersionFilePermissions = 0600;
-inline constexpr unsigned kVersionFolderPermissions = 0700;
 
 // A moment in local time, to the second.
 struct VersionStamp {

@@ -179,8 +179,8 @@ TEST_F(DraftStoreTest, OwnerOnlyWhateverTheUmask)
         store.write(kEntry, "first");
         store.write(kEntry, "second"); // a replace keeps the mode as well
         ::umask(previous);
-        EXPECT_EQ(modeOf(folder), kDraftFolderPermissions);
-        EXPECT_EQ(modeOf(folder + "2026-12-15.txt"), kDraftFilePermissions);
+        EXPECT_EQ(modeOf(folder), fileio::kPrivateFolderPermissions);
+        EXPECT_EQ(modeOf(folder + "2026-12-15.txt"), fileio::kPrivateFilePermissions);
         EXPECT_EQ(store.read(kEntry)->text, "second");
     }
     // A folder that exists is the user's choice and keeps its mode (existing
@@ -190,7 +190,7 @@ TEST_F(DraftStoreTest, OwnerOnlyWhateverTheUmask)
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
     DraftStore(open).write(kEntry, "x");
     EXPECT_EQ(modeOf(open), 0777u);
-    EXPECT_EQ(modeOf(open + "2026-12-15.txt"), kDraftFilePermissions);
+    EXPECT_EQ(modeOf(open + "2026-12-15.txt"), fileio::kPrivateFilePermissions);
 }
 
 TEST_F(DraftStoreTest, FailedWriteReportsAndKeepsEarlierDraft)
