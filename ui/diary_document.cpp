@@ -180,6 +180,8 @@ void PageFlow::add(QTextDocument& part)
     part.documentLayout()->setPaintDevice(&device_);
     part.setDocumentMargin(0);
     part.setTextWidth(body_.width());
+    // Lays the whole part out now, so that every line below has its place.
+    (void)part.documentLayout()->documentSize();
 
     // Each line's top and bottom in the part, and the bottom that must fit
     // with it: a heading's last line needs the line after it on the same page.
@@ -187,6 +189,8 @@ void PageFlow::add(QTextDocument& part)
         qreal top;
         qreal bottom;
         qreal keepTo;
+        QTextBlock block;
+        int number; // in its block
     };
     std::vector<Line> lines;
     for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
@@ -201,7 +205,7 @@ void PageFlow::add(QTextDocument& part)
             const qreal top = y + line.y();
             const qreal bottom = top + line.height();
             const bool keeps = heading && i == layout->lineCount() - 1;
-            lines.push_back({top, bottom, keeps ? -1 : bottom});
+            lines.push_back({top, bottom, keeps ? -1 : bottom, block, i});
         }
     }
     if (lines.empty())
@@ -213,26 +217,35 @@ void PageFlow::add(QTextDocument& part)
 
     // At the top of a page the gap above the first line is left out.
     qreal sliceStart = used_ == 0 ? lines.front().top : 0;
-    auto drawSlice = [&](qreal to) {
+    std::size_t sliceFirst = 0;
+    // Draws lines [sliceFirst, end) where the page's text has got to. Only
+    // those lines are drawn, not whole paragraphs clipped to the page: a
+    // paragraph across two pages must not hide its other part in each.
+    auto drawSlice = [&](std::size_t end, qreal to) {
         painter_->save();
+        painter_->setPen(Qt::black);
         painter_->translate(body_.left(), body_.top() + used_ - sliceStart);
-        part.drawContents(painter_.get(),
-                          QRectF(-body_.left(), sliceStart, device_.width(), to - sliceStart));
+        for (std::size_t i = sliceFirst; i < end; ++i) {
+            const QTextLayout* layout = lines[i].block.layout();
+            layout->lineAt(lines[i].number).draw(painter_.get(), layout->position());
+        }
         painter_->restore();
         used_ += to - sliceStart;
     };
-    for (const Line& line : lines) {
-        const bool pageHasText = used_ > 0 || line.top > sliceStart;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const bool pageHasText = used_ > 0 || i > sliceFirst;
         if (used_ + (line.keepTo - sliceStart) > body_.height() && pageHasText) {
-            drawSlice(line.top);
+            drawSlice(i, line.top);
             endPage();
             device_.newPage();
             ++page_;
             used_ = 0;
             sliceStart = line.top;
+            sliceFirst = i;
         }
     }
-    drawSlice(lines.back().bottom);
+    drawSlice(lines.size(), lines.back().bottom);
 }
 
 void PageFlow::endPage()
