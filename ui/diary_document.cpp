@@ -27,7 +27,9 @@ namespace pagewren {
 
 namespace {
 
-void insertHeading(QTextCursor& cursor, const QString& text, int level, bool first)
+// `first`: nothing comes before it in the whole document; `atStart`: the
+// cursor stands in the empty first block of the document being made.
+void insertHeading(QTextCursor& cursor, const QString& text, int level, bool first, bool atStart)
 {
     QTextBlockFormat block;
     block.setHeadingLevel(level);
@@ -38,7 +40,7 @@ void insertHeading(QTextCursor& cursor, const QString& text, int level, bool fir
     QTextCharFormat chars;
     chars.setFontWeight(QFont::Bold);
     chars.setFontPointSize(level == 1 ? 18 : 13);
-    if (first)
+    if (atStart)
         cursor.setBlockFormat(block);
     else
         cursor.insertBlock(block);
@@ -91,10 +93,11 @@ std::unique_ptr<QTextDocument> emptyDocument(const QString& title)
     return document;
 }
 
-// The day's heading and its text at `cursor`; `first` when nothing is above.
-void insertDay(QTextCursor& cursor, const DatedText& entry, bool first)
+// The day's heading and its text at `cursor`; `first` and `atStart` as for
+// insertHeading.
+void insertDay(QTextCursor& cursor, const DatedText& entry, bool first, bool atStart)
 {
-    insertHeading(cursor, QString::fromStdString(localDateHeading(entry.date)), 2, first);
+    insertHeading(cursor, QString::fromStdString(localDateHeading(entry.date)), 2, first, atStart);
     // Every kind of break ends a paragraph; a paragraph per line keeps
     // empty lines as they were typed.
     QString text = QString::fromUtf8(entry.text.data(), qsizetype(entry.text.size()));
@@ -123,27 +126,13 @@ std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entri
     cursor.beginEditBlock();
     bool first = true;
     if (!title.isEmpty()) {
-        insertHeading(cursor, title, 1, first);
+        insertHeading(cursor, title, 1, first, first);
         first = false;
     }
     for (const DatedText& entry : entries) {
-        insertDay(cursor, entry, first);
+        insertDay(cursor, entry, first, first);
         first = false;
     }
-    cursor.endEditBlock();
-    return document;
-}
-
-std::unique_ptr<QTextDocument> dayDocument(const DatedText& entry, const QString& title, bool first)
-{
-    auto document = emptyDocument(title);
-    QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
-    if (!title.isEmpty()) {
-        insertHeading(cursor, title, 1, first);
-        first = false;
-    }
-    insertDay(cursor, entry, first);
     cursor.endEditBlock();
     return document;
 }
@@ -367,14 +356,42 @@ PdfMaker::~PdfMaker()
 
 void PdfMaker::add(const DatedText& entry)
 {
-    const auto part = dayDocument(entry, first_ ? title_ : QString(), first_);
+    // Short days are laid out a few together, which costs far less than a
+    // document each; a long one goes out on its own at once.
+    bool atStart = false;
+    if (!pending_) {
+        pending_ = emptyDocument(QString());
+        atStart = true;
+    }
+    QTextCursor cursor(pending_.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    if (first_ && !title_.isEmpty()) {
+        insertHeading(cursor, title_, 1, true, atStart);
+        first_ = false;
+        atStart = false;
+    }
+    insertDay(cursor, entry, first_, atStart);
+    cursor.endEditBlock();
     first_ = false;
-    output_->flow->add(*part);
+    pendingBytes_ += entry.text.size();
+    if (pendingBytes_ >= kPendingBytes)
+        flushPending();
+}
+
+void PdfMaker::flushPending()
+{
+    if (!pending_)
+        return;
+    output_->flow->add(*pending_);
+    pending_.reset();
+    pendingBytes_ = 0;
     output_->device.throwFailure();
 }
 
 void PdfMaker::finish()
 {
+    flushPending();
     output_->flow->finish();
     output_->device.throwFailure();
 }

@@ -38,11 +38,6 @@ QString localDocumentTitle(EntryDate from, EntryDate to);
 std::unique_ptr<QTextDocument> diaryDocument(const std::vector<DatedText>& entries,
                                              const QString& title);
 
-// One day of that document alone; `title`, when not empty, heads it as the
-// document's heading, and `first` says whether anything comes before it.
-std::unique_ptr<QTextDocument> dayDocument(const DatedText& entry, const QString& title,
-                                           bool first);
-
 // The one paper size of the PDF export and of printing: Letter where the
 // locale measures in US units, A4 everywhere else.
 QPageSize::PageSizeId paperSize();
@@ -86,9 +81,11 @@ QByteArray pdfOf(QTextDocument& document, const QString& title,
 // Prints `document` on `printer` as the PDF export lays it out.
 void printDocument(QTextDocument& document, QPagedPaintDevice& printer);
 
-// The PDF export's maker: days as they come, each laid out alone and drawn
-// on the pages that follow the day before, the PDF's bytes passed on to
-// `out` page by page. `title` heads the first page.
+// The PDF export's maker: days as they come, laid out and drawn on the
+// pages that follow the day before, the PDF's bytes passed on to `out` page
+// by page. Days are held only until kPendingBytes of text are waiting (short
+// days are laid out together), so it holds at most the largest day and that
+// much more. `title` heads the first page.
 class PdfMaker final : public DocumentMaker {
 public:
     PdfMaker(PieceSink out, const QString& title,
@@ -97,11 +94,17 @@ public:
     void add(const DatedText& entry) override;
     void finish() override;
 
+    static constexpr std::size_t kPendingBytes = 16 * 1024;
+
 private:
+    void flushPending();
+
     struct Output;
     std::unique_ptr<Output> output_;
     QString title_;
     bool first_ = true;
+    std::unique_ptr<QTextDocument> pending_; // the days not laid out yet
+    std::size_t pendingBytes_ = 0;
 };
 
 } // namespace pagewren
