@@ -2,8 +2,7 @@
 
 #include "storage/entry_path.h"
 #include "storage/entry_versions.h"
-
-#include <QWidget>
+#include "ui/windows/side_window.h"
 
 #include <functional>
 #include <string>
@@ -27,7 +26,7 @@ class QTreeWidget;
 // reading the chosen one run on it (a day holds a bounded number of versions);
 // the first lines of the list are read on a thread of the window's own, each
 // version only as far as its first line, and fill the list as they come.
-class VersionsWindow final : public QWidget {
+class VersionsWindow final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     // What the window needs of the main window; all must outlive the window.
@@ -53,15 +52,11 @@ public:
     // "1 byte", "532 bytes", "12.4 KB", "3.1 MB".
     static QString sizeText(std::int64_t bytes);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void layOut();
+    void layOut() override;
     void listVersions();
     void showChosen();
     void readFirstLines();
