@@ -1,10 +1,15 @@
 // Exporting and spell checking against their floors, timed in the same run in
 // alternating rounds (medians), on Qt's offscreen platform:
-//   export html   ten years of daily entries gathered, written as one HTML
-//                 file; floor: the same text read from the same files through
-//                 a bare QTextDocument, written out as its HTML
+//   export html   ten years of daily entries written as one HTML file, a
+//                 day at a time as the Export window writes it; floor: the same text read from the
+//                 same files through a bare QTextDocument, written out as its HTML
 //   export pdf    the same ten years as PDF; floor: the same text through a
 //                 bare QTextDocument printed to a QPdfWriter
+//   export peak   the peak memory (VmHWM) of a fresh process exporting a
+//                 diary whose days are far smaller together than apart, as
+//                 plain text, HTML and PDF; floor: the same process exporting
+//                 the largest day alone (the largest day plus what any
+//                 export costs), one process per measurement
 //   spelled key   a key typed in the middle of a 10 MB entry with spell
 //                 checking on (English); floor: the same key in a bare
 //                 QPlainTextEdit holding the same text
@@ -20,6 +25,7 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTextDocument>
 
@@ -31,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +48,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using pagewren::bench::median;
+using pagewren::bench::statusKb;
 using pagewren::bench::timeMs;
 
 constexpr double kExportBudget = 1.5;
@@ -91,10 +99,128 @@ void writeAllOf(const std::string& path, const QByteArray& bytes)
         throw std::runtime_error("floor write failed");
 }
 
+constexpr double kExportPeakBudget = 1.2;
+
+// A child process's export: prints its peak resident memory in kB.
+int exportPeakChild(char** argv)
+{
+    const std::string format = argv[2];
+    const std::string folder = argv[3];
+    const pagewren::EntryDate from{std::uint16_t(std::atoi(argv[4])),
+                                   std::uint16_t(std::atoi(argv[5])),
+                                   std::uint16_t(std::atoi(argv[6]))};
+    const pagewren::EntryDate to{std::uint16_t(std::atoi(argv[7])),
+                                 std::uint16_t(std::atoi(argv[8])),
+                                 std::uint16_t(std::atoi(argv[9]))};
+    const std::string target = argv[10];
+    const auto make =
+        [&format](const pagewren::PieceSink& out) -> std::unique_ptr<pagewren::DocumentMaker> {
+        if (format == "text")
+            return std::make_unique<pagewren::PlainTextWriter>(out);
+        if (format == "html")
+            return std::make_unique<pagewren::HtmlWriter>(out, "Diary");
+        return std::make_unique<pagewren::PdfMaker>(out, QStringLiteral("Diary"));
+    };
+    const auto files = pagewren::entryFilesInRange(folder, from, to);
+    const auto days = pagewren::exportEntries(target, files, make);
+    if (!days || *days == 0)
+        throw std::runtime_error("the export wrote nothing");
+    std::printf("peak-kb %ld\n", statusKb("VmHWM"));
+    return 0;
+}
+
+// Runs this program as an export child and returns its peak in MB.
+double exportPeakMb(const std::string& format, const std::string& folder, pagewren::EntryDate from,
+                    pagewren::EntryDate to, const std::string& target)
+{
+    QProcess child;
+    QStringList arguments{QStringLiteral("--export-peak"), QString::fromStdString(format),
+                          QString::fromStdString(folder)};
+    for (const pagewren::EntryDate& date : {from, to})
+        arguments << QString::number(date.year) << QString::number(date.month)
+                  << QString::number(date.day);
+    arguments << QString::fromStdString(target);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw std::runtime_error("export child failed: " +
+                                 child.readAllStandardError().toStdString());
+    const QByteArray out = child.readAllStandardOutput();
+    const qsizetype at = out.indexOf("peak-kb ");
+    if (at < 0)
+        throw std::runtime_error("export child printed no peak");
+    return out.mid(at + 8).trimmed().toDouble() / 1024;
+}
+
+void writeDay(const std::string& folder, pagewren::EntryDate date, std::size_t bytes)
+{
+    const std::string path = pagewren::entryPath(folder, date);
+    fs::create_directories(fs::path(path).parent_path());
+    std::string text;
+    text.reserve(bytes + 128);
+    for (int line = 0; text.size() < bytes; ++line)
+        text += dayText(line) + "\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Many days, one of them the largest: the peak of exporting them all beside
+// exporting that day alone.
+void exportPeakRows(const fs::path& root, bool smoke)
+{
+    struct Kind {
+        const char* format;
+        const char* name;
+        int days;
+        std::size_t dayBytes;
+        std::size_t largestBytes;
+    };
+    // PDF lays out and draws every line, so its diary is smaller.
+    const Kind kinds[] = {
+        {"text", "export peak memory, plain text", 100, 1u << 20, 4u << 20},
+        {"html", "export peak memory, HTML", 100, 1u << 20, 4u << 20},
+        {"pdf", "export peak memory, PDF", 40, 150u << 10, 600u << 10},
+    };
+    const pagewren::EntryDate largest{2020, 1, 15};
+    for (const Kind& kind : kinds) {
+        const int days = smoke ? 3 : kind.days;
+        const std::string folder = (root / (std::string("peak-") + kind.format)).string() + "/";
+        for (int day = 0; day < days; ++day) {
+            const pagewren::EntryDate date{2020, std::uint16_t(1 + day / 28),
+                                           std::uint16_t(1 + day % 28)};
+            if (!(date == largest))
+                writeDay(folder, date, smoke ? 4096 : kind.dayBytes);
+        }
+        writeDay(folder, largest, smoke ? 16384 : kind.largestBytes);
+        const std::string target = (root / "peak-export").string();
+        std::vector<double> whole;
+        std::vector<double> alone;
+        for (int round = 0; round < (smoke ? 1 : 3); ++round) {
+            whole.push_back(
+                exportPeakMb(kind.format, folder, {2020, 1, 1}, {2020, 12, 31}, target));
+            alone.push_back(exportPeakMb(kind.format, folder, largest, largest, target));
+        }
+        const double diary = median(whole);
+        const double floor = median(alone);
+        std::printf("row|%s|%.1f|%.1f|MB|%.2f|%.2f\n", kind.name, diary, floor,
+                    floor > 0 ? diary / floor : 0, kExportPeakBudget);
+        fs::remove_all(folder);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 11 && std::strcmp(argv[1], "--export-peak") == 0) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        try {
+            return exportPeakChild(argv);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Enchant keeps its personal word lists under the home folder: the
@@ -144,9 +270,11 @@ int main(int argc, char** argv)
         const auto html = alternate(
             rounds,
             [&] {
-                const auto entries = pagewren::gatherEntries(folder, from, to);
-                pagewren::writeDocument(target + ".html",
-                                        pagewren::htmlDocument(*entries, "Diary"));
+                pagewren::exportEntries(
+                    target + ".html", pagewren::entryFilesInRange(folder, from, to),
+                    [](const pagewren::PieceSink& out) {
+                        return std::make_unique<pagewren::HtmlWriter>(out, "Diary");
+                    });
             },
             [&] { writeAllOf(floorTarget + ".html", floorDocument()->toHtml().toUtf8()); });
         row("export ten years to HTML", html, kExportBudget);
@@ -154,12 +282,11 @@ int main(int argc, char** argv)
         const auto pdf = alternate(
             rounds,
             [&] {
-                const auto entries = pagewren::gatherEntries(folder, from, to);
-                auto document = pagewren::diaryDocument(*entries, QStringLiteral("Diary"));
-                const QByteArray bytes = pagewren::pdfOf(*document, QStringLiteral("Diary"));
-                pagewren::writeDocument(
-                    target + ".pdf",
-                    std::string_view(bytes.constData(), std::size_t(bytes.size())));
+                pagewren::exportEntries(
+                    target + ".pdf", pagewren::entryFilesInRange(folder, from, to),
+                    [](const pagewren::PieceSink& out) {
+                        return std::make_unique<pagewren::PdfMaker>(out, QStringLiteral("Diary"));
+                    });
             },
             [&] {
                 auto document = floorDocument();
@@ -173,6 +300,8 @@ int main(int argc, char** argv)
                 writeAllOf(floorTarget + ".pdf", bytes);
             });
         row("export ten years to PDF", pdf, kExportBudget);
+
+        exportPeakRows(root, smoke);
 
         // A key in a 10 MB entry, spell checking on, beside the bare editor.
         std::string big;

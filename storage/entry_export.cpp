@@ -211,14 +211,18 @@ std::size_t countCharacters(std::string_view utf8)
     return characters;
 }
 
+void addToTotals(TextTotals& totals, const DatedText& entry)
+{
+    ++totals.days;
+    totals.words += countWords(entry.text);
+    totals.characters += countCharacters(entry.text);
+}
+
 TextTotals totalsOf(const std::vector<DatedText>& entries)
 {
     TextTotals totals;
-    totals.days = entries.size();
-    for (const DatedText& entry : entries) {
-        totals.words += countWords(entry.text);
-        totals.characters += countCharacters(entry.text);
-    }
+    for (const DatedText& entry : entries)
+        addToTotals(totals, entry);
     return totals;
 }
 
@@ -243,10 +247,7 @@ bool dateInRange(EntryDate date, EntryDate from, EntryDate to)
     return dayKey(from) <= dayKey(date) && dayKey(date) <= dayKey(to);
 }
 
-std::optional<std::vector<DatedText>>
-gatherEntries(const std::string& folder, EntryDate from, EntryDate to,
-              const std::atomic<bool>* cancel,
-              const std::function<void(std::size_t done, std::size_t total)>& progress)
+std::vector<EntryFile> entryFilesInRange(const std::string& folder, EntryDate from, EntryDate to)
 {
     EntryListing listing = listEntries(folder);
     if (listing.unreadableFolders > 0)
@@ -259,74 +260,166 @@ gatherEntries(const std::string& folder, EntryDate from, EntryDate to,
     std::sort(files.begin(), files.end(), [](const EntryFile& a, const EntryFile& b) {
         return dayKey(a.date) < dayKey(b.date);
     });
+    return files;
+}
 
-    std::vector<DatedText> entries;
-    entries.reserve(files.size());
+bool readEachEntry(const std::vector<EntryFile>& files, const DayFunction& day,
+                   const std::atomic<bool>* cancel, const Progress& progress,
+                   const EntryReader& read)
+{
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (cancel && cancel->load(std::memory_order_relaxed))
-            return std::nullopt;
+            return false;
         if (progress)
             progress(i, files.size());
         // A file removed since the listing is a day without an entry now.
-        if (std::optional<std::string> text = readEntryText(files[i].path))
-            entries.push_back({files[i].date, std::move(*text)});
+        std::optional<std::string> text = read ? read(files[i].path) : readEntryText(files[i].path);
+        if (text) {
+            DatedText entry{files[i].date, std::move(*text)};
+            day(entry);
+        }
     }
     if (progress)
         progress(files.size(), files.size());
+    return true;
+}
+
+std::optional<std::vector<DatedText>> gatherEntries(const std::string& folder, EntryDate from,
+                                                    EntryDate to, const std::atomic<bool>* cancel,
+                                                    const Progress& progress)
+{
+    const std::vector<EntryFile> files = entryFilesInRange(folder, from, to);
+    std::vector<DatedText> entries;
+    entries.reserve(files.size());
+    if (!readEachEntry(
+            files, [&entries](DatedText& entry) { entries.push_back(std::move(entry)); }, cancel,
+            progress))
+        return std::nullopt;
     return entries;
+}
+
+PlainTextWriter::PlainTextWriter(PieceSink out, DateHeading heading)
+    : out_(std::move(out)), heading_(std::move(heading))
+{
+}
+
+void PlainTextWriter::add(const DatedText& entry)
+{
+    std::string head;
+    if (!first_)
+        head += "\r\n";
+    first_ = false;
+    const std::string title = heading_(entry.date);
+    head += title;
+    head += "\r\n";
+    head.append(countCharacters(title), '=');
+    head += "\r\n\r\n";
+    out_(head);
+    forEachLine(entry.text, [this](std::string_view line) {
+        out_(line);
+        out_("\r\n");
+    });
 }
 
 std::string plainTextDocument(const std::vector<DatedText>& entries, const DateHeading& heading)
 {
     std::string out;
-    for (const DatedText& entry : entries) {
-        if (!out.empty())
-            out += "\r\n";
-        const std::string title = heading(entry.date);
-        out += title;
-        out += "\r\n";
-        out.append(countCharacters(title), '=');
-        out += "\r\n\r\n";
-        forEachLine(entry.text, [&out](std::string_view line) {
-            out += line;
-            out += "\r\n";
-        });
-    }
+    PlainTextWriter writer([&out](std::string_view piece) { out += piece; }, heading);
+    for (const DatedText& entry : entries)
+        writer.add(entry);
+    writer.finish();
     return out;
+}
+
+HtmlWriter::HtmlWriter(PieceSink out, std::string_view title, DateHeading heading,
+                       std::string_view noEntries)
+    : out_(std::move(out)), heading_(std::move(heading)), noEntries_(noEntries)
+{
+    buffer_ = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    appendEscaped(buffer_, title);
+    buffer_ += "</title>\n<style>\n"
+               "body { max-width: 42em; margin: 2em auto; padding: 0 1em; font-family: serif; }\n"
+               "h2 { margin-top: 2em; font-size: 1.2em; }\n"
+               "pre { white-space: pre-wrap; overflow-wrap: anywhere; font-family: inherit; }\n"
+               "</style>\n</head>\n<body>\n<h1>";
+    appendEscaped(buffer_, title);
+    buffer_ += "</h1>\n";
+    out_(buffer_);
+    buffer_.clear();
+}
+
+void HtmlWriter::add(const DatedText& entry)
+{
+    empty_ = false;
+    buffer_ += "<section>\n<h2>";
+    appendEscaped(buffer_, heading_(entry.date));
+    buffer_ += "</h2>\n<pre>";
+    // Escaped a line at a time, so that a day's text is never held twice.
+    bool first = true;
+    forEachLine(entry.text, [this, &first](std::string_view line) {
+        if (!first)
+            buffer_ += '\n';
+        first = false;
+        appendEscaped(buffer_, line);
+        if (buffer_.size() >= 1 << 16) {
+            out_(buffer_);
+            buffer_.clear();
+        }
+    });
+    buffer_ += "</pre>\n</section>\n";
+    out_(buffer_);
+    buffer_.clear();
+}
+
+void HtmlWriter::finish()
+{
+    if (empty_) {
+        buffer_ += "<p>";
+        appendEscaped(buffer_, noEntries_);
+        buffer_ += "</p>\n";
+    }
+    buffer_ += "</body>\n</html>\n";
+    out_(buffer_);
+    buffer_.clear();
 }
 
 std::string htmlDocument(const std::vector<DatedText>& entries, std::string_view title,
                          const DateHeading& heading, std::string_view noEntries)
 {
-    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    appendEscaped(out, title);
-    out += "</title>\n<style>\n"
-           "body { max-width: 42em; margin: 2em auto; padding: 0 1em; font-family: serif; }\n"
-           "h2 { margin-top: 2em; font-size: 1.2em; }\n"
-           "pre { white-space: pre-wrap; overflow-wrap: anywhere; font-family: inherit; }\n"
-           "</style>\n</head>\n<body>\n<h1>";
-    appendEscaped(out, title);
-    out += "</h1>\n";
-    if (entries.empty()) {
-        out += "<p>";
-        appendEscaped(out, noEntries);
-        out += "</p>\n";
-    }
-    for (const DatedText& entry : entries) {
-        out += "<section>\n<h2>";
-        appendEscaped(out, heading(entry.date));
-        out += "</h2>\n<pre>";
-        bool first = true;
-        forEachLine(entry.text, [&out, &first](std::string_view line) {
-            if (!first)
-                out += '\n';
-            first = false;
-            appendEscaped(out, line);
-        });
-        out += "</pre>\n</section>\n";
-    }
-    out += "</body>\n</html>\n";
+    std::string out;
+    HtmlWriter writer([&out](std::string_view piece) { out += piece; }, title, heading, noEntries);
+    for (const DatedText& entry : entries)
+        writer.add(entry);
+    writer.finish();
     return out;
+}
+
+std::optional<std::size_t> exportEntries(const std::string& path,
+                                         const std::vector<EntryFile>& files,
+                                         const MakerFactory& make, const std::atomic<bool>* cancel,
+                                         const Progress& progress, const EntryReader& read)
+{
+    std::size_t days = 0;
+    bool cancelled = false;
+    fileio::replaceFileWith(path, [&](const fileio::PieceWriter& write) {
+        const std::unique_ptr<DocumentMaker> maker = make(write);
+        cancelled = !readEachEntry(
+            files,
+            [&](DatedText& entry) {
+                maker->add(entry);
+                ++days;
+            },
+            cancel, progress, read);
+        if (cancelled || days == 0)
+            return false;
+        maker->finish();
+        // A cancel while the maker finished still leaves the file as it was.
+        cancelled = cancel && cancel->load();
+        return !cancelled;
+    });
+    if (cancelled)
+        return std::nullopt;
+    return days;
 }
 
 void writeDocument(const std::string& path, std::string_view document)

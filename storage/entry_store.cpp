@@ -144,6 +144,65 @@ std::optional<std::string> readEntryTextIn(int folderFd, const std::string& name
     return text;
 }
 
+std::optional<std::string> readFirstLineIn(int folderFd, const std::string& name,
+                                           const std::string& shownPath, bool followLink,
+                                           std::size_t longest)
+{
+    fileio::RegularFile file =
+        fileio::openRegularFileIn(folderFd, name.c_str(), fileio::Lock::Shared, followLink);
+    if (file.error == ENOENT || file.error == ENOTDIR || file.error == ENAMETOOLONG ||
+        file.error == EISDIR)
+        return std::nullopt;
+    if (file.error != 0)
+        throw FileError("Unable to open file \"" + shownPath + "\"");
+
+    constexpr auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; };
+    std::string line;
+    bool blank = true;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Unable to open file \"" + shownPath + "\"");
+        }
+        if (got == 0)
+            break;
+        bool done = false;
+        for (ssize_t i = 0; i < got && !done; ++i) {
+            const char c = chunk[i];
+            if (c == '\r' || c == '\n') {
+                if (!blank) {
+                    done = true;
+                    break;
+                }
+                line.clear();
+                continue;
+            }
+            if (blank && !isBlank(c))
+                blank = false;
+            if (line.size() < longest)
+                line += c;
+            else if (!blank)
+                done = true;
+        }
+        if (done)
+            break;
+    }
+    file.fd.close();
+    if (blank)
+        return std::string();
+    // A character that the limit cut short is dropped, not shown as "?".
+    if (line.size() >= longest && !line.empty()) {
+        const std::size_t last = utf8::sequenceStart(line, line.size() - 1);
+        if (utf8::characterAt(line, last).length == 0)
+            line.resize(last);
+    }
+    utf8::repairInPlace(line);
+    return line;
+}
+
 fileio::FileStamp saveEntry(const std::string& folder, EntryDate date, EntryView& view,
                             const std::optional<fileio::FileStamp>& seen)
 {

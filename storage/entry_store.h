@@ -72,6 +72,16 @@ std::optional<std::string> readEntryTextIn(int folderFd, const std::string& name
                                            const std::string& shownPath, bool followLink,
                                            fileio::FileStamp* stamp = nullptr);
 
+// The first line of the file `name` in `folderFd` that holds more than
+// blanks (space, tab, form feed, vertical tab), without its line break and
+// with invalid bytes as "?", read as readEntryTextIn reads, but only as far
+// as that line needs: at most `longest` bytes of it are kept, and nothing
+// after it is read. "" when every line is blank. Returns nothing and throws
+// as readEntryTextIn does.
+std::optional<std::string> readFirstLineIn(int folderFd, const std::string& name,
+                                           const std::string& shownPath, bool followLink,
+                                           std::size_t longest);
+
 // Creates the diary, year and month folders one level at a time as needed
 // (failures there surface when the file is written), repairs lone CRs and
 // writes the view's text plus CR LF to the entry file at its full path,

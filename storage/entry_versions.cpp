@@ -439,8 +439,12 @@ std::vector<EntryVersion> listVersions(const std::string& folder, EntryDate date
     }
 }
 
-std::optional<std::string> readVersionText(const std::string& folder, EntryDate date,
-                                           const EntryVersion& version)
+namespace {
+
+// Opens the day's version folder for `version` and reads it with `read`.
+template <typename Read>
+auto readVersionWith(const std::string& folder, EntryDate date, const EntryVersion& version,
+                     Read read) -> decltype(read(0, std::string()))
 {
     const std::string failure = "Unable to open file \"" + version.path + "\"";
     const std::string_view name =
@@ -455,7 +459,25 @@ std::optional<std::string> readVersionText(const std::string& folder, EntryDate 
             return std::nullopt;
         throw FileError(failure);
     }
-    return readEntryTextIn(day.get(), std::string(name), version.path, false);
+    return read(day.get(), std::string(name));
+}
+
+} // namespace
+
+std::optional<std::string> readVersionText(const std::string& folder, EntryDate date,
+                                           const EntryVersion& version)
+{
+    return readVersionWith(folder, date, version, [&](int day, const std::string& name) {
+        return readEntryTextIn(day, name, version.path, false);
+    });
+}
+
+std::optional<std::string> readVersionFirstLine(const std::string& folder, EntryDate date,
+                                                const EntryVersion& version, std::size_t longest)
+{
+    return readVersionWith(folder, date, version, [&](int day, const std::string& name) {
+        return readFirstLineIn(day, name, version.path, false, longest);
+    });
 }
 
 std::vector<std::size_t> versionsToDrop(const std::vector<VersionStamp>& stamps, EntryDate today)

@@ -106,6 +106,15 @@ std::vector<EntryVersion> listVersions(const std::string& folder, EntryDate date
 std::optional<std::string> readVersionText(const std::string& folder, EntryDate date,
                                            const EntryVersion& version);
 
+// The first line of `version` that holds more than blanks, at most
+// `longest` bytes of it, read as readVersionText reads but no further than
+// that line (see readFirstLineIn): what a list of versions shows of each.
+// "" when it has only blank lines; nothing when it is gone. Throws as
+// readVersionText does.
+std::optional<std::string> readVersionFirstLine(const std::string& folder, EntryDate date,
+                                                const EntryVersion& version,
+                                                std::size_t longest = 1024);
+
 // Which of a day's versions the retention rule removes when `today` is the
 // local date: indices into `stamps` (in any order). Versions dated after
 // `today` (a clock set back) are all kept.

@@ -351,8 +351,10 @@ std::vector<iovec> chunksOf(std::span<const std::string_view> pieces)
 
 // Step 4: the temporary file gets the old file's permission bits (and, where
 // allowed, its owner) or the ones asked for, all the new bytes, and an fsync.
+// `writeBytes` writes them at the file's position and returns 0 or an errno.
+template <typename WriteBytes>
 void writeTemporary(const Temporary& temporary, const Target& target,
-                    std::span<const std::string_view> pieces, std::optional<unsigned> permissions)
+                    std::optional<unsigned> permissions, WriteBytes writeBytes)
 {
     const int fd = temporary.fd.get();
     if (permissions) {
@@ -377,7 +379,7 @@ void writeTemporary(const Temporary& temporary, const Target& target,
     } else if (::fchmod(fd, kPrivateFilePermissions) != 0) {
         refuseToWrite(errno);
     }
-    if (int error = writeAll(fd, chunksOf(pieces)))
+    if (int error = writeBytes(fd))
         refuseToWrite(error);
     // The bytes are on the disk before the rename gives them the target's
     // name: after a power cut the name holds the old text or the new, never
@@ -649,7 +651,8 @@ FileStamp replaceFile(const std::string& path, std::span<const std::string_view>
         }
         refuseToWrite(error);
     }
-    writeTemporary(temporary, target, pieces, permissions);
+    writeTemporary(temporary, target, permissions,
+                   [pieces](int fd) { return writeAll(fd, chunksOf(pieces)); });
     if (target.existing && keepReplaced)
         keepReplaced({target.path, target.existing.get(), false});
     renameOverTarget(temporary, target.path);
@@ -668,6 +671,60 @@ std::chrono::milliseconds longestLockWait()
 void setLongestLockWait(std::chrono::milliseconds wait)
 {
     lockWaitMs = wait.count();
+}
+
+std::optional<FileStamp> replaceFileWith(const std::string& path, const Producer& produce,
+                                         std::optional<unsigned> permissions)
+{
+    Target target = prepareTarget(path);
+    removeLeftoversOf(target.path);
+
+    Temporary temporary;
+    if (int error = createTemporary(target.path, TemporaryKind::Unnamed, temporary)) {
+        if (!target.existing || (error != EACCES && error != EPERM))
+            refuseToWrite(error);
+        // Written in place, the old bytes must stay whole until the room for
+        // the new ones is reserved, which needs their length: only here are
+        // they gathered first.
+        std::string bytes;
+        if (!produce([&bytes](std::string_view piece) { bytes += piece; }))
+            return std::nullopt;
+        const std::string_view whole = bytes;
+        return writeInPlace(target, std::span(&whole, 1), permissions);
+    }
+    bool produced = false;
+    writeTemporary(temporary, target, permissions, [&](int fd) {
+        // Small pieces are gathered into writes of a useful size.
+        constexpr std::size_t kWriteSize = 1 << 16;
+        std::string buffer;
+        buffer.reserve(kWriteSize);
+        auto flush = [&] {
+            const std::string_view pending = buffer;
+            if (int error = writeAll(fd, chunksOf(std::span(&pending, 1))))
+                refuseToWrite(error);
+            buffer.clear();
+        };
+        produced = produce([&](std::string_view piece) {
+            if (buffer.size() + piece.size() > kWriteSize)
+                flush();
+            if (piece.size() >= kWriteSize) {
+                if (int error = writeAll(fd, chunksOf(std::span(&piece, 1))))
+                    refuseToWrite(error);
+                return;
+            }
+            buffer += piece;
+        });
+        if (produced)
+            flush();
+        return 0;
+    });
+    // Nothing produced: the temporary file goes, the target stays as it was.
+    if (!produced)
+        return std::nullopt;
+    renameOverTarget(temporary, target.path);
+    const FileStamp written = stampOfOpenFile(temporary.fd.get());
+    syncFolderOf(target.path);
+    return written;
 }
 
 } // namespace pagewren::fileio

@@ -220,6 +220,21 @@ inline FileStamp replaceFile(const std::string& path,
                        expected, keepReplaced);
 }
 
+// replaceFile for bytes that are made while they are written, so that they
+// never need to be in memory at once: `produce` hands them piece by piece to
+// the writer it is given, which throws FileError when a write fails. The
+// steps and guarantees are replaceFile's, with the temporary file unnamed
+// where the file system allows it. When `produce` returns false (it was
+// cancelled), nothing is written: the temporary file goes and the target
+// stays as it was, and nullopt is returned. Writing in place (see
+// replaceFile) gathers the bytes in memory first, since the room must be
+// reserved before the old bytes change. Exceptions of `produce` leave the
+// target as it was and are passed on.
+using PieceWriter = std::function<void(std::string_view)>;
+using Producer = std::function<bool(const PieceWriter&)>;
+std::optional<FileStamp> replaceFileWith(const std::string& path, const Producer& produce,
+                                         std::optional<unsigned> permissions = std::nullopt);
+
 // What a file created for the user gets: read and write for its owner only.
 inline constexpr unsigned kPrivateFilePermissions = 0600;
 inline constexpr unsigned kPrivateFolderPermissions = 0700;

@@ -1,5 +1,6 @@
 #include "storage/entry_export.h"
 #include "storage/entry_path.h"
+#include "storage/entry_store.h"
 #include "storage/file_error.h"
 
 #include "tests/support/file_fixtures.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +245,129 @@ TEST_F(ExportDiary, WritesTheDocumentWholeOrNotAtAll)
     EXPECT_EQ(testing::folderEntries(dir_.path()), (std::vector<std::string>{"book.txt", "diary"}));
     EXPECT_EQ(testing::messageOf<FileError>([&] { writeDocument(dir_ / "no/such.txt", "x"); }),
               "Invalid filename");
+}
+
+// A maker that passes everything on to the one it wraps and tells how many
+// days it was given and what it wrote so far.
+class WatchedMaker final : public DocumentMaker {
+public:
+    WatchedMaker(std::unique_ptr<DocumentMaker>& inner, std::size_t& added) : added_(added)
+    {
+        inner_ = std::move(inner);
+    }
+    void add(const DatedText& entry) override
+    {
+        inner_->add(entry);
+        ++added_;
+    }
+    void finish() override { inner_->finish(); }
+
+private:
+    std::unique_ptr<DocumentMaker> inner_;
+    std::size_t& added_;
+};
+
+// Each day is read only once the day before is in the document: an export
+// that gathered the range first, or a maker that kept the days until the
+// end, fails here. The file is the same as the document made whole.
+TEST_F(ExportDiary, ExportReadsADayOnlyOnceTheDayBeforeIsWritten)
+{
+    entry({2026, 3, 1}, "the fourth day\r\n");
+    const auto files = entryFilesInRange(folder_, {2025, 12, 31}, {2026, 12, 31});
+    ASSERT_EQ(files.size(), 4u);
+    const auto whole = gather({2025, 12, 31}, {2026, 12, 31});
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<DocumentMaker>(const PieceSink&)> make;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"text", [](const PieceSink& out) { return std::make_unique<PlainTextWriter>(out); },
+         plainTextDocument(whole)},
+        {"html", [](const PieceSink& out) { return std::make_unique<HtmlWriter>(out, "Diary"); },
+         htmlDocument(whole, "Diary")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir_ / (std::string("book.") + c.name);
+        std::string written; // what the maker handed on so far
+        std::size_t added = 0;
+        std::size_t reads = 0;
+        const auto make = [&](const PieceSink& out) -> std::unique_ptr<DocumentMaker> {
+            auto inner = c.make([&written, out](std::string_view piece) {
+                written += piece;
+                out(piece);
+            });
+            return std::make_unique<WatchedMaker>(inner, added);
+        };
+        const auto read = [&](const std::string& path) {
+            // The days read before are all in the document, each line of them.
+            EXPECT_EQ(added, reads);
+            for (std::size_t day = 0; day < reads; ++day) {
+                std::size_t start = 0;
+                const std::string& text = whole[day].text;
+                while (start <= text.size()) {
+                    std::size_t end = text.find_first_of("\r\n", start);
+                    if (end == std::string::npos)
+                        end = text.size();
+                    const std::string line = text.substr(start, end - start);
+                    if (line.find_first_of("<&>\"'") == std::string::npos) {
+                        EXPECT_NE(written.find(line), std::string::npos)
+                            << "day " << day << " when reading day " << reads;
+                    }
+                    start = end + 1;
+                }
+            }
+            ++reads;
+            return readEntryText(path);
+        };
+        const auto days = exportEntries(target, files, make, nullptr, {}, read);
+        ASSERT_TRUE(days.has_value());
+        EXPECT_EQ(*days, 4u);
+        EXPECT_EQ(reads, 4u);
+        EXPECT_EQ(testing::readBytes(target), c.expected);
+    }
+}
+
+// Cancelled, failed or left with nothing to write, an export leaves the file
+// it would replace as it was and no temporary file beside it.
+TEST_F(ExportDiary, AnExportThatDoesNotFinishLeavesTheTargetAsItWas)
+{
+    const std::string exports = dir_ / "exports";
+    const std::string target = exports + "/book.txt";
+    writeBytes(target, "the export before");
+    const auto files = entryFilesInRange(folder_, {2025, 12, 31}, {2026, 12, 31});
+    const auto text = [](const PieceSink& out) { return std::make_unique<PlainTextWriter>(out); };
+
+    std::atomic<bool> cancel{false};
+    const auto cancelled =
+        exportEntries(target, files, text, &cancel, [&](std::size_t done, std::size_t) {
+            if (done == 2)
+                cancel = true;
+        });
+    EXPECT_FALSE(cancelled.has_value());
+
+    // Every file of the range removed since it was listed: nothing to write.
+    const std::vector<EntryFile> gone = {{{2026, 2, 2}, entryPath(folder_, {2026, 2, 2})}};
+    EXPECT_EQ(exportEntries(target, gone, text), std::optional<std::size_t>(0));
+
+    const std::string locked = entryPath(folder_, {2026, 1, 1});
+    {
+        testing::LockHolder writer(locked, LOCK_EX);
+        ASSERT_TRUE(writer.holding());
+        EXPECT_EQ(testing::messageOf<FileError>([&] { exportEntries(target, files, text); }),
+                  "Unable to open file \"" + locked + "\"");
+    }
+    EXPECT_EQ(testing::readBytes(target), "the export before");
+    EXPECT_EQ(testing::folderEntries(exports), std::vector<std::string>{"book.txt"});
+
+    EXPECT_EQ(
+        testing::messageOf<FileError>([&] { exportEntries(dir_ / "no/such.txt", files, text); }),
+        "Invalid filename");
+    EXPECT_EQ(exportEntries(target, files, text), std::optional<std::size_t>(3));
+    EXPECT_EQ(testing::readBytes(target),
+              plainTextDocument(gather({2025, 12, 31}, {2026, 12, 31})));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,47 @@ TEST(MachineTags, TaggedNamesReadBackListAndRestoreBesideUntaggedOnes)
     }
     std::sort(machines.begin(), machines.end());
     EXPECT_EQ(machines, (std::vector<std::string>{"", "k3x9ab"}));
+}
+
+// What the versions list shows of each: the first line with more than
+// blanks, every break kind, cut at a limit without splitting a character.
+TEST(EntryVersions, FirstLineIsTheFirstNonBlankLineCutAtTheLimit)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    save(folder, "one");
+    save(folder, "two");
+    const std::vector<EntryVersion> versions = listVersions(folder, kDay);
+    ASSERT_EQ(versions.size(), 1u);
+    const EntryVersion& version = versions.front();
+
+    struct Case {
+        const char* bytes;
+        std::size_t longest;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {"\r\n  \t\r\n  hello\r\nnext\r\n", 100, "  hello"},
+        {"\r\rlone cr\rnext", 100, "lone cr"},
+        {"\n\nlf only\nnext", 100, "lf only"},
+        {"abcdefghijk\r\n", 8, "abcdefgh"},
+        {"abcdef\xC3\xA9\xC3\xA9\r\n", 8, "abcdef\xC3\xA9"},
+        {"abcdefg\xC3\xA9\r\n", 8, "abcdefg"}, // the 8th byte starts a character
+        {"bad \xFF byte\r\n", 100, "bad ? byte"},
+        {" \t \r\n\r\n", 100, ""},
+        {"", 100, ""},
+    };
+    for (const Case& c : cases) {
+        writeBytes(version.path, c.bytes);
+        EXPECT_EQ(readVersionFirstLine(folder, kDay, version, c.longest), c.line) << c.bytes;
+    }
+    ASSERT_EQ(::unlink(version.path.c_str()), 0);
+    EXPECT_EQ(readVersionFirstLine(folder, kDay, version), std::nullopt);
+    // Not a version of that day: refused as readVersionText refuses it.
+    EntryVersion elsewhere = version;
+    elsewhere.path = entryPath(folder, kDay);
+    EXPECT_EQ(errorOf([&] { readVersionFirstLine(folder, kDay, elsewhere); }),
+              "Unable to open file \"" + elsewhere.path + "\"");
 }
 
 // A computer whose clock runs 20 days ahead prunes its own versions (and the

@@ -309,6 +309,59 @@ TEST_F(ExportWindowTest, PdfHasItsPagesAndItsTextExtracts)
     EXPECT_TRUE(report_.messages.empty());
 }
 
+// How often `needle` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& needle)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// Days laid out one at a time: the PDF's pages are passed on as the days
+// come, and every line lands once, in order, also where a page break falls
+// inside a paragraph that wraps over many lines.
+TEST_F(ExportWindowTest, PdfPagesFlowADayAtATimeWithEveryLineOnce)
+{
+    constexpr int kDays = 8;
+    std::string bytes;
+    std::vector<std::size_t> writtenBeforeDay;
+    {
+        pagewren::PdfMaker maker([&bytes](std::string_view piece) { bytes += piece; },
+                                 QStringLiteral("Diary"));
+        for (int day = 1; day <= kDays; ++day) {
+            writtenBeforeDay.push_back(bytes.size());
+            std::string text;
+            for (int line = 0; line < 40; ++line)
+                text += "Line " + std::to_string(line) + " of day " + std::to_string(day) + "\r\n";
+            for (int word = 0; word < 300; ++word)
+                text += "q" + std::to_string(day) + "r" + std::to_string(word) + "z ";
+            maker.add({{2026, 3, std::uint16_t(day)}, text});
+        }
+        maker.finish();
+    }
+    EXPECT_GT(writtenBeforeDay.back(), writtenBeforeDay[1]) << "no page passed on before the end";
+    target_ = dir_ / "flow.pdf";
+    writeBytes(target_, bytes);
+    EXPECT_GT(pageCount(target_), 5);
+    const std::string text = popplerOutput(QStringLiteral("pdftotext"), {}, target_);
+    ASSERT_FALSE(text.empty());
+    std::size_t last = 0;
+    for (int day = 1; day <= kDays; ++day) {
+        for (int line = 0; line < 40; ++line) {
+            const std::string wanted =
+                "Line " + std::to_string(line) + " of day " + std::to_string(day) + "\n";
+            ASSERT_EQ(occurrences(text, wanted), 1u) << wanted;
+            EXPECT_GT(text.find(wanted), last) << wanted;
+            last = text.find(wanted);
+        }
+        for (int word = 0; word < 300; ++word) {
+            const std::string wanted = "q" + std::to_string(day) + "r" + std::to_string(word) + "z";
+            ASSERT_EQ(occurrences(text, wanted), 1u) << wanted;
+        }
+    }
+}
+
 TEST_F(ExportWindowTest, CancelOrFailureLeavesNoFileAndFailuresAreReported)
 {
     for (int day = 0; day < 2000; ++day) {

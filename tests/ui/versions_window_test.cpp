@@ -90,6 +90,11 @@ TEST_F(VersionsWindowTest, ListsShowsAndRestoresAVersionAsUnsavedText)
     QTreeWidgetItem* oldest = list()->topLevelItem(1);
     EXPECT_TRUE(when.match(oldest->text(VersionsWindow::SavedColumn)).hasMatch());
     EXPECT_EQ(newest->text(VersionsWindow::SizeColumn), "8 bytes");
+    // The first lines are read off the UI thread and come in shortly.
+    ASSERT_TRUE(eventually([&] {
+        return !oldest->text(VersionsWindow::FirstLineColumn).isEmpty() &&
+               !newest->text(VersionsWindow::FirstLineColumn).isEmpty();
+    }));
     EXPECT_EQ(newest->text(VersionsWindow::FirstLineColumn), "second");
     EXPECT_EQ(oldest->text(VersionsWindow::SizeColumn), "33 bytes");
     EXPECT_EQ(oldest->text(VersionsWindow::FirstLineColumn), "The first day");

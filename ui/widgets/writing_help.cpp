@@ -118,7 +118,7 @@ void WritingHelp::printDay()
         printedToFileNotice_(target);
         return;
     }
-    dayDocument()->print(&printer);
+    pagewren::printDocument(*dayDocument(), printer);
 }
 
 void WritingHelp::tellPrintedToFile(const QString& path)

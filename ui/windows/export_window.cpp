@@ -350,9 +350,12 @@ void ExportWindow::runCount(const Job& job, const std::string& folder, const Cho
     pagewren::TextTotals totals;
     QString failure;
     try {
-        // Counting reads the texts; they are dropped again as soon as counted.
-        if (auto entries = pagewren::gatherEntries(folder, range.from, range.to, &job.cancelled()))
-            totals = pagewren::totalsOf(*entries);
+        // Counting reads the texts a day at a time; each is dropped as soon as
+        // it is counted.
+        pagewren::readEachEntry(
+            pagewren::entryFilesInRange(folder, range.from, range.to),
+            [&totals](const pagewren::DatedText& entry) { pagewren::addToTotals(totals, entry); },
+            &job.cancelled());
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -408,40 +411,34 @@ void ExportWindow::runExport(const Job& job, const std::string& folder, Choice r
             shown = percent;
             job.deliver([this, percent] { receiveProgress(percent, 100); });
         };
-        auto entries =
-            pagewren::gatherEntries(folder, range.from, range.to, &job.cancelled(), progress);
-        if (entries && !entries->empty()) {
-            if (range.everything) {
-                range.from = entries->front().date;
-                range.to = entries->back().date;
-            }
-            const QString localTitle = pagewren::localDocumentTitle(range.from, range.to);
-            const std::string title = localTitle.toStdString();
-            std::string bytes;
+        const std::vector<pagewren::EntryFile> files =
+            pagewren::entryFilesInRange(folder, range.from, range.to);
+        if (!files.empty() && range.everything) {
+            range.from = files.front().date;
+            range.to = files.back().date;
+        }
+        const QString title = pagewren::localDocumentTitle(range.from, range.to);
+        // Each day is read, written and dropped before the next is read.
+        auto maker =
+            [format,
+             &title](const pagewren::PieceSink& out) -> std::unique_ptr<pagewren::DocumentMaker> {
             switch (format) {
             case Format::Text:
-                bytes = pagewren::plainTextDocument(*entries, pagewren::localDateHeading);
-                break;
+                return std::make_unique<pagewren::PlainTextWriter>(out, pagewren::localDateHeading);
             case Format::Html:
-                bytes = pagewren::htmlDocument(*entries, title, pagewren::localDateHeading);
-                break;
-            case Format::Pdf: {
-                // Laying out the pages has no steps to show: the bar just says "busy".
-                job.deliver([this] { receiveProgress(0, 0); });
-                const QString pdfTitle = localTitle;
-                auto document = pagewren::diaryDocument(*entries, pdfTitle);
-                const QByteArray pdf = pagewren::pdfOf(*document, pdfTitle, &job.cancelled());
-                bytes.assign(pdf.constData(), std::size_t(pdf.size()));
+                return std::make_unique<pagewren::HtmlWriter>(out, title.toStdString(),
+                                                              pagewren::localDateHeading);
+            case Format::Pdf:
                 break;
             }
-            }
-            if (!job.cancelled()) {
-                pagewren::writeDocument(target, bytes);
-                written = true;
-            }
-        } else if (entries) {
+            return std::make_unique<pagewren::PdfMaker>(out, title);
+        };
+        const std::optional<std::size_t> days =
+            pagewren::exportEntries(target, files, maker, &job.cancelled(), progress);
+        if (days && *days > 0)
+            written = true;
+        else if (days)
             failure = QString::fromUtf8(kNoEntries);
-        }
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

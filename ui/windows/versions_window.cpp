@@ -4,6 +4,7 @@
 
 #include "storage/entry_store.h"
 #include "storage/file_error.h"
+#include "ui/background_runner.h"
 #include "ui/desktop/window_centring.h"
 #include "ui/handler_guard.h"
 
@@ -33,23 +34,13 @@ QString stampText(const pagewren::VersionStamp& stamp)
         .arg(int{stamp.second}, 2, 10, QLatin1Char('0'));
 }
 
-// The first line that holds more than blanks: what the user recognises an
-// entry by. Reads no more than the start of the file.
-QString firstLineOf(const std::string& text)
+// The first line that holds more than blanks, as storage read it: what the
+// user recognises an entry by.
+QString firstLineText(const std::string& line)
 {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const QString line =
-            QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start))
-                .simplified();
-        if (!line.isEmpty())
-            return line.left(200);
-        start = end + 1;
-    }
-    return VersionsWindow::tr("(empty)");
+    const QString shown =
+        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).simplified();
+    return shown.isEmpty() ? VersionsWindow::tr("(empty)") : shown.left(200);
 }
 
 } // namespace
@@ -57,6 +48,7 @@ QString firstLineOf(const std::string& text)
 VersionsWindow::VersionsWindow(MainWindow mainWindow, QWidget* parent)
     : SideWindow(parent, Qt::Window), mainWindow_(std::move(mainWindow))
 {
+    runner_ = new pagewren::BackgroundRunner(this);
     createControls();
     applyDesignedGeometry();
     connectHandlers();
@@ -154,18 +146,53 @@ void VersionsWindow::listVersions()
         row->setText(SavedColumn, stampText(version.savedAt));
         row->setText(SizeColumn, sizeText(version.size));
         row->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-        // A version that cannot be read now still shows when it was saved.
-        std::optional<std::string> text;
-        try {
-            text = pagewren::readVersionText(mainWindow_.diaryFolder(), day_, version);
-        } catch (const pagewren::FileError&) {
-        }
-        row->setText(FirstLineColumn, text ? firstLineOf(*text) : tr("(unreadable)"));
     }
     versionList->resizeColumnToContents(SavedColumn);
     versionList->resizeColumnToContents(SizeColumn);
     if (!versions_.empty())
         versionList->setCurrentItem(versionList->topLevelItem(0));
+    readFirstLines();
+}
+
+void VersionsWindow::readFirstLines()
+{
+    if (versions_.empty()) {
+        runner_->cancel();
+        return;
+    }
+    // Read on the runner's thread, each version only as far as its first
+    // line; each line is shown as it comes. Another day listed meanwhile
+    // cancels the job, and what it still had is dropped.
+    const bool started =
+        runner_->start([this, folder = mainWindow_.diaryFolder(), day = day_,
+                        versions = versions_](const pagewren::BackgroundRunner::Job& job) {
+            for (std::size_t at = 0; at < versions.size() && !job.cancelled(); ++at) {
+                std::optional<std::string> line;
+                bool readable = true;
+                try {
+                    line = pagewren::readVersionFirstLine(folder, day, versions[at]);
+                } catch (const pagewren::FileError&) {
+                    readable = false;
+                }
+                // A version that cannot be read now still shows when it was saved.
+                QString shown = line ? firstLineText(*line) : QString();
+                job.deliver([this, at, readable, shown = std::move(shown)] {
+                    showFirstLine(at, readable, shown);
+                });
+            }
+        });
+    if (!started) {
+        for (int row = 0; row < versionList->topLevelItemCount(); ++row)
+            versionList->topLevelItem(row)->setText(FirstLineColumn, tr("(unreadable)"));
+    }
+}
+
+void VersionsWindow::showFirstLine(std::size_t at, bool readable, const QString& line)
+{
+    if (at >= static_cast<std::size_t>(versionList->topLevelItemCount()))
+        return;
+    versionList->topLevelItem(static_cast<int>(at))
+        ->setText(FirstLineColumn, readable && !line.isNull() ? line : tr("(unreadable)"));
 }
 
 void VersionsWindow::showChosen()

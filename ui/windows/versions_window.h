@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace pagewren {
+class BackgroundRunner;
+}
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,8 +22,10 @@ class QTreeWidget;
 // read-only; Restore hands its text to the main window as unsaved text, so
 // the entry file changes only when the user saves. Not modal; one instance.
 //
-// Threading: UI thread only. Listing and reading run on it: a day holds a
-// bounded number of versions, each one entry's size.
+// Threading: the window lives on the UI thread. Listing a day's versions and
+// reading the chosen one run on it (a day holds a bounded number of versions);
+// the first lines of the list are read on a thread of the window's own, each
+// version only as far as its first line, and fill the list as they come.
 class VersionsWindow final : public pagewren::SideWindow {
     Q_OBJECT
 public:
@@ -53,6 +59,10 @@ private:
     void layOut() override;
     void listVersions();
     void showChosen();
+    void readFirstLines();
+    // What the reader found for the row `at`: its first line, or nothing
+    // when it is gone (a null `line`) or cannot be read.
+    void showFirstLine(std::size_t at, bool readable, const QString& line);
 
     // The controls carry these names as their objectNames too.
     QLabel* dayLabel = nullptr;
@@ -60,6 +70,7 @@ private:
     QPlainTextEdit* versionText = nullptr;
     QPushButton* restoreButton = nullptr;
 
+    pagewren::BackgroundRunner* runner_ = nullptr; // a child: cancels and joins when destroyed
     MainWindow mainWindow_;
     pagewren::EntryDate day_;
     std::vector<pagewren::EntryVersion> versions_;
