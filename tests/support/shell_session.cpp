@@ -17,7 +17,8 @@ namespace desktop {
 namespace {
 
 const char* const kUnsafeExtension = "pagewren-test-eval@pagewren.test";
-const char* const kAppIndicatorExtension = "appindicatorsupport@rgcjonas.gmail.com";
+// Debian names the AppIndicator extension after its first home.
+const char* const kAppIndicatorExtension = "ubuntu-appindicators@ubuntu.com";
 
 std::string fileText(const fs::path& file)
 {
@@ -115,6 +116,16 @@ std::string gnomeKeyScript(const std::string& entries)
            "]) { if (!k) throw new Error('unknown key'); d.notify_keyval(t, k, down ?"
            " C.KeyState.PRESSED : C.KeyState.RELEASED); t += 20000; }"
            " return 'ok'; })()";
+}
+
+// Our fake-input client for KWin (tests/support/kwin_keys.cpp).
+std::string kwinKeys()
+{
+#ifdef PAGEWREN_KWIN_KEYS
+    return PAGEWREN_KWIN_KEYS;
+#else
+    throw std::runtime_error("built without the KWin key client (PAGEWREN_TEST_KDE_GNOME=OFF)");
+#endif
 }
 
 } // namespace
@@ -330,7 +341,8 @@ std::optional<std::string> ShellSession::kwinScript(const std::string& script) c
     }();
     if (!id)
         return std::nullopt;
-    busCall({"--dest=org.kde.KWin", "/Scripting/Script" + *id, "org.kde.kwin.Script.run"});
+    // Runs the scripts loaded and not yet running: this one.
+    busCall({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.start"});
     std::optional<std::string> printed;
     waitFor(
         [&] {
@@ -426,19 +438,10 @@ void ShellSession::minimize(const std::string& title) const
 void ShellSession::key(const std::vector<std::string>& keys) const
 {
     if (shell_ == Shell::Kde) {
-        // KWin's virtual-keyboard protocol, as on sway.
-        std::vector<std::string> argv{"wtype", "-s", "150"};
-        for (const std::string& combination : keys) {
-            const std::vector<std::string> parts = split(combination, '+');
-            for (size_t i = 0; i + 1 < parts.size(); ++i)
-                argv.insert(argv.end(), {"-M", parts[i]});
-            argv.insert(argv.end(), {"-k", parts.back()});
-            for (size_t i = 0; i + 1 < parts.size(); ++i)
-                argv.insert(argv.end(), {"-m", parts[i]});
-        }
-        const CommandResult r = run(argv);
-        if (r.exitCode != 0)
-            throw std::runtime_error("KWin took no keys from wtype, see " + logFile().string());
+        std::vector<std::string> argv{kwinKeys(), "key"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        if (run(argv).exitCode != 0)
+            throw std::runtime_error("KWin took no keys, see " + logFile().string());
         return;
     }
     std::string entries;
@@ -459,8 +462,8 @@ void ShellSession::key(const std::vector<std::string>& keys) const
 void ShellSession::type(const std::string& text) const
 {
     if (shell_ == Shell::Kde) {
-        if (run({"wtype", "-s", "150", "-d", "20", text}).exitCode != 0)
-            throw std::runtime_error("KWin took no keys from wtype, see " + logFile().string());
+        if (run({kwinKeys(), "type", text}, 60s).exitCode != 0)
+            throw std::runtime_error("KWin took no keys, see " + logFile().string());
         return;
     }
     std::string entries;
