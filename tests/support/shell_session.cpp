@@ -108,9 +108,9 @@ std::string keysymName(const std::string& key)
 std::string gnomeKeyScript(const std::string& entries)
 {
     return "(() => { const C = imports.gi.Clutter; const G = imports.gi.GLib;"
-           " if (!global._pagewrenKeys) global._pagewrenKeys = C.get_default_backend()"
+           " if (!globalThis._pagewrenKeys) globalThis._pagewrenKeys = C.get_default_backend()"
            ".get_default_seat().create_virtual_device(C.InputDeviceType.KEYBOARD_DEVICE);"
-           " const d = global._pagewrenKeys; let t = G.get_monotonic_time();"
+           " const d = globalThis._pagewrenKeys; let t = G.get_monotonic_time();"
            " for (const [k, down] of [" +
            entries +
            "]) { if (!k) throw new Error('unknown key'); d.notify_keyval(t, k, down ?"
@@ -310,6 +310,12 @@ void ShellSession::startGnome()
         throw std::runtime_error("gnome-shell did not come up with its extensions (" +
                                  compositor_.describe() + "), see " + logFile().string());
     }
+    // GNOME starts in its overview, whose search field takes the keys; and
+    // a keyboard that comes after a window has the focus never reaches it.
+    if (eval("imports.ui.main.overview.hide(); 'hidden'") != "\"hidden\"" ||
+        eval(gnomeKeyScript("")) != "\"ok\"")
+        throw std::runtime_error("gnome-shell's overview or keyboard did not answer, see " +
+                                 logFile().string());
 }
 
 std::optional<std::string> ShellSession::eval(const std::string& script) const
