@@ -118,6 +118,18 @@ std::string gnomeKeyScript(const std::string& entries)
            " return 'ok'; })()";
 }
 
+// KDE's activity manager lives in the architecture's libexec folder.
+fs::path findActivityManager()
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/usr/lib", ec)) {
+        const fs::path candidate = entry.path() / "libexec/kactivitymanagerd";
+        if (fs::exists(candidate, ec))
+            return candidate;
+    }
+    throw std::runtime_error("no kactivitymanagerd under /usr/lib/*/libexec");
+}
+
 // Our fake-input client for KWin (tests/support/kwin_keys.cpp).
 std::string kwinKeys()
 {
@@ -154,6 +166,7 @@ void ShellSession::stop()
 {
     monitor_.stop();
     panel_.stop();
+    activities_.stop();
     kded_.stop();
     compositor_.stop();
     if (systemBus_)
@@ -193,11 +206,14 @@ void ShellSession::startKde(bool withTray)
     const fs::path kwin = dir_ / "kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
     std::vector<std::string> env = desktopEnvironment(dir_ / "home", dir_ / "runtime", sessionBus_);
-    env.insert(env.end(), {"XDG_CURRENT_DESKTOP=KDE", "KDE_FULL_SESSION=true",
-                           "KDE_SESSION_VERSION=5", "QT_QPA_PLATFORM=offscreen",
-                           // What our scripts print, and nothing else of KWin's.
-                           "QT_LOGGING_RULES=*.debug=false;kwin_scripting.debug=true",
-                           "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"});
+    env.insert(env.end(),
+               {"XDG_CURRENT_DESKTOP=KDE", "KDE_FULL_SESSION=true", "KDE_SESSION_VERSION=5",
+                "QT_QPA_PLATFORM=offscreen", "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"});
+    // Everything the tray host calls on the items, to see that it read them;
+    // and what our KWin scripts report (a call nobody answers, seen here).
+    monitor_.start({"dbus-monitor", "--session", "type='method_call',path='/StatusNotifierItem'",
+                    "type='method_call',interface='org.pagewren.Test'"},
+                   env, dir_, monitorLog());
     const std::string socketName = "wayland-pagewren";
     compositor_.start({kwin.string(), "--virtual", "--width", std::to_string(kScreenWidth),
                        "--height", std::to_string(kScreenHeight), "--socket", socketName,
@@ -220,9 +236,6 @@ void ShellSession::startKde(bool withTray)
     if (!withTray)
         return;
 
-    // Everything the tray host calls on the items, to see that it read them.
-    monitor_.start({"dbus-monitor", "--session", "type='method_call',path='/StatusNotifierItem'"},
-                   environment(), dir_, dir_ / "bus-monitor.log");
     // KDE's watcher is a module of kded5; plasmashell's tray is its host.
     kded_.start({"kded5"}, environment(), dir_, logFile());
     const bool watcher = waitFor(
@@ -235,6 +248,21 @@ void ShellSession::startKde(bool withTray)
         60s);
     if (!watcher || !kded_.running())
         throw std::runtime_error("kded5 did not load KDE's notifier watcher (" + kded_.describe() +
+                                 "), see " + logFile().string());
+    // plasmashell will not load without KDE's activity manager, which a
+    // desktop's bus starts on demand and this private one does not.
+    const fs::path activities = findActivityManager();
+    activities_.start({activities.string()}, environment(), dir_, logFile());
+    const bool activitiesUp = waitFor(
+        [&] {
+            return !activities_.running() ||
+                   busCall({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.NameHasOwner", "string:org.kde.ActivityManager"})
+                           .out.find("boolean true") != std::string::npos;
+        },
+        60s);
+    if (!activitiesUp || !activities_.running())
+        throw std::runtime_error("kactivitymanagerd did not come up (" + activities_.describe() +
                                  "), see " + logFile().string());
     panel_.start({"plasmashell", "--no-respawn"}, environment(), dir_, logFile());
     const std::string hostName = "org.kde.StatusNotifierHost-" + std::to_string(panel_.pid());
@@ -311,9 +339,17 @@ void ShellSession::startGnome()
                                  compositor_.describe() + "), see " + logFile().string());
     }
     // GNOME starts in its overview, whose search field takes the keys; and
-    // a keyboard that comes after a window has the focus never reaches it.
-    if (eval("imports.ui.main.overview.hide(); 'hidden'") != "\"hidden\"" ||
-        eval(gnomeKeyScript("")) != "\"ok\"")
+    // a keyboard that comes after a window has the focus never reaches it:
+    // one key (Shift) makes it before any window.
+    const bool ready = waitFor(
+        [&] {
+            return eval("const M = imports.ui.main; if (!M.layoutManager._startingUp &&"
+                        " M.overview.visible && !M.overview.animationInProgress)"
+                        " M.overview.hide(); !M.layoutManager._startingUp && !M.overview.visible"
+                        " && !M.overview.animationInProgress ? 'ready' : 'busy'") == "\"ready\"";
+        },
+        60s);
+    if (!ready || eval(gnomeKeyScript("[C.KEY_Shift_L, true], [C.KEY_Shift_L, false]")) != "\"ok\"")
         throw std::runtime_error("gnome-shell's overview or keyboard did not answer, see " +
                                  logFile().string());
 }
@@ -334,8 +370,11 @@ std::optional<std::string> ShellSession::kwinScript(const std::string& script) c
     const std::string begin = "pagewren-begin-" + std::to_string(n) + "\n";
     const std::string end = "pagewren-end-" + std::to_string(n);
     const fs::path file = dir_ / (name + ".js");
-    writeFile(file,
-              "print(" + jsString(begin) + ");\n" + script + "\nprint(" + jsString(end) + ");\n");
+    writeFile(file, "let report = " + jsString(begin) +
+                        ";\nconst print = (text) => { report += text + '\\n'; };\n" + script +
+                        "\ncallDBus('org.pagewren.Test', '/Report', 'org.pagewren.Test', 'Report', "
+                        "report + " +
+                        jsString(end) + ");\n");
     const std::optional<std::string> id = [&]() -> std::optional<std::string> {
         const CommandResult r =
             busCall({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.loadScript",
@@ -352,7 +391,7 @@ std::optional<std::string> ShellSession::kwinScript(const std::string& script) c
     std::optional<std::string> printed;
     waitFor(
         [&] {
-            const std::string log = fileText(logFile());
+            const std::string log = fileText(monitorLog());
             const auto b = log.find(begin);
             const auto e = log.find(end, b == std::string::npos ? 0 : b);
             if (b == std::string::npos || e == std::string::npos)
@@ -384,8 +423,7 @@ std::vector<ShellWindow> ShellSession::windows() const
             QJsonDocument::fromJson(QByteArray::fromStdString("[" + *out + "]"));
         return parseWindows(doc.array().at(0).toString().toStdString());
     }
-    // KWin prints each line of a script's print() as a line of its log,
-    // after what the log's message pattern puts before it.
+    // The script's report, a line per window.
     const std::optional<std::string> out = kwinScript(
         "for (const c of workspace.clientList()) { if (!c.normalWindow) continue;"
         " const g = c.frameGeometry; print('pagewren-window\\t' + [c.caption, c.pid,"
@@ -513,7 +551,7 @@ bool ShellSession::iconInPanel(const std::string& service, std::string* why) con
     }
     // dbus-monitor's line of a call: "method call ... sender=:1.7 ->
     // destination=:1.12 ... member=GetAll".
-    for (const std::string& line : split(fileText(dir_ / "bus-monitor.log"), '\n')) {
+    for (const std::string& line : split(fileText(monitorLog()), '\n')) {
         if (line.find("sender=" + *hostName + " ") != std::string::npos &&
             (line.find("destination=" + unique + " ") != std::string::npos ||
              line.find("destination=" + service + " ") != std::string::npos))

@@ -89,9 +89,11 @@ private:
     // GNOME Shell's Eval: the script's value as a string, nullopt when the
     // call failed.
     std::optional<std::string> eval(const std::string& script) const;
-    // A KWin script run once; what it printed.
+    // A KWin script run once; what it printed (its print() collects the
+    // lines, which the script hands to a D-Bus call that dbus-monitor sees).
     std::optional<std::string> kwinScript(const std::string& script) const;
     CommandResult busCall(const std::vector<std::string>& arguments) const;
+    std::filesystem::path monitorLog() const { return dir_ / "bus-monitor.log"; }
 
     Shell shell_;
     std::filesystem::path dir_;
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<SessionBus> systemBus_;
     Process compositor_;
     Process kded_;
+    Process activities_;
     Process panel_;
     Process monitor_;
     mutable int scripts_ = 0;
