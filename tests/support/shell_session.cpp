@@ -203,6 +203,14 @@ void ShellSession::startKde(bool withTray)
     // kwin_wayland carries a file capability (to raise its scheduling
     // priority) and refuses to start where the capability cannot be had, as
     // in a container; a copy without it starts.
+    // KWin offers its fake-input protocol only to a program whose menu entry
+    // asks for it.
+#ifdef PAGEWREN_KWIN_KEYS
+    writeFile(dir_ / "home/.local/share/applications/pagewren-kwin-keys.desktop",
+              std::string("[Desktop Entry]\nType=Application\nName=Pagewren test keys\nExec=") +
+                  PAGEWREN_KWIN_KEYS +
+                  "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
+#endif
     const fs::path kwin = dir_ / "kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
     std::vector<std::string> env = desktopEnvironment(dir_ / "home", dir_ / "runtime", sessionBus_);
