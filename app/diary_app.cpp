@@ -2,15 +2,16 @@
 
 #include "storage/machine_tag.h"
 
-#include "ui/about_window.h"
-#include "ui/app_icon.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
-#include "ui/folder_move_offer.h"
+#include "ui/desktop/app_icon.h"
+#include "ui/desktop/tray_keeper.h"
+#include "ui/desktop/window_centring.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
-#include "ui/settings_window.h"
-#include "ui/window_centring.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/export_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/folder_move_offer.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/settings_window.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -105,7 +106,7 @@ void DiaryApplication::start()
     else
         form1_->setProcessExit([] { exitProcess(); });
     if (options_.trayHostAvailable)
-        form1_->setTrayHostProbe(options_.trayHostAvailable);
+        form1_->tray().setHostProbe(options_.trayHostAvailable);
     // Without a decision (FormCreate failed) there is no tray icon to come
     // back from, so the window shows, whatever the start mode says.
     startDecision_.reset();
@@ -139,7 +140,7 @@ void DiaryApplication::finishStart()
     // the moment it exists, and every connection between two windows is made
     // here, once.
     TForm1* const main = form1_.get();
-    form2_ = std::make_unique<TForm2>(settings_, *main);
+    form2_ = std::make_unique<TForm2>(settings_, main->settingsTarget());
     Form2 = form2_.get();
     form3_ = std::make_unique<TForm3>();
     Form3 = form3_.get();

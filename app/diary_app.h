@@ -2,7 +2,7 @@
 
 #include "app/error_report.h"
 #include "storage/app_settings.h"
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "app/diary_app.h"
 #include "app/single_instance.h"
 #include "app/window_system.h"
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 int main(int argc, char** argv)
 {

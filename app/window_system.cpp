@@ -1,6 +1,6 @@
 #include "app/window_system.h"
 
-#include "ui/ui_language.h"
+#include "ui/desktop/ui_language.h"
 
 #include <QtGlobal>
 

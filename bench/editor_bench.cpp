@@ -42,9 +42,10 @@
 #include "bench/read_floor.h"
 #include "storage/app_settings.h"
 #include "storage/entry_store.h"
-#include "ui/diary_editor.h"
+#include "ui/desktop/tray_keeper.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -262,7 +263,7 @@ public:
         settings = pagewren::designedSettings();
         settings.DiaryFolder = folder;
         window = std::make_unique<TForm1>(settings);
-        window->setTrayHostProbe([] { return false; });
+        window->tray().setHostProbe([] { return false; });
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             throw std::runtime_error("the diary window was never exposed");

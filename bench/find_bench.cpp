@@ -21,9 +21,9 @@
 #include "bench/measure.h"
 #include "storage/app_settings.h"
 #include "storage/entry_path.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 // break at either. Prints the medians and their ratios per size.
 //
 // Usage: pagewren_long_line_bench [--rounds N] [--max-kb N]
-#include "ui/diary_editor.h"
+#include "ui/widgets/diary_editor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -12,9 +12,9 @@
 #include "bench/measure.h"
 #include "storage/entry_export.h"
 #include "storage/entry_path.h"
-#include "ui/diary_document.h"
-#include "ui/diary_editor.h"
-#include "ui/spell_checker.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/spell_checker.h"
+#include "ui/windows/diary_document.h"
 
 #include <QApplication>
 #include <QBuffer>

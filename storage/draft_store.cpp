@@ -2,7 +2,7 @@
 
 #include "storage/file_error.h"
 #include "storage/file_io.h"
-#include "storage/utf8.h"
+#include "text/utf8.h"
 
 #include <cerrno>
 #include <exception>

@@ -32,7 +32,7 @@
 // (DraftWriter below keeps its own writes apart from the caller's).
 
 #include "storage/file_io.h"
-#include "storage/shared_text.h"
+#include "text/shared_text.h"
 
 #include <condition_variable>
 #include <cstdint>

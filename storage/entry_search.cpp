@@ -1,9 +1,9 @@
 #include "storage/entry_search.h"
 
-#include "storage/case_fold.h"
 #include "storage/entry_store.h"
 #include "storage/file_io.h"
-#include "storage/utf8.h"
+#include "text/case_fold.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include "storage/entry_versions.h"
 #include "storage/file_error.h"
 #include "storage/file_io.h"
-#include "storage/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "storage/entry_path.h"
 #include "storage/file_io.h"
-#include "storage/shared_text.h"
+#include "text/shared_text.h"
 
 #include <optional>
 #include <string>

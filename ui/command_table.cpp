@@ -1,7 +1,7 @@
 #include "ui/command_table.h"
 
-#include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
+#include "ui/widgets/diary_editor.h"
 
 #include <QAction>
 

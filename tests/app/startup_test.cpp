@@ -3,12 +3,12 @@
 // mode, and the close that writes the settings.
 #include "app/diary_app.h"
 #include "storage/entry_store.h"
-#include "ui/about_window.h"
-#include "ui/diary_editor.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
-#include "ui/main_window.h"
-#include "ui/settings_window.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/export_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/settings_window.h"
 
 #include <QCalendarWidget>
 #include <QDeadlineTimer>

@@ -6,7 +6,7 @@
 
 #include "storage/entry_store.h"
 #include "tests/fuzz/property.h"
-#include "ui/diary_editor.h"
+#include "ui/widgets/diary_editor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,11 @@
 #include "tests/support/main_window_fixture.h"
+#include "ui/desktop/tray_keeper.h"
 
 #include "day/day_date.h"
 #include "storage/entry_path.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -88,7 +89,7 @@ void MainWindowFixture::makeWindow()
     window_.reset();
     window_ = std::make_unique<TForm1>(settings_);
     window_->setProcessExit([this] { ++exits_; });
-    window_->setTrayHostProbe([this] { return trayHost_; });
+    window_->tray().setHostProbe([this] { return trayHost_; });
 }
 
 void MainWindowFixture::TearDown()

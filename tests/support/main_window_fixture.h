@@ -7,7 +7,7 @@
 #include "tests/support/file_fixtures.h"
 #include "tests/support/recording_report.h"
 #include "tests/support/window_controls.h"
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QDate>
 

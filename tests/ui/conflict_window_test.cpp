@@ -1,10 +1,10 @@
 // A day with another copy beside its entry, as the main window shows it: the
 // calendar's mark, the notice and its Compare button, the window with both
 // texts, and a choice carried out on disk and in the editor.
-#include "ui/conflict_window.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
-#include "ui/main_window.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/conflict_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The diary's calendar on its own: days with an entry in bold, today's
 // frame, and a mouse wheel that does nothing.
-#include "ui/diary_calendar.h"
+#include "ui/widgets/diary_calendar.h"
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/main_window_fixture.h"

@@ -1,7 +1,7 @@
 // The editor must hand back exactly the bytes it was given, with each line's
 // own break, and make every break the user adds CR LF, through edits, undo
 // and redo. All results are compared as bytes.
-#include "ui/diary_editor.h"
+#include "ui/widgets/diary_editor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -4,12 +4,12 @@
 // window's print document, word count and menu entries.
 #include "storage/entry_export.h"
 #include "storage/entry_path.h"
-#include "ui/diary_document.h"
-#include "ui/diary_editor.h"
-#include "ui/export_window.h"
-#include "ui/main_window.h"
-#include "ui/writing_help.h"
-#include "ui/written_file.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/writing_help.h"
+#include "ui/windows/diary_document.h"
+#include "ui/windows/export_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/written_file.h"
 
 #include <QAction>
 #include <QComboBox>

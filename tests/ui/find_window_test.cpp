@@ -2,10 +2,10 @@
 // queries list the matching days, Enter and a double click pick the day in
 // the main window, a newer query's results replace the older ones.
 #include "storage/entry_store.h"
-#include "ui/diary_editor.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

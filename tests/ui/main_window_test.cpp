@@ -2,13 +2,15 @@
 // shortcuts, the save confirmation, the calendar, the editor's line breaks
 // through load and save, and hiding to and showing from the tray.
 #include "storage/entry_store.h"
-#include "ui/color_table.h"
 #include "ui/command_table.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
+#include "ui/desktop/tray_keeper.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
-#include "ui/spell_checker.h"
+#include "ui/widgets/color_table.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/spell_checker.h"
+#include "ui/windows/day_view.h"
+#include "ui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,13 +198,13 @@ TEST_F(MainWindowTest, TheEditorFontSizeAtStartIsTheFilesOrTheDesignedOne)
 TEST_F(MainWindowTest, SystemColoursAndTheDefaultFontSize)
 {
     const auto btnFace = static_cast<pagewren::ColorValue>(0x8000000Fu);
-    window_->setWindowColor(btnFace);
+    window_->settingsTarget().setWindowColor(btnFace);
     EXPECT_EQ(window_->palette().color(QPalette::Window),
               QApplication::palette().color(QPalette::Active, QPalette::Button));
-    window_->setEditorFontSize(30);
+    window_->settingsTarget().setEditorFontSize(30);
     ASSERT_EQ(memo()->font().pointSize(), 30);
     for (const int zeroOrWorse : {0, -7}) {
-        window_->setEditorFontSize(zeroOrWorse);
+        window_->settingsTarget().setEditorFontSize(zeroOrWorse);
         EXPECT_EQ(memo()->font().pointSizeF(), QApplication::font().pointSizeF());
     }
 }
@@ -221,8 +223,8 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryControlAndOnlyWithExactlyCtrl)
                                                                  {"Calendar1", calendarTable}};
     const std::string file = pathOf(date);
     // Each round removes the file its save wrote: the next save writes it again.
-    window_->setDeletedOnDiskQuestion(
-        [](const QString&) { return TForm1::DeletedOnDiskAnswer::SaveAgain; });
+    window_->dayView().setDeletedOnDiskQuestion(
+        [](const QString&) { return DayView::DeletedOnDiskAnswer::SaveAgain; });
 
     for (const auto& [name, control] : controls) {
         SCOPED_TRACE(name);
@@ -648,7 +650,7 @@ TEST_F(MainWindowTest, HidingGoesToTheTrayOnlyWhenThereIsOne)
 TEST_F(MainWindowTest, AWindowHiddenInATrayThatGoesAwayShowsOnlyWhenTheTrayStaysAway)
 {
     constexpr auto grace = std::chrono::milliseconds(300);
-    window_->setTrayGrace(grace);
+    window_->tray().setGrace(grace);
     trayIcon()->show();
     showWindow();
     window_->HideToTray();

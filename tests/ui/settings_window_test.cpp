@@ -1,13 +1,13 @@
 #include "storage/entry_path.h"
-#include "ui/folder_move_offer.h"
-#include "ui/settings_window.h"
+#include "ui/windows/folder_move_offer.h"
+#include "ui/windows/settings_window.h"
 
 #include "storage/app_settings.h"
 #include "storage/entry_path.h"
-#include "ui/color_picker.h"
-#include "ui/color_table.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/widgets/color_picker.h"
+#include "ui/widgets/color_table.h"
+#include "ui/windows/main_window.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -210,7 +210,7 @@ TEST(SettingsWindowOnTheMainWindow, RedFormColourPaintsTheMainWindowAtOnceAndSta
     AppSettings settings = pagewren::designedSettings();
     TForm1 mainWindow(settings);
     mainWindow.show();
-    TForm2 form(settings, mainWindow);
+    TForm2 form(settings, mainWindow.settingsTarget());
     form.openFromMainWindow();
 
     // A spot of the main window's own background, not covered by a control.

@@ -1,8 +1,8 @@
 // Spell checking in the entry editor with the English dictionary that the
 // test dependencies install, and with a language that has no dictionary.
-#include "ui/diary_editor.h"
 #include "ui/handler_guard.h"
-#include "ui/spell_checker.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/spell_checker.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,13 +4,13 @@
 // right-to-left language the windows mirror their designed places.
 #include "day/translated.h"
 #include "storage/entry_versions.h"
-#include "ui/diary_calendar.h"
-#include "ui/export_window.h"
-#include "ui/find_window.h"
-#include "ui/main_window.h"
-#include "ui/settings_window.h"
-#include "ui/ui_language.h"
-#include "ui/versions_window.h"
+#include "ui/desktop/ui_language.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/windows/export_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/settings_window.h"
+#include "ui/windows/versions_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -243,7 +243,7 @@ TEST_P(EveryWindowFitsTest, NoCaptionIsCutOffAtTheDesignedSize)
     showWindow();
     expectFits(*window_, "main");
 
-    TForm2 settings(settings_, *window_);
+    TForm2 settings(settings_, window_->settingsTarget());
     settings.show();
     expectFits(settings, "settings");
 

@@ -5,11 +5,12 @@
 #include "storage/diary_move.h"
 #include "storage/draft_store.h"
 #include "storage/entry_store.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/day_view.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,7 +130,7 @@ void replaceFromOutside(const std::string& path, const std::string& bytes)
 // aside, in a place of its own: see below).
 TEST_F(UnsavedTextTest, SavingAnEntryChangedOnDiskAsksFirst)
 {
-    using Answer = TForm1::ChangedOnDiskAnswer;
+    using Answer = DayView::ChangedOnDiskAnswer;
     const struct {
         const char* name;
         Answer answer;
@@ -148,7 +149,7 @@ TEST_F(UnsavedTextTest, SavingAnEntryChangedOnDiskAsksFirst)
         writeBytes(pathOf(kToday), "loaded\r\n");
         start();
         QStringList asked;
-        window_->setChangedOnDiskQuestion([&](const QString& fileName) {
+        window_->dayView().setChangedOnDiskQuestion([&](const QString& fileName) {
             asked << fileName;
             return c.answer;
         });
@@ -185,8 +186,8 @@ TEST_F(UnsavedTextTest, TextKeptAsideForTheFilesTextComesBack)
 {
     writeBytes(pathOf(kToday), "loaded\r\n");
     start();
-    window_->setChangedOnDiskQuestion(
-        [](const QString&) { return TForm1::ChangedOnDiskAnswer::LoadFileText; });
+    window_->dayView().setChangedOnDiskQuestion(
+        [](const QString&) { return DayView::ChangedOnDiskAnswer::LoadFileText; });
     typeAtEnd(" mine");
     replaceFromOutside(pathOf(kToday), "theirs\r\n");
     QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);

@@ -4,10 +4,11 @@
 // removes the file and the day's mark, and asks first.
 #include "storage/draft_store.h"
 #include "storage/entry_versions.h"
-#include "ui/diary_calendar.h"
-#include "ui/diary_editor.h"
-#include "ui/main_window.h"
-#include "ui/versions_window.h"
+#include "ui/widgets/diary_calendar.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/windows/day_view.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/versions_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -141,7 +142,7 @@ TEST_F(VersionsWindowTest, DeleteEntryAsksThenKeepsAVersionAndClearsTheDay)
     start();
     QString asked;
     bool answer = false;
-    window_->setDeleteConfirmation([&](const QString& question) {
+    window_->dayView().setDeleteConfirmation([&](const QString& question) {
         asked = question;
         return answer;
     });
@@ -183,7 +184,7 @@ TEST_F(VersionsWindowTest, ADeleteThatFailsIsReportedAndKeepsTheEntry)
 {
     writeBytes(pathOf(kToday), "kept\r\n");
     start();
-    window_->setDeleteConfirmation([](const QString&) { return true; });
+    window_->dayView().setDeleteConfirmation([](const QString&) { return true; });
     writeBytes("diary/versions", "a file where the versions folder would be");
     window_->findChild<QAction*>("DeleteEntry")->trigger();
     EXPECT_EQ(report_.messages, std::vector<std::string>{"Access denied"});

@@ -2,15 +2,15 @@
 // entry, unsaved text, a readable save confirmation; and what it tells a
 // screen reader.
 #include "storage/entry_store.h"
-#include "ui/about_window.h"
-#include "ui/color_picker.h"
-#include "ui/color_table.h"
-#include "ui/diary_editor.h"
-#include "ui/find_window.h"
 #include "ui/handler_guard.h"
-#include "ui/main_window.h"
-#include "ui/readable_color.h"
-#include "ui/settings_window.h"
+#include "ui/widgets/color_picker.h"
+#include "ui/widgets/color_table.h"
+#include "ui/widgets/diary_editor.h"
+#include "ui/widgets/readable_color.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/find_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/settings_window.h"
 
 #include "tests/support/file_fixtures.h"
 #include "tests/support/main_window_fixture.h"
@@ -192,7 +192,7 @@ TEST_F(WindowCuesTest, SaveConfirmationIsReadableOnEveryWindowColour)
             QApplication::setPalette(darkPalette());
         for (const pagewren::NamedColor& color : pagewren::kNamedColors) {
             SCOPED_TRACE(std::string(color.caption) + (dark ? " on a dark desktop" : ""));
-            window_->setWindowColor(color.value);
+            window_->settingsTarget().setWindowColor(color.value);
             const QColor background = window_->palette().color(QPalette::Window);
             const QColor text = confirmation()->palette().color(QPalette::WindowText);
             EXPECT_GE(pagewren::contrastRatio(text, background), 4.5)
@@ -200,9 +200,9 @@ TEST_F(WindowCuesTest, SaveConfirmationIsReadableOnEveryWindowColour)
         }
     }
     QApplication::setPalette(original);
-    window_->setWindowColor(65280); // the designed lime takes black
+    window_->settingsTarget().setWindowColor(65280); // the designed lime takes black
     EXPECT_EQ(confirmation()->palette().color(QPalette::WindowText), QColor(Qt::black));
-    window_->setWindowColor(0); // black takes white
+    window_->settingsTarget().setWindowColor(0); // black takes white
     EXPECT_EQ(confirmation()->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
@@ -244,7 +244,7 @@ QAccessible::Role accessibleRole(QObject* object)
 
 TEST_F(WindowCuesTest, ScreenReadersHearWhatEachControlDoes)
 {
-    TForm2 settingsWindow(settings_, *window_);
+    TForm2 settingsWindow(settings_, window_->settingsTarget());
     TForm3 aboutWindow;
     FindWindow findWindow(settings_, *window_);
     auto* previous = calendar()->findChild<QToolButton*>("qt_calendar_prevmonth");
