@@ -371,7 +371,10 @@ protected:
     // it one of its own).
     SettingsLines closeMain(SettingsLines settings)
     {
-        std::tie(settings.width, settings.height) = screen().clientSize("Pagewren");
+        // KDE and GNOME leave the window at the size it asked for (their
+        // frames, title bars included, are not its size).
+        if (!shell())
+            std::tie(settings.width, settings.height) = screen().clientSize("Pagewren");
         screen().close("Pagewren");
         return settings;
     }
