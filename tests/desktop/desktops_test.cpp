@@ -653,6 +653,8 @@ using Sway = OnDesktop;
 
 TEST_P(Sway, StartsAsANativeWindowAndSavesTypedLinesWithCrLf)
 {
+    if (shell())
+        GTEST_SKIP() << "sway's window tree (app id, process); typing runs in the tray cases";
     ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
     std::optional<SwayWindow> main = sway().window("Pagewren");
     ASSERT_TRUE(main);
@@ -672,6 +674,8 @@ TEST_P(Sway, StartsAsANativeWindowAndSavesTypedLinesWithCrLf)
 
 TEST_P(Sway, RedPickedInTheSettingsWindowPaintsTheDiaryAndIsWrittenAtClose)
 {
+    if (shell())
+        GTEST_SKIP() << "no screen pixels are read on KDE and GNOME here";
     const SettingsLines settings = diarySettings();
     ASSERT_TRUE(startAndShow(Tray::None, settings));
     // Left of the editor and below it: the form's own colour.
@@ -715,12 +719,7 @@ TEST_P(Sway, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
     // so the Find window steps aside for it.
     bool picked = waitFor([&] {
         screen().key({"Return"});
-        return waitFor(
-            [&] {
-                auto main = sway().window("Pagewren");
-                return main && main->focused;
-            },
-            1s);
+        return waitFor([&] { return screen().focused("Pagewren"); }, 1s);
     });
     ASSERT_TRUE(picked) << "Enter in the Find window never gave the main window the keys";
     screen().key({"ctrl+s"});
@@ -735,6 +734,8 @@ TEST_P(Sway, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
 // diary instead of giving it half of the screen.
 TEST_P(Sway, TheFindWindowFloatsOverTheDiary)
 {
+    if (shell())
+        GTEST_SKIP() << "a tiling compositor's float";
     ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
     const std::optional<SwayWindow> before = sway().window("Pagewren");
     ASSERT_TRUE(before);
@@ -753,6 +754,8 @@ TEST_P(Sway, TheFindWindowFloatsOverTheDiary)
 // entry clicked once more) brings it forward with the keyboard.
 TEST_P(Sway, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
 {
+    if (shell())
+        GTEST_SKIP() << "sway's tabbed layout";
     ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
     ASSERT_TRUE(focusMain());
     sway().command("layout tabbed");
@@ -775,5 +778,10 @@ TEST_P(Sway, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Sway, ::testing::Values(Platform::Wayland), platformName);
+#ifdef PAGEWREN_TEST_KDE_GNOME
+// Find on KDE and GNOME; the rest of these are sway's own.
+INSTANTIATE_TEST_SUITE_P(Shells, Sway, ::testing::Values(Platform::Kde, Platform::Gnome),
+                         platformName);
+#endif
 
 } // namespace
