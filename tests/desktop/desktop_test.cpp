@@ -550,45 +550,6 @@ TEST_F(Desktop, ASecondStartBringsTheFirstUpFromTheTrayTouchesNothingAndEndsWith
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(settings.bytes()));
 }
 
-TEST_F(Desktop, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
-{
-    WindowId main = startAndWaitForMainWindow(true, diarySettings());
-    ASSERT_NE(main, 0u) << noMainWindow();
-    // Another program's window over the whole diary, with the focus.
-    Process cover;
-    cover.start({"xlogo", "-geometry", "1280x1024+0+0"}, x().environment(), work_,
-                work_ / "session" / "xlogo.log");
-    WindowId coverWindow = 0;
-    waitFor([&] {
-        for (WindowId id : x().findWindows("^xlogo$", true))
-            coverWindow = id;
-        return coverWindow != 0;
-    });
-    ASSERT_NE(coverWindow, 0u) << "xlogo's window never showed (" << cover.describe() << ")";
-    ASSERT_TRUE(activateAndWait(coverWindow));
-    const auto g = x().geometry(main);
-    ASSERT_TRUE(g);
-    ASSERT_NE(x().pixel(g->x + 5, g->y + 5), kLime) << "the diary is not behind xlogo";
-
-    Process second;
-    second.start({programPath()}, x().environment(), work_, work_ / "session" / "second.log");
-    ASSERT_TRUE(second.waitExit(30s)) << "the second start runs beside the first";
-    EXPECT_EQ(second.exitCode(), 0)
-        << second.describe() << ": "
-        << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
-    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main; }))
-        << "the diary's window is not the active one";
-    EXPECT_TRUE(waitForColour(main, {{5, 5}}, kLime)) << "the diary's window is not on top";
-
-    // The keys go to the diary: its editor has the focus.
-    x().type("typed");
-    x().key({"ctrl+s"});
-    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "typed\r\n"));
-    cover.stop();
-    x().closeWindow(main);
-    ASSERT_TRUE(exitsWithZero());
-}
-
 TEST_F(Desktop, WithoutTrayHostDotAndCtrlMMinimiseAndTheWindowComesBack)
 {
     WindowId main = startAndWaitForMainWindow(false, diarySettings());
@@ -648,43 +609,6 @@ TEST_F(Desktop, ClosingThroughTheWindowManagerWritesTheSettingsAndExitsWithZero)
     expected.folder = folder_;
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
     EXPECT_TRUE(filesUnder(work_ / "diary").empty()) << "closing saved the entry";
-}
-
-TEST_F(Desktop, PickingRedInTheSettingsWindowPaintsTheWindowAndIsWrittenAtClose)
-{
-    const SettingsLines settings = diarySettings();
-    WindowId main = startAndWaitForMainWindow(false, settings);
-    ASSERT_NE(main, 0u) << noMainWindow();
-    MainLayout layout{709, 344};
-    // Margins of the window left and below the editor, clear of the settings
-    // window, which opens centred over the middle of the screen.
-    const std::vector<std::pair<int, int>> margins{{8, 10}, {8, 334}, {100, 336}};
-    ASSERT_TRUE(waitForColour(main, margins, kLime)) << "the designed lime does not show";
-
-    ASSERT_TRUE(activateAndWait(main));
-    x().click(main, layout.helpX(), layout.helpY());
-    WindowId settingsWindow = waitForWindow("Settings");
-    ASSERT_NE(settingsWindow, 0u) << "\"?\" did not open the settings window";
-
-    // The form colour picker: open it, type the colour's name, take it.
-    ASSERT_TRUE(activateAndWait(settingsWindow));
-    x().click(settingsWindow, 112 + 72, 24 + 15);
-    x().type("clRed");
-    x().key({"Return"});
-    EXPECT_TRUE(waitForColour(main, margins, kRed)) << "the main window did not turn red";
-
-    x().closeWindow(settingsWindow);
-    EXPECT_TRUE(waitViewable(settingsWindow, false)) << "the settings window did not close";
-    EXPECT_TRUE(program_.running())
-        << "closing the settings window ended the program: " << program_.describe();
-    EXPECT_TRUE(waitForColour(main, margins, kRed)) << "the red went away with the settings window";
-
-    x().closeWindow(main);
-    ASSERT_TRUE(exitsWithZero());
-    SettingsLines expected = settings;
-    expected.formColor = 255;
-    expected.formColorIndex = 9;
-    EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
 }
 
 TEST_F(Desktop, SaveIntoAMissingParentFolderReportsAndCancelEndsWithoutWritingSettings)
@@ -882,43 +806,6 @@ TEST_F(Desktop, UnderGermanCtrlFOpensSuchenWhichFindsTheDay)
     // picture, nothing is measured.
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(x().screenshot(fs::path(PAGEWREN_DESKTOP_ARTIFACTS) / "UnderGerman.png"));
-}
-
-TEST_F(Desktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
-{
-    // A day of another year, and a few others that do not match.
-    const Day found{localToday().year - 1, 10, 5};
-    const std::string foundText = "Morning.\r\nWe walked out to the Lighthouse at noon.\r\n";
-    const fs::path foundFile = entryFile(folder_, found);
-    writeBytes(foundFile, foundText);
-    makeOld(foundFile);
-    for (int month = 1; month <= 9; ++month)
-        writeBytes(entryFile(folder_, {found.year, month, 12}), "rain\r\n");
-    WindowId main = startAndWaitForMainWindow(false, diarySettings());
-    ASSERT_NE(main, 0u) << noMainWindow();
-    ASSERT_TRUE(activateAndWait(main));
-    x().key({"ctrl+f"});
-    WindowId find = waitForWindow("Find");
-    ASSERT_NE(find, 0u) << "Ctrl+F opened no window titled \"Find\"";
-    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == find; }))
-        << "the Find window did not take the keyboard";
-    x().type("LIGHTHOUSE");
-
-    // Enter picks the first day once the results are in; the main window
-    // comes forward with that day's entry.
-    bool picked = waitFor([&] {
-        x().key({"Return"});
-        return waitFor([&] { return x().activeWindow() == main; }, 1s);
-    });
-    ASSERT_TRUE(picked) << "Enter in the Find window never brought the main window back";
-
-    // Saving writes what the editor shows: the found day's text, unchanged.
-    x().key({"ctrl+s"});
-    EXPECT_TRUE(waitFor([&] { return rewrittenSince(foundFile, kOldTime); }))
-        << "Ctrl+S did not save " << foundFile;
-    EXPECT_TRUE(waitForBytes(foundFile, foundText));
-    for (const fs::path& today : todaysEntryFiles())
-        EXPECT_FALSE(fs::exists(today)) << "saved today instead";
 }
 
 // Two saves of one day; Ctrl+H lists the replaced text, Enter restores it

@@ -58,6 +58,9 @@ public:
     // A point of the window's client area as the screen shows it.
     virtual Rgb pixel(const std::string& title, int x, int y) const = 0;
     virtual bool screenshot(const fs::path& png) const = 0;
+    // Arranges that the next window to open covers the ones on the screen
+    // (a tiling compositor would put it beside them).
+    virtual void coverWithTheNextWindow() const {}
 };
 
 class X11Screen final : public Screen {
@@ -167,6 +170,7 @@ public:
     {
         return sway_.started() && sway_.screenshot(png);
     }
+    void coverWithTheNextWindow() const override { sway_.command("layout tabbed"); }
     WaylandSession& sway() { return sway_; }
 
 private:
@@ -647,32 +651,11 @@ INSTANTIATE_TEST_SUITE_P(Shells, SniTray, ::testing::Values(Platform::Kde, Platf
                          platformName);
 #endif
 
-// ---- sway: the diary as a native Wayland program -----------------------------------
+// ---- every desktop: the same scenario on X11 and on sway -------------------------
 
-using Sway = OnDesktop;
+using EveryDesktop = OnDesktop;
 
-TEST_P(Sway, StartsAsANativeWindowAndSavesTypedLinesWithCrLf)
-{
-    if (shell())
-        GTEST_SKIP() << "sway's window tree (app id, process); typing runs in the tray cases";
-    ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
-    std::optional<SwayWindow> main = sway().window("Pagewren");
-    ASSERT_TRUE(main);
-    EXPECT_EQ(main->appId, "io.github.pagewren.Pagewren");
-    EXPECT_EQ(main->pid, program_.pid()) << "not the diary's own window (Xwayland?)";
-    EXPECT_TRUE(main->focused) << "the new window did not get the keyboard";
-    ASSERT_TRUE(waitFocused("Pagewren"));
-    screen().type("first line");
-    screen().key({"Return"});
-    screen().type("second line");
-    screen().key({"ctrl+s"});
-    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "first line\r\nsecond line\r\n"));
-    EXPECT_EQ(filesUnder(work_ / "diary").size(), 1u) << "the save wrote more than the entry file";
-    screen().close("Pagewren");
-    ASSERT_TRUE(exitsWithZero());
-}
-
-TEST_P(Sway, RedPickedInTheSettingsWindowPaintsTheDiaryAndIsWrittenAtClose)
+TEST_P(EveryDesktop, RedPickedInTheSettingsWindowPaintsTheDiaryAndIsWrittenAtClose)
 {
     if (shell())
         GTEST_SKIP() << "no screen pixels are read on KDE and GNOME here";
@@ -699,7 +682,7 @@ TEST_P(Sway, RedPickedInTheSettingsWindowPaintsTheDiaryAndIsWrittenAtClose)
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
 }
 
-TEST_P(Sway, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
+TEST_P(EveryDesktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
 {
     const Day found{localToday().year - 1, 10, 5};
     const std::string foundText = "Morning.\r\nWe walked out to the Lighthouse at noon.\r\n";
@@ -715,8 +698,9 @@ TEST_P(Sway, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
     ASSERT_TRUE(waitFocused("Find"));
     screen().type("LIGHTHOUSE");
     // Enter picks the first day once the results are in, and the keys go to
-    // the diary: sway only marks a window that asks for the focus as urgent,
-    // so the Find window steps aside for it.
+    // the diary, which comes forward with that day's entry (sway only marks
+    // a window that asks for the focus as urgent, so there the Find window
+    // steps aside for it).
     bool picked = waitFor([&] {
         screen().key({"Return"});
         return waitFor([&] { return screen().focused("Pagewren"); }, 1s);
@@ -730,12 +714,74 @@ TEST_P(Sway, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
         EXPECT_FALSE(fs::exists(today)) << "saved today instead";
 }
 
+// The diary sits behind another program's window (on sway its tab);
+// starting it again (the menu entry clicked once more) brings it forward
+// with the keyboard.
+TEST_P(EveryDesktop, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
+{
+    if (shell())
+        GTEST_SKIP() << "no screen pixels are read on KDE and GNOME here";
+    ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
+    ASSERT_TRUE(waitForColour("Pagewren", {{5, 5}}, kLime)) << "the designed lime does not show";
+    ASSERT_TRUE(focusMain());
+    screen().coverWithTheNextWindow();
+    cover_.start({PAGEWREN_DESKTOP_HELPER, "cover", "Cover"}, screen().environment(), work_,
+                 work_ / "session" / "cover.log");
+    ASSERT_TRUE(waitFocused("Cover"))
+        << "the cover window did not come (" << cover_.describe() << ")";
+    ASSERT_TRUE(waitFor([&] { return screen().pixel("Pagewren", 5, 5) != kLime; }))
+        << "the diary is not behind the cover";
+
+    second_.start({programPath()}, screen().environment(), work_, work_ / "session" / "second.log");
+    ASSERT_TRUE(second_.waitExit(30s)) << "the second start runs beside the first";
+    EXPECT_EQ(second_.exitCode(), 0)
+        << second_.describe() << ": "
+        << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
+    EXPECT_TRUE(waitForColour("Pagewren", {{5, 5}}, kLime)) << "the diary stayed behind the cover";
+    ASSERT_TRUE(waitFocused("Pagewren"));
+    // The keys go to the diary: its editor has the focus.
+    screen().type("typed");
+    screen().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "typed\r\n"));
+    cover_.stop();
+    screen().close("Pagewren");
+    ASSERT_TRUE(exitsWithZero());
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryDesktop, ::testing::Values(Platform::X11, Platform::Wayland),
+                         platformName);
+#ifdef PAGEWREN_TEST_KDE_GNOME
+INSTANTIATE_TEST_SUITE_P(Shells, EveryDesktop, ::testing::Values(Platform::Kde, Platform::Gnome),
+                         platformName);
+#endif
+
+// ---- sway: the diary as a native Wayland program -----------------------------------
+
+using Sway = OnDesktop;
+
+TEST_P(Sway, StartsAsANativeWindowAndSavesTypedLinesWithCrLf)
+{
+    ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
+    std::optional<SwayWindow> main = sway().window("Pagewren");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->appId, "io.github.pagewren.Pagewren");
+    EXPECT_EQ(main->pid, program_.pid()) << "not the diary's own window (Xwayland?)";
+    EXPECT_TRUE(main->focused) << "the new window did not get the keyboard";
+    ASSERT_TRUE(waitFocused("Pagewren"));
+    screen().type("first line");
+    screen().key({"Return"});
+    screen().type("second line");
+    screen().key({"ctrl+s"});
+    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "first line\r\nsecond line\r\n"));
+    EXPECT_EQ(filesUnder(work_ / "diary").size(), 1u) << "the save wrote more than the entry file";
+    screen().close("Pagewren");
+    ASSERT_TRUE(exitsWithZero());
+}
+
 // A transient of the main window: a tiling compositor floats it over the
 // diary instead of giving it half of the screen.
 TEST_P(Sway, TheFindWindowFloatsOverTheDiary)
 {
-    if (shell())
-        GTEST_SKIP() << "a tiling compositor's float";
     ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
     const std::optional<SwayWindow> before = sway().window("Pagewren");
     ASSERT_TRUE(before);
@@ -750,38 +796,6 @@ TEST_P(Sway, TheFindWindowFloatsOverTheDiary)
     EXPECT_EQ(after->width, before->width) << "the diary gave up room to the Find window";
 }
 
-// The diary sits behind another program's tab; starting it again (the menu
-// entry clicked once more) brings it forward with the keyboard.
-TEST_P(Sway, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
-{
-    if (shell())
-        GTEST_SKIP() << "sway's tabbed layout";
-    ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
-    ASSERT_TRUE(focusMain());
-    sway().command("layout tabbed");
-    cover_.start({PAGEWREN_DESKTOP_HELPER, "cover", "Cover"}, screen().environment(), work_,
-                 work_ / "session" / "cover.log");
-    ASSERT_TRUE(waitFocused("Cover"))
-        << "the cover window did not come (" << cover_.describe() << ")";
-    ASSERT_TRUE(waitShowing("Pagewren", false)) << "the diary is not behind the cover";
-
-    second_.start({programPath()}, screen().environment(), work_, work_ / "session" / "second.log");
-    ASSERT_TRUE(second_.waitExit(30s)) << "the second start runs beside the first";
-    EXPECT_EQ(second_.exitCode(), 0)
-        << second_.describe() << ": "
-        << readBytesIfPresent(work_ / "session" / "second.log").value_or("");
-    EXPECT_TRUE(waitShowing("Pagewren", true)) << "the diary stayed behind the cover";
-    ASSERT_TRUE(waitFocused("Pagewren"));
-    screen().type("typed");
-    screen().key({"ctrl+s"});
-    EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "typed\r\n"));
-}
-
 INSTANTIATE_TEST_SUITE_P(, Sway, ::testing::Values(Platform::Wayland), platformName);
-#ifdef PAGEWREN_TEST_KDE_GNOME
-// Find on KDE and GNOME; the rest of these are sway's own.
-INSTANTIATE_TEST_SUITE_P(Shells, Sway, ::testing::Values(Platform::Kde, Platform::Gnome),
-                         platformName);
-#endif
 
 } // namespace

@@ -240,8 +240,8 @@ int cover(int argc, char** argv, const char* title)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QString::fromUtf8(title));
-    window.resize(400, 300);
-    window.show();
+    // The whole screen, to cover whatever is on it.
+    window.showMaximized();
     return app.exec();
 }
 

@@ -14,7 +14,7 @@
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent)
+TForm3::TForm3(QWidget* parent) : SideWindow(parent)
 {
     pagewren::announceWindowRoles();
     createControls();
@@ -123,13 +123,4 @@ void TForm3::Button2Click()
 void TForm3::Button1Click()
 {
     QDesktopServices::openUrl(QUrl(donationPageAddress()));
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "ui/windows/side_window.h"
 #include <QStringList>
-#include <QWidget>
 
 class QPlainTextEdit;
 class QPushButton;
 
 // The about window: usage notes and the project's web pages. Every call runs
 // on the UI thread.
-class TForm3 final : public QWidget {
+class TForm3 final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
@@ -32,7 +32,6 @@ public:
 
 protected:
     // Escape closes the window, as it does the Find window.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();

@@ -24,7 +24,7 @@ QString shownText(const std::string& text)
 } // namespace
 
 ConflictWindow::ConflictWindow(pagewren::ShownDay& day, QWidget* parent)
-    : QWidget(parent, Qt::Window), day_(day)
+    : SideWindow(parent, Qt::Window), day_(day)
 {
     createControls();
     applyDesignedGeometry();
@@ -88,21 +88,6 @@ void ConflictWindow::connectHandlers()
     connect(keepOtherButton, &QPushButton::clicked, this,
             guarded(this, &ConflictWindow::keepOther));
     connect(keepBothButton, &QPushButton::clicked, this, guarded(this, &ConflictWindow::keepBoth));
-}
-
-void ConflictWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
-void ConflictWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        hide(); // nothing chosen: both stay
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // The entry on the left, the copy on the right, the choices below.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "day/shown_day.h"
-
-#include <QWidget>
+#include "ui/windows/side_window.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -16,7 +15,7 @@ class QPushButton;
 // none is left. Not modal; one instance.
 //
 // Threading: UI thread only.
-class ConflictWindow final : public QWidget {
+class ConflictWindow final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 760;
@@ -33,15 +32,11 @@ public:
     void keepOther();
     void keepBoth();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void layOut();
+    void layOut() override;
     // Shows the day's next copy; hides the window when there is none.
     void showNext();
     void choose(pagewren::ShownDay::ConflictChoice choice);

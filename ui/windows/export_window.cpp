@@ -68,7 +68,7 @@ QString formatExtension(ExportWindow::Format format)
 } // namespace
 
 ExportWindow::ExportWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent)
-    : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
+    : SideWindow(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
     chooseTarget_ = [this](const QString& suggested, const QString& filter) {
@@ -195,12 +195,6 @@ void ExportWindow::layOut()
     pagewren::place(*exportButton, {w - 20 - closeWidth - exportWidth, h - 38, exportWidth, 26});
     pagewren::place(*openFolderButton,
                     {12, h - 38, pagewren::fittedWidth(*openFolderButton, 100), 26});
-}
-
-void ExportWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
 }
 
 bool ExportWindow::eventFilter(QObject* watched, QEvent* event)

@@ -3,9 +3,9 @@
 #include "storage/app_settings.h"
 #include "storage/entry_export.h"
 #include "ui/background_runner.h"
+#include "ui/windows/side_window.h"
 
 #include <QDate>
-#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -28,7 +28,7 @@ class QPushButton;
 // one run at a time; the results come back through queued calls. A new
 // count cancels the running one; closing the window or Cancel stops an
 // export, which then writes nothing. The destructor cancels and joins.
-class ExportWindow final : public QWidget {
+class ExportWindow final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     enum class Range { Month, Year, Everything, FromTo };
@@ -68,7 +68,6 @@ signals:
     void exportFinished(bool written);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -83,7 +82,7 @@ private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void layOut();
+    void layOut() override;
     void rangeChanged();
     void showRangeControls();
     Choice choice() const;

@@ -196,7 +196,7 @@ public:
 } // namespace
 
 FindWindow::FindWindow(pagewren::AppSettings& settings, QWidget& mainWindow, QWidget* parent)
-    : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
+    : SideWindow(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
     runner_ = new pagewren::BackgroundRunner(this);
@@ -268,12 +268,6 @@ void FindWindow::layOut()
     pagewren::place(*queryField, {12, 12, w - 24, 26});
     pagewren::place(*resultList, {12, 46, w - 24, h - 46 - 36});
     pagewren::place(*summaryLabel, {12, h - 30, w - 24, 22});
-}
-
-void FindWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
 }
 
 void FindWindow::chooseCurrentResult()

@@ -3,10 +3,10 @@
 #include "storage/app_settings.h"
 #include "storage/entry_search.h"
 #include "ui/background_runner.h"
+#include "ui/windows/side_window.h"
 
 #include <QDate>
 #include <QTimer>
-#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -27,7 +27,7 @@ class FoundDaysModel;
 // latest search's results reach the window. A new search cancels the running
 // one without waiting for it; the destructor cancels and joins whatever
 // still runs.
-class FindWindow final : public QWidget {
+class FindWindow final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     // `settings` gives the diary folder at the start of each search; the
@@ -87,14 +87,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void layOut();
+    void layOut() override;
     void chooseCurrentResult();
     void resultActivated(const QModelIndex& index);
 

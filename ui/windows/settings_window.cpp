@@ -60,7 +60,7 @@ std::int32_t fontSizeOfItem(const QComboBox& list, int row)
 
 TForm2::TForm2(pagewren::AppSettings& settings, pagewren::SettingsTarget& mainWindow,
                QWidget* parent)
-    : QWidget(parent), settings_(settings), mainWindow_(mainWindow)
+    : SideWindow(parent), settings_(settings), mainWindow_(mainWindow)
 {
     pagewren::announceWindowRoles();
     createControls();
@@ -385,13 +385,4 @@ void TForm2::closeEvent(QCloseEvent* event)
         if (moveOffer_->settle())
             emit diaryEntriesMoved(before);
     });
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -2,8 +2,7 @@
 
 #include "storage/app_settings.h"
 #include "storage/settings_file.h"
-
-#include <QWidget>
+#include "ui/windows/side_window.h"
 
 #include <functional>
 #include <string>
@@ -20,7 +19,7 @@ class QPushButton;
 // applied at once to the main window and the shared settings record. There is
 // no OK or Cancel: every change counts the moment it is made. Every call runs
 // on the UI thread.
-class TForm2 final : public QWidget {
+class TForm2 final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     // `mainWindow` receives every colour and font change the user makes.
@@ -77,7 +76,6 @@ public:
 
 protected:
     // Escape closes the window, as it does the Find window.
-    void keyPressEvent(QKeyEvent* event) override;
     // Closing settles a typed folder (see FolderMoveOffer).
     void closeEvent(QCloseEvent* event) override;
 

@@ -55,7 +55,7 @@ QString firstLineOf(const std::string& text)
 } // namespace
 
 VersionsWindow::VersionsWindow(MainWindow mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window), mainWindow_(std::move(mainWindow))
+    : SideWindow(parent, Qt::Window), mainWindow_(std::move(mainWindow))
 {
     createControls();
     applyDesignedGeometry();
@@ -116,21 +116,6 @@ void VersionsWindow::connectHandlers()
             guarded(this, &VersionsWindow::restoreChosen));
     connect(restoreButton, &QPushButton::clicked, this,
             guarded(this, &VersionsWindow::restoreChosen));
-}
-
-void VersionsWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
-void VersionsWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // The list on the left, the chosen text on the right, Restore below it.

@@ -2,8 +2,7 @@
 
 #include "storage/entry_path.h"
 #include "storage/entry_versions.h"
-
-#include <QWidget>
+#include "ui/windows/side_window.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +20,7 @@ class QTreeWidget;
 //
 // Threading: UI thread only. Listing and reading run on it: a day holds a
 // bounded number of versions, each one entry's size.
-class VersionsWindow final : public QWidget {
+class VersionsWindow final : public pagewren::SideWindow {
     Q_OBJECT
 public:
     // What the window needs of the main window; all must outlive the window.
@@ -47,15 +46,11 @@ public:
     // "1 byte", "532 bytes", "12.4 KB", "3.1 MB".
     static QString sizeText(std::int64_t bytes);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void createControls();
     void applyDesignedGeometry();
     void connectHandlers();
-    void layOut();
+    void layOut() override;
     void listVersions();
     void showChosen();
 
