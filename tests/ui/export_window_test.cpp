@@ -358,7 +358,7 @@ TEST_F(WritingHelpTest, PrintDocumentIsTheShownTextUnderItsDate)
 {
     window_->setCalendarDate(QDate(2026, 10, 5));
     memo()->setPlainText(QStringLiteral("first line\nsecond < line"));
-    const auto document = window_->selectedDayDocument();
+    const auto document = window_->findChild<WritingHelp*>()->dayDocument();
     const QTextBlock heading = document->firstBlock();
     EXPECT_EQ(heading.text(), "Monday, 5 October 2026");
     EXPECT_EQ(heading.blockFormat().headingLevel(), 2);

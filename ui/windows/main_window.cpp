@@ -28,7 +28,6 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -185,7 +184,7 @@ void TForm1::createDayView()
     parts.diaryFolder = [this] { return settings_.DiaryFolder; };
     parts.showDate = [this](const QDate& date) { setCalendarDate(date); };
     parts.saveButton = Button3;
-    parts.textReplaced = [this] { updateWordCount(); };
+    parts.textReplaced = [this] { writing_->updateWordCount(); };
     parts.commands = commands_;
     day_ = new DayView(std::move(parts), this);
 }
@@ -213,7 +212,6 @@ void TForm1::bindCommands()
         {Command::EarlierVersions, &TForm1::EarlierVersionsClick},
         {Command::DeleteEntry, &TForm1::DeleteEntryClick},
         {Command::Export, &TForm1::openExportWindow},
-        {Command::Print, &TForm1::printSelectedDay},
         {Command::HideToTray, &TForm1::HideToTray},
     };
     for (const auto& [command, handler] : handlers)
@@ -542,26 +540,12 @@ void TForm1::createWritingHelp()
     parts.text = [this] { return text(); };
     parts.snapshot = [this] { return Memo1->entrySnapshot(); };
     writing_ = new WritingHelp(std::move(parts), this);
+    commands_->bind(pagewren::Command::Print, writing_, &WritingHelp::printDay);
 }
 
 void TForm1::openExportWindow()
 {
     emit exportRequested(Calendar1->selectedDate());
-}
-
-void TForm1::updateWordCount()
-{
-    writing_->updateWordCount();
-}
-
-std::unique_ptr<QTextDocument> TForm1::selectedDayDocument() const
-{
-    return writing_->dayDocument();
-}
-
-void TForm1::printSelectedDay()
-{
-    writing_->printDay();
 }
 
 pagewren::SettingsTarget& TForm1::settingsTarget()

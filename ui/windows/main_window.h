@@ -30,7 +30,6 @@ class QCloseEvent;
 class QLabel;
 class QPushButton;
 class VersionsWindow;
-class QTextDocument;
 
 // The diary's main window: calendar, editor, Save, the save confirmation and
 // the tray icon. It is the target the settings are applied to; the shown
@@ -148,15 +147,8 @@ public:
     // The start in the notification area: showTrayIcon() first.
     void startInTray();
 
-    // Ctrl+P: the selected day, as the editor shows it, through the print
-    // dialog. The document it prints: the day's date as its heading, then the text.
-    void printSelectedDay();
     // Ctrl+E: asks for the Export window, for the selected day's month and year.
     void openExportWindow();
-    std::unique_ptr<QTextDocument> selectedDayDocument() const;
-    // Brings the word count in the Save button's tooltip up to date now;
-    // typing brings it up to date after a pause.
-    void updateWordCount();
 
 signals:
     // The other windows, opened by whoever made them (the application).
