@@ -41,8 +41,9 @@ HARDENED_ENV = DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OP
   LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"; export CXXFLAGS LDFLAGS;
 
 DEV_DIR     ?= build-dev
+DESKTOPS_DIR ?= build-desktops
 
-.PHONY: deps configure build run test check bench package clean test-sanitize test-fuzz fuzz tidy
+.PHONY: deps configure build run test check bench package clean test-sanitize test-fuzz fuzz tidy test-desktops
 
 deps:
 	@./scripts/install-deps test
@@ -109,6 +110,17 @@ test-fuzz: deps
 fuzz:
 	$(MAKE) test-fuzz FUZZ_SMOKE_TIME=$(FUZZ_TIME)
 
+# The D-Bus tray cases again on KDE Plasma (kwin_wayland on a virtual output,
+# KDE's watcher in kded5, plasmashell's tray) and GNOME (gnome-shell headless
+# with the AppIndicator extension), each a private session on a private bus.
+# Not part of `make test`: it installs both desktops (about 1 GB) and takes
+# long; CONTRIBUTING.md says more.
+test-desktops:
+	@./scripts/install-deps desktops
+	cmake --preset test -B $(DESKTOPS_DIR) -DPAGEWREN_TEST_KDE_GNOME=ON $(CMAKE_FLAGS)
+	cmake --build $(DESKTOPS_DIR) --target pagewren pagewren_desktops_test pagewren_desktop_helper
+	ctest --test-dir $(DESKTOPS_DIR) --output-on-failure --timeout 600 -R '^Shells/'
+
 # A Debian package in $(PACKAGE_DIR), built with Debian's hardening flags.
 package:
 	@./scripts/install-deps package
@@ -132,4 +144,5 @@ tidy: build
 	  '^$(CURDIR)/(storage|ui|app|tests|bench)/'
 
 clean:
-	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEV_DIR)
+	rm -rf $(BUILD_DIR) $(RUN_DIR) $(PACKAGE_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEV_DIR) \
+	  $(DESKTOPS_DIR)

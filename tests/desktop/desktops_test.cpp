@@ -6,6 +6,7 @@
 
 #include "tests/desktop/diary_case.h"
 #include "tests/support/session_bus.h"
+#include "tests/support/shell_session.h"
 #include "tests/support/wayland_session.h"
 #include "tests/support/x_session.h"
 
@@ -177,16 +178,70 @@ private:
     WaylandSession sway_;
 };
 
-enum class Platform { X11, Wayland };
+// KDE Plasma or GNOME, with the notification area that desktop brings.
+class ShellScreen final : public Screen {
+public:
+    ShellScreen(Shell shell, const fs::path& dir) : session_(shell, dir) {}
+    void start() override { session_.start(withTray_); }
+    void stop() override { session_.stop(); }
+    bool started() const override { return session_.started(); }
+    void useSessionBus(const std::string& address) override { session_.useSessionBus(address); }
+    std::vector<std::string> environment() const override { return session_.environment(); }
+    fs::path logFile() const override { return session_.logFile(); }
+    bool showing(const std::string& title) const override
+    {
+        auto w = session_.window(title);
+        return w && w->visible;
+    }
+    bool focused(const std::string& title) const override
+    {
+        auto w = session_.window(title);
+        return w && w->focused;
+    }
+    void focus(const std::string& title) const override { session_.activate(title); }
+    void close(const std::string& title) const override { session_.close(title); }
+    void key(const std::vector<std::string>& keys) const override { session_.key(keys); }
+    void type(const std::string& text) const override { session_.type(text); }
+    std::pair<int, int> clientSize(const std::string& title) const override
+    {
+        auto w = session_.window(title);
+        return w ? std::pair{w->width, w->height} : std::pair{0, 0};
+    }
+    Rgb pixel(const std::string&, int, int) const override { return Rgb{}; }
+    bool screenshot(const fs::path& png) const override { return session_.screenshot(png); }
+    void withTray(bool tray) { withTray_ = tray; }
+    ShellSession& session() { return session_; }
+
+private:
+    ShellSession session_;
+    bool withTray_ = true;
+};
+
+enum class Platform { X11, Wayland, Kde, Gnome };
+
+std::string nameOf(Platform platform)
+{
+    switch (platform) {
+    case Platform::X11:
+        return "X11";
+    case Platform::Wayland:
+        return "Wayland";
+    case Platform::Kde:
+        return "Kde";
+    case Platform::Gnome:
+        return "Gnome";
+    }
+    return "?";
+}
 
 void PrintTo(Platform platform, std::ostream* out)
 {
-    *out << (platform == Platform::X11 ? "X11" : "Wayland");
+    *out << nameOf(platform);
 }
 
 std::string platformName(const ::testing::TestParamInfo<Platform>& info)
 {
-    return info.param == Platform::X11 ? "X11" : "Wayland";
+    return nameOf(info.param);
 }
 
 class OnDesktop : public ::testing::TestWithParam<Platform>, protected DiaryCase {
@@ -197,8 +252,11 @@ protected:
         fs::create_directories(work_ / "bus");
         if (GetParam() == Platform::X11)
             screen_ = std::make_unique<X11Screen>(work_ / "session");
-        else
+        else if (GetParam() == Platform::Wayland)
             screen_ = std::make_unique<WaylandScreen>(work_ / "session");
+        else
+            screen_ = std::make_unique<ShellScreen>(
+                GetParam() == Platform::Kde ? Shell::Kde : Shell::Gnome, work_ / "session");
         bus_.emplace(work_ / "bus");
         watcher_.emplace(*bus_, PAGEWREN_DESKTOP_HELPER, work_ / "bus" / "watcher.log");
     }
@@ -226,6 +284,9 @@ protected:
     }
 
     Screen& screen() { return *screen_; }
+    // KDE Plasma or GNOME: the notification area is the desktop's own, which
+    // a case can neither start late nor stop.
+    ShellScreen* shell() { return dynamic_cast<ShellScreen*>(screen_.get()); }
     WaylandSession& sway() { return dynamic_cast<WaylandScreen&>(*screen_).sway(); }
 
     enum class Tray { None, BusOnly, Watcher };
@@ -234,6 +295,18 @@ protected:
     // and with Tray::Watcher a tray watcher on it; then the diary.
     void startDiary(Tray tray, const SettingsLines& settings)
     {
+        if (ShellScreen* desktop = shell()) {
+            // The big desktops live on the session bus.
+            bus_->start();
+            screen().useSessionBus(bus_->address());
+            desktop->withTray(tray == Tray::Watcher);
+            screen().start();
+            if (tray == Tray::Watcher)
+                watcher_->observe();
+            writeSettings(settings);
+            startProgram(screen().environment());
+            return;
+        }
         if (tray != Tray::None) {
             bus_->start();
             screen().useSessionBus(bus_->address());
@@ -302,7 +375,10 @@ protected:
     // it one of its own).
     SettingsLines closeMain(SettingsLines settings)
     {
-        std::tie(settings.width, settings.height) = screen().clientSize("Pagewren");
+        // KDE and GNOME leave the window at the size it asked for (their
+        // frames, title bars included, are not its size).
+        if (!shell())
+            std::tie(settings.width, settings.height) = screen().clientSize("Pagewren");
         screen().close("Pagewren");
         return settings;
     }
@@ -329,6 +405,11 @@ TEST_P(SniTray, DotHidesToTheItemAndActivateBringsTheWindowBackWithItsText)
     std::optional<NotifierItem> item = watcher_->waitForItem(kItemTimeout);
     ASSERT_TRUE(item) << "the diary registered no StatusNotifierItem with the watcher";
     EXPECT_EQ(item->path, "/StatusNotifierItem");
+    if (ShellScreen* desktop = shell()) {
+        std::string why;
+        EXPECT_TRUE(waitFor([&] { return desktop->session().iconInPanel(item->service, &why); }))
+            << why;
+    }
     ASSERT_TRUE(focusMain());
     screen().type("kept while hidden");
 
@@ -379,7 +460,10 @@ TEST_P(SniTray, StartingInTheTrayShowsOnlyTheItemAndWithoutATrayTheWindow)
     ASSERT_TRUE(exitsWithZero());
     EXPECT_EQ(visible(readBytesIfPresent(settingsFile())), visible(expected.bytes()));
 
-    // Again on a session bus without any watcher.
+    // Again on a session bus without any watcher (the big desktops' own
+    // cannot be stopped).
+    if (shell())
+        return;
     watcher_->stop();
     startProgram(screen().environment());
     EXPECT_TRUE(waitShowing("Pagewren", true)) << "nothing to see without a tray";
@@ -389,6 +473,8 @@ TEST_P(SniTray, StartingInTheTrayShowsOnlyTheItemAndWithoutATrayTheWindow)
 // diary came first) gets the icon, and "." hides to it from then on.
 TEST_P(SniTray, AWatcherStartingAfterTheDiaryGetsTheItemAndDotHidesToIt)
 {
+    if (shell())
+        GTEST_SKIP() << "the desktop's own notification area starts with the desktop";
     ASSERT_TRUE(startAndShow(Tray::BusOnly, diarySettings()));
     watcher_->start();
     std::optional<NotifierItem> item = watcher_->waitForItem(kItemTimeout);
@@ -447,6 +533,8 @@ TEST_P(SniTray, TheItemsMenuShowsOrHidesFindsAndQuits)
 // from its answer on, "." hides to the icon.
 TEST_P(SniTray, AWatcherThatAnswersLateStillCountsAsTheTray)
 {
+    if (shell())
+        GTEST_SKIP() << "the desktop's own watcher answers when it answers";
     bus_->start();
     screen().useSessionBus(bus_->address());
     watcher_->start(2s);
@@ -467,6 +555,22 @@ TEST_P(SniTray, AWatcherThatAnswersLateStillCountsAsTheTray)
 // the icon's click instead of hiding.
 TEST_P(SniTray, AClickOnTheIconBringsAMinimisedWindowBack)
 {
+    if (ShellScreen* desktop = shell()) {
+        // There the title bar's minimise button, with the tray up.
+        ASSERT_TRUE(startAndShow(Tray::Watcher, diarySettings()));
+        ASSERT_TRUE(focusMain());
+        screen().type("typed before the minimise");
+        desktop->session().minimize("Pagewren");
+        ASSERT_TRUE(waitShowing("Pagewren", false)) << "the window was not minimised";
+        std::optional<NotifierItem> item = watcher_->waitForItem(kItemTimeout);
+        ASSERT_TRUE(item) << "no StatusNotifierItem registered";
+        ASSERT_EQ(watcher_->activate(*item), "");
+        ASSERT_TRUE(waitShowing("Pagewren", true)) << "the click did not bring the window back";
+        ASSERT_TRUE(focusMain());
+        screen().key({"ctrl+s"});
+        EXPECT_TRUE(waitForBytesInOneOf(todaysEntryFiles(), "typed before the minimise\r\n"));
+        return;
+    }
     ASSERT_TRUE(startAndShow(Tray::BusOnly, diarySettings()));
     ASSERT_TRUE(focusMain());
     screen().type("typed before the minimise");
@@ -491,6 +595,8 @@ TEST_P(SniTray, AClickOnTheIconBringsAMinimisedWindowBack)
 // hidden in it comes back by itself, and keeps its text.
 TEST_P(SniTray, AWindowHiddenInATrayThatGoesAwayComesBack)
 {
+    if (shell())
+        GTEST_SKIP() << "the desktop's own notification area cannot be stopped alone";
     ASSERT_TRUE(startAndShow(Tray::Watcher, diarySettings()));
     ASSERT_TRUE(watcher_->waitForItem(kItemTimeout)) << "no StatusNotifierItem registered";
     ASSERT_TRUE(focusMain());
@@ -522,7 +628,8 @@ TEST_P(SniTray, ANormalRunWritesNothingToTheProgramsOutput)
         screen().close("Pagewren");
         ASSERT_TRUE(exitsWithZero());
         EXPECT_EQ(readBytesIfPresent(programLog_).value_or(""), "");
-        if (bus_->address().empty())
+        // The big desktops do not run without their session bus.
+        if (bus_->address().empty() || shell())
             break;
 
         watcher_->stop();
@@ -538,6 +645,11 @@ TEST_P(SniTray, ANormalRunWritesNothingToTheProgramsOutput)
 
 INSTANTIATE_TEST_SUITE_P(, SniTray, ::testing::Values(Platform::X11, Platform::Wayland),
                          platformName);
+#ifdef PAGEWREN_TEST_KDE_GNOME
+// `make test-desktops`: the same cases on KDE Plasma and GNOME.
+INSTANTIATE_TEST_SUITE_P(Shells, SniTray, ::testing::Values(Platform::Kde, Platform::Gnome),
+                         platformName);
+#endif
 
 // ---- every desktop: the same scenario on X11 and on sway -------------------------
 
@@ -545,6 +657,8 @@ using EveryDesktop = OnDesktop;
 
 TEST_P(EveryDesktop, RedPickedInTheSettingsWindowPaintsTheDiaryAndIsWrittenAtClose)
 {
+    if (shell())
+        GTEST_SKIP() << "no screen pixels are read on KDE and GNOME here";
     const SettingsLines settings = diarySettings();
     ASSERT_TRUE(startAndShow(Tray::None, settings));
     // Left of the editor and below it: the form's own colour.
@@ -605,6 +719,8 @@ TEST_P(EveryDesktop, CtrlFFindsAnOldDayAndEnterLoadsItIntoTheEditor)
 // with the keyboard.
 TEST_P(EveryDesktop, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesItTheKeys)
 {
+    if (shell())
+        GTEST_SKIP() << "no screen pixels are read on KDE and GNOME here";
     ASSERT_TRUE(startAndShow(Tray::None, diarySettings()));
     ASSERT_TRUE(waitForColour("Pagewren", {{5, 5}}, kLime)) << "the designed lime does not show";
     ASSERT_TRUE(focusMain());
@@ -634,6 +750,10 @@ TEST_P(EveryDesktop, ASecondStartRaisesTheDiaryFromBehindAnotherWindowAndGivesIt
 
 INSTANTIATE_TEST_SUITE_P(, EveryDesktop, ::testing::Values(Platform::X11, Platform::Wayland),
                          platformName);
+#ifdef PAGEWREN_TEST_KDE_GNOME
+INSTANTIATE_TEST_SUITE_P(Shells, EveryDesktop, ::testing::Values(Platform::Kde, Platform::Gnome),
+                         platformName);
+#endif
 
 // ---- sway: the diary as a native Wayland program -----------------------------------
 

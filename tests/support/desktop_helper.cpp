@@ -5,6 +5,9 @@
 //                                its program leaves the bus; with MS, it
 //                                answers a registration only after MS
 //                                milliseconds, as a desktop still starting
+//   desktop_helper observe       a desktop's own StatusNotifierWatcher seen
+//                                from outside: the same "item" and "gone"
+//                                lines for the items it lists and announces
 //   desktop_helper cover TITLE   another program's plain window
 
 #include <QApplication>
@@ -12,7 +15,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -147,6 +152,89 @@ int watch(int argc, char** argv, int answerAfterMs)
     return app.exec();
 }
 
+// "SERVICE/PATH" (or a bare service, whose item sits at the usual path) as
+// the watcher lists and announces its items.
+void sayItem(const char* what, const QString& item)
+{
+    const qsizetype slash = item.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        say(what, item, kDefaultItemPath);
+    else
+        say(what, item.left(slash), item.mid(slash));
+}
+
+// Follows the desktop's watcher: the items it holds now, then each one it
+// announces or drops. Waits for the watcher to appear, as a panel starts
+// after the session's bus.
+class Observer final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Observer(const QDBusConnection& bus) : bus_(bus)
+    {
+        const QString path = QStringLiteral("/StatusNotifierWatcher");
+        bus_.connect(kWatcherService, path, kWatcherService,
+                     QStringLiteral("StatusNotifierItemRegistered"), this,
+                     SLOT(registered(QString)));
+        bus_.connect(kWatcherService, path, kWatcherService,
+                     QStringLiteral("StatusNotifierItemUnregistered"), this,
+                     SLOT(unregistered(QString)));
+        appeared_.setConnection(bus_);
+        appeared_.addWatchedService(kWatcherService);
+        appeared_.setWatchMode(QDBusServiceWatcher::WatchForRegistration);
+        connect(&appeared_, &QDBusServiceWatcher::serviceRegistered, this, &Observer::readAll);
+        if (bus_.interface()->isServiceRegistered(kWatcherService))
+            readAll();
+    }
+
+private Q_SLOTS:
+    void registered(const QString& item)
+    {
+        if (!known_.contains(item)) {
+            known_ << item;
+            sayItem("item", item);
+        }
+    }
+    void unregistered(const QString& item)
+    {
+        if (known_.removeAll(item) > 0)
+            sayItem("gone", item);
+    }
+
+private:
+    void readAll()
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kWatcherService, QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << kWatcherService << QStringLiteral("RegisteredStatusNotifierItems");
+        const QDBusMessage reply = bus_.call(get);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
+        for (const QString& item : value.toStringList())
+            registered(item);
+    }
+
+    QDBusConnection bus_;
+    QDBusServiceWatcher appeared_;
+    QStringList known_;
+};
+
+int observe(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "no session bus: %s\n", qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    Observer observer(bus);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
 int cover(int argc, char** argv, const char* title)
 {
     QApplication app(argc, argv);
@@ -163,9 +251,11 @@ int main(int argc, char** argv)
 {
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "watch") == 0)
         return watch(argc, argv, argc == 3 ? std::atoi(argv[2]) : 0);
+    if (argc == 2 && std::strcmp(argv[1], "observe") == 0)
+        return observe(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "cover") == 0)
         return cover(argc, argv, argv[2]);
-    std::fprintf(stderr, "usage: %s watch [MS] | cover TITLE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s watch [MS] | observe | cover TITLE\n", argv[0]);
     return 2;
 }
 

@@ -102,6 +102,21 @@ void TrayWatcher::start(Millis answerAfter)
                                  "): " + fileText(log_));
 }
 
+void TrayWatcher::observe(Millis timeout)
+{
+    const fs::path dir = log_.parent_path();
+    watcher_.start({helper_.string(), "observe"}, desktopEnvironment(dir, dir, bus_.address()), dir,
+                   log_);
+    const bool ready = waitFor(
+        [&] {
+            return !watcher_.running() || fileText(log_).find("watching\n") != std::string::npos;
+        },
+        timeout);
+    if (!ready || !watcher_.running())
+        throw std::runtime_error("the desktop's tray watcher could not be followed (" +
+                                 watcher_.describe() + "): " + fileText(log_));
+}
+
 void TrayWatcher::stop()
 {
     watcher_.stop();

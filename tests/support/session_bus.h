@@ -58,6 +58,9 @@ public:
     // std::runtime_error when it does not. With `answerAfter`, it answers
     // each registration only that long after it came.
     void start(Millis answerAfter = Millis(0));
+    // Instead of a watcher of ours: follows the desktop's own, which must
+    // come up within `timeout`.
+    void observe(Millis timeout = 60s);
     void stop();
     bool running() { return watcher_.running(); }
     const std::filesystem::path& logFile() const { return log_; }
